@@ -1,0 +1,62 @@
+# Front door of the build.  `make run` builds and starts the engine,
+# `make test` builds everything and runs every test.
+BUILD    ?= build
+ASAN     ?= build-asan
+JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX   ?= /usr/local
+CMAKE    ?= cmake
+CTEST    ?= ctest
+
+.PHONY: all build run test test-unit test-slow asan bench install books fuzz clean help
+
+all: build
+
+$(BUILD)/CMakeCache.txt:
+	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+
+build: $(BUILD)/CMakeCache.txt
+	$(CMAKE) --build $(BUILD) -j $(JOBS)
+
+# Build the engine and play with it at the console (type `help`).
+run: build
+	$(BUILD)/vantrel
+
+# Every test of both configurations: unit tests, console transcripts and the
+# end-to-end games through xboard (skipped where xboard is not installed).
+test: build
+	cd $(BUILD) && $(CTEST) --output-on-failure -j $(JOBS) -LE slow
+
+test-unit: build
+	cd $(BUILD) && $(CTEST) --output-on-failure -j $(JOBS) -L unit
+
+# The long perft counts and other slow checks.
+test-slow: build
+	cd $(BUILD) && $(CTEST) --output-on-failure -j $(JOBS) -L slow
+
+# Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+asan:
+	$(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON
+	$(CMAKE) --build $(ASAN) -j $(JOBS)
+	cd $(ASAN) && $(CTEST) --output-on-failure -j $(JOBS) -L unit
+
+bench: build
+	@for b in $(BUILD)/bench-*; do echo "== $$b"; $$b || exit 1; done
+
+install: build
+	$(CMAKE) --install $(BUILD) --prefix $(PREFIX)
+
+fuzz:
+	$(CMAKE) -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DVANTREL_FUZZ=ON -DVANTREL_TESTS=OFF
+	$(CMAKE) --build build-fuzz -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD) $(ASAN) build-fuzz
+
+help:
+	@echo "make run        build and start the engine"
+	@echo "make test       build and run every test (both configurations)"
+	@echo "make test-slow  deep perft counts and other slow checks"
+	@echo "make asan       unit tests under ASan and UBSan"
+	@echo "make bench      run the benchmarks in bench/"
+	@echo "make install    install binary, books and ECO file (PREFIX=$(PREFIX))"
+	@echo "make fuzz       build the libFuzzer targets with clang"

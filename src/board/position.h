@@ -1,0 +1,163 @@
+// The one position of the program: mailbox board, piece lists, side to move,
+// game stack with keys and counters, the fixed tables, and the operations of
+// the board subsystem (FEN, generation, make/unmake, attacks, notation,
+// exchange evaluation, game status).
+//
+// Square numbering (10 x 12 mailbox): square = 21 + file + 10 * rank with
+// file 0..7 = a..h and rank 0..7 = 1..8; a1 = 21, h1 = 28, a8 = 91, h8 = 98.
+// Columns 0 and 9 and rows 0, 1, 10, 11 are the frame (EDGE).
+//
+//   110 111 112 113 114 115 116 117 118 119   frame
+//   100 101 102 103 104 105 106 107 108 109   frame
+//    90 |91  92  93  94  95  96  97  98| 99   rank 8
+//    80 |81  82  83  84  85  86  87  88| 89   rank 7
+//    70 |71  72  73  74  75  76  77  78| 79   rank 6
+//    60 |61  62  63  64  65  66  67  68| 69   rank 5
+//    50 |51  52  53  54  55  56  57  58| 59   rank 4
+//    40 |41  42  43  44  45  46  47  48| 49   rank 3
+//    30 |31  32  33  34  35  36  37  38| 39   rank 2
+//    20 |21  22  23  24  25  26  27  28| 29   rank 1
+//    10  11  12  13  14  15  16  17  18  19   frame
+//     0   1   2   3   4   5   6   7   8   9   frame
+#pragma once
+
+#include <cstdint>
+
+// ---- square codes ----------------------------------------------------------
+//
+// A square code is one byte:  bit 7 | bits 6..4 type | bits 3..2 | bits 1..0
+//                               0   | 1..6 = P..K    |    00     | colour
+// colour WHITE = 1, BLACK = 2; EMPTY = 0; EDGE = 3 (frame).
+// (code & 3) is the colour (3 for the frame), (code & 0x7c) the type.
+inline constexpr uint8_t EMPTY = 0;
+inline constexpr uint8_t WHITE = 1;
+inline constexpr uint8_t BLACK = 2;
+inline constexpr uint8_t EDGE = 3;
+inline constexpr uint8_t PAWN = 16;
+inline constexpr uint8_t KNIGHT = 32;
+inline constexpr uint8_t BISHOP = 48;
+inline constexpr uint8_t ROOK = 64;
+inline constexpr uint8_t QUEEN = 80;
+inline constexpr uint8_t KING = 96;
+
+// Named squares used all over the program.
+enum : uint8_t {
+    A1 = 21, B1, C1, D1, E1, F1, G1, H1,
+    A2 = 31, B2, C2, D2, E2, F2, G2, H2,
+    A3 = 41, B3, C3, D3, E3, F3, G3, H3,
+    A4 = 51, B4, C4, D4, E4, F4, G4, H4,
+    A5 = 61, B5, C5, D5, E5, F5, G5, H5,
+    A6 = 71, B6, C6, D6, E6, F6, G6, H6,
+    A7 = 81, B7, C7, D7, E7, F7, G7, H7,
+    A8 = 91, B8, C8, D8, E8, F8, G8, H8,
+};
+
+// ---- move record -------------------------------------------------------------
+//
+// special: 0 ordinary move (promotions included), 1 king-side castling,
+//          2 queen-side castling, anything else: en passant, and the value is
+//          the square of the pawn taken.
+// Castling moves have from = to = 21 and cost 100; their piece, captured,
+// newpiece and value fields are not set by the generator.
+struct tmove {
+    uint8_t from;       // origin square
+    uint8_t to;         // destination square
+    uint8_t special;    // see above
+    uint8_t piece;      // square code of the mover before the move
+    uint8_t captured;   // square code found on `to` (0 for quiet moves and en passant)
+    uint8_t newpiece;   // square code placed on `to` (differs from piece on promotion)
+    int16_t value;      // move-ordering score, 0 when generated
+    int16_t cost;       // depth consumed in hundredths of a ply, 100 when generated
+};
+
+// A move list for one position needs room for 256 moves.
+inline constexpr int max_moves = 256;
+
+// ---- game stack ----------------------------------------------------------------
+//
+// G[gamecnt] is the current position; G[i], i < gamecnt, holds in m the move
+// played from position i.
+struct tgamenode {
+    tmove m;            // move played from this position
+    uint32_t hash;      // hashkey of this position
+    uint16_t rule50;    // half-moves since the last capture or pawn move
+    uint8_t castle;     // rights LOST: 1 white O-O, 2 white O-O-O, 4 black O-O, 8 black O-O-O
+    uint8_t incheck;    // in-check value recorded by the search (0, 1, 2)
+    int16_t mtrl;       // material of the side to move
+    int16_t xmtrl;      // material of the side not to move
+};
+
+inline constexpr int game_stack_size = 1024;
+
+struct tplistnode {
+    uint8_t prev;
+    uint8_t next;
+};
+
+struct tdist {
+    int32_t sum;        // rank distance + file distance
+    int32_t max;        // king distance
+    int32_t mix;        // 2 * max - min
+    int32_t min;        // the smaller of the two
+};
+
+// ---- the position ------------------------------------------------------------
+extern uint8_t board[120];              // square codes
+extern uint8_t side;                    // WHITE or BLACK to move
+extern tplistnode plist[120];           // piece lists; heads at 1 (white) and 2 (black), king first
+extern tgamenode G[game_stack_size];    // game stack
+extern int32_t gamecnt;                 // half-moves on the stack; G[gamecnt] is current
+extern int32_t ply;                     // distance from the search root
+extern int32_t depth;                   // remaining depth, hundredths of a ply
+
+// The evaluation's per-square attack map (low byte White's attacks, high
+// byte Black's), rebuilt by every static evaluation.  The capture generator
+// reads it in deep quiescence instead of running the exchange evaluation.
+extern uint16_t attack_map[120];
+
+// ---- fixed tables --------------------------------------------------------------
+inline constexpr int32_t piece_value[8] = {0, 100, 350, 350, 550, 1050, 0, 0};
+extern const uint32_t hrnd[768];
+inline constexpr uint32_t side_key = 0xfdb97531u;
+extern tdist dist[120][120];
+
+// Step tables shared by generation and attack detection.
+inline constexpr int knight_steps[8] = {-21, -19, -12, -8, 21, 19, 12, 8};
+inline constexpr int line_steps[8] = {1, -1, 10, -10, 11, -11, 9, -9};
+
+// ---- position state (position.cpp) -------------------------------------------
+uint32_t compute_hash();
+void init_position();
+void init_distances();
+
+// ---- FEN and display (fen.cpp) -------------------------------------------------
+int set_fen(const char *text);          // 0 set, 1 illegal text
+void print_fen();
+void show_board(char *buffer);          // buffer (>= 629 bytes) or nullptr for stdout
+inline constexpr const char *start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// ---- move generation (movegen.cpp) -----------------------------------------------
+void generate(tmove *list, int &count, int incheck);
+void generate_captures(tmove *list, int &count, int threshold);
+void generate_checks(tmove *list, int &count);
+void add_move(tmove *list, int &count, int from, int to, int special, int newpiece);
+
+// ---- make / unmake (makemove.cpp) ------------------------------------------------
+void make_move(const tmove &m);
+void unmake_move(const tmove &m);
+void child_hash(const tmove &m);
+
+// ---- attacks (attack.cpp) --------------------------------------------------------
+int attacked(int sq, int c);            // 2 piece attack, 1 only the king next to it, 0 none
+
+// ---- notation (notation.cpp) -----------------------------------------------------
+const tmove *parse_move(const char *text, int count, const tmove *list);   // nullptr = none
+int text_names_move(const char *text, const tmove &m);
+
+// ---- exchange evaluation (see.cpp) -------------------------------------------------
+int see(int f, int t, uint8_t *b);
+
+// ---- game status (status.cpp) ------------------------------------------------------
+int game_status();                      // 0 on, 1 drawn, 2 stalemate, 3 mate
+int repetition(int k);
+int no_material();

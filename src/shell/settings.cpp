@@ -1,0 +1,60 @@
+// Homes of the settings record, the shell state and the tunables.
+#include "shell/settings.h"
+
+tsettings settings;
+
+volatile int32_t abort_search = 0;
+int32_t draw_score = 0;
+int32_t engine_clock = 0;
+int32_t opponent_clock = 0;
+tmove ponder_move;
+char input_line[input_line_size];
+
+int32_t total_material = 0;
+int32_t positional_part[ply_slots];
+int32_t lazy_margin[ply_slots];
+
+#if VANTREL_TUNE
+int32_t eval_extension_base = 60;
+int32_t eval_null_move_pruning = 300;
+int32_t forward_pruning_on = 1;
+int32_t recapture_extensions_on = 1;
+int32_t pee_extensions_on = 1;
+int32_t check_extensions_on = 1;
+int32_t pawnpush_extensions_on = 1;
+int32_t pawnstrike_extensions_on = 0;
+int32_t pawn_piece_value = 100;
+int32_t knight_piece_value = 300;
+int32_t bishop_piece_value = 300;
+int32_t rook_piece_value = 500;
+int32_t queen_piece_value = 900;
+int32_t raise_on = 1;
+int32_t show_scoring = 0;
+int32_t quiesce_captures_only = 0;
+int32_t ettc_on = 0;
+int32_t static_eval_cache_on = 1;
+int32_t time_reduce = 0;
+int32_t time_increase = 0;
+#endif
+
+void settings_defaults() {
+    settings.xboard = 1;
+    settings.post = 0;
+    settings.book = 1;
+    settings.learn = 1;
+    settings.cpu_time = 0;
+    settings.polling = 1;
+    settings.ponder = 0;
+    settings.analyze = 0;
+    settings.machine = BLACK;
+    settings.resign = 0;
+    settings.easy = 0;
+    settings.time_mode = 1;
+    settings.time_budget = 1000;
+    settings.moves_per_control = 0;
+    settings.increment = 0;
+    settings.depth_limit = 0;
+    settings.hash_entries = 70000;
+    settings.bench = 0;
+    settings.log = nullptr;
+}

@@ -1,0 +1,109 @@
+// The engine's settings record and the shell state shared by every subsystem.
+//
+// Everything here is process-wide state with exactly one home (settings.cpp).
+// The shell writes it; the board, search, evaluation and books read it.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "shell/config.h"
+#include "board/position.h"
+
+// The settings record.  All fields are plain signed 32-bit integers except
+// `easy` (an unsigned 8-bit level) and `log` (the log file, or none).
+struct tsettings {
+    int32_t xboard;             // 0 console, 1 xboard-compatible (prompts printed), 2 protocol mode
+    int32_t post;               // show thinking lines
+    int32_t book;               // use the opening books
+    int32_t learn;              // use and update the learning file
+    int32_t cpu_time;           // measure time with the process clock
+    int32_t polling;            // poll standard input during a search
+    int32_t ponder;             // 0 off, 1 on, 2 ponder search running, 3 ponder search past its time
+    int32_t analyze;            // analyze mode
+    int32_t machine;            // colour bits of the sides the engine plays (WHITE, BLACK, 3 both, 0 none)
+    int32_t resign;             // resign threshold in centipawns, 0 = never
+    uint8_t easy;               // easy level 0..100, 0 = full strength
+    int32_t time_mode;          // 0 moves in a time, 1 average per move, 2 fixed per move, 3 fixed depth
+    int32_t time_budget;        // centiseconds (meaning depends on time_mode)
+    int32_t moves_per_control;  // moves per control, 0 = whole game
+    int32_t increment;          // increment per move in seconds
+    int32_t depth_limit;        // fixed search depth (mode 3), hundredths of a ply
+    int32_t hash_entries;       // 16-byte transposition-table entries, 0 = no table
+    int32_t bench;              // benchmark requested
+    FILE *log;                  // log file (appending, unbuffered) or nullptr
+};
+
+extern tsettings settings;
+
+// Give every settings field its start value.
+void settings_defaults();
+
+// Thinking delay at the start of a search: thinking lines are held back for
+// this many centiseconds.
+inline constexpr int32_t show_delay = 50;
+
+// ---- shell state -------------------------------------------------------
+
+// Stop request for a running search: 0 none, 1 stop and discard,
+// 2 stop and play the best move found so far.  (Named abort_search rather
+// than abort so that it does not clash with the C library's abort().)
+extern volatile int32_t abort_search;
+// Score of a draw in centipawns, from the engine's point of view.
+extern int32_t draw_score;
+// Clocks as told by the front end (`time`, `otim`), centiseconds.
+extern int32_t engine_clock;
+extern int32_t opponent_clock;
+// The move the engine ponders on (the expected reply).
+extern tmove ponder_move;
+// The last line read by the command interpreter (254 characters + NUL + slack).
+inline constexpr int input_line_size = 256;
+extern char input_line[input_line_size];
+
+// ---- values shared by the node search and the evaluation ---------------
+
+// Total material of both sides at the node being evaluated (sum of the two
+// material counters); set by the node search and by the `score` command
+// before they evaluate.
+extern int32_t total_material;
+// Positional (non-material) part of the last evaluation along the current
+// line and the uncertainty of the lazy estimate: a node at ply p reads entry
+// p and writes entry p + 1.  Entry 1 is never written and stays 0.
+inline constexpr int ply_slots = 64;
+extern int32_t positional_part[ply_slots];
+extern int32_t lazy_margin[ply_slots];
+
+// ---- tunables ------------------------------------------------------------
+//
+// The tuning configuration reads these from vantrel.ini; the fixed
+// configuration has no tuning file and the switched features are absent,
+// which the constants below express so the compiler drops the code.
+#if VANTREL_TUNE
+extern int32_t eval_extension_base;
+extern int32_t eval_null_move_pruning;
+extern int32_t forward_pruning_on;
+extern int32_t recapture_extensions_on;
+extern int32_t pee_extensions_on;
+extern int32_t check_extensions_on;
+extern int32_t pawnpush_extensions_on;
+extern int32_t pawnstrike_extensions_on;
+extern int32_t pawn_piece_value;
+extern int32_t knight_piece_value;
+extern int32_t bishop_piece_value;
+extern int32_t rook_piece_value;
+extern int32_t queen_piece_value;
+extern int32_t raise_on;
+extern int32_t show_scoring;
+extern int32_t quiesce_captures_only;
+extern int32_t ettc_on;
+extern int32_t static_eval_cache_on;
+extern int32_t time_reduce;
+extern int32_t time_increase;
+#else
+inline constexpr int32_t pawnstrike_extensions_on = 0;
+inline constexpr int32_t show_scoring = 0;
+inline constexpr int32_t quiesce_captures_only = 0;
+inline constexpr int32_t ettc_on = 0;
+inline constexpr int32_t time_reduce = 0;
+inline constexpr int32_t time_increase = 0;
+#endif
