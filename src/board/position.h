@@ -161,3 +161,48 @@ int see(int f, int t, uint8_t *b);
 int game_status();                      // 0 on, 1 drawn, 2 stalemate, 3 mate
 int repetition(int k);
 int no_material();
+
+// ---- hash terms ------------------------------------------------------------------
+//
+// hsquare: playable square -> 0..63 = 8 * rank + file (a1 = 0, h1 = 7, h8 = 63).
+// hpiece:  piece code -> 0..11 = 2 * (type number - 1) + 1 for white, that is
+//          (code >> 3) - 2 + (code & 1) since bits 2 and 3 of a code are 0.
+// The hrnd entry of a piece code x on square s is hrnd[hpiece(x) * 64 + hsquare(s)].
+struct thsquare { uint8_t v[120]; };
+inline constexpr thsquare hsquare_table = [] {
+    thsquare t{};
+    for (int r = 0; r < 8; r++)
+        for (int f = 0; f < 8; f++) t.v[21 + f + 10 * r] = uint8_t(8 * r + f);
+    return t;
+}();
+inline constexpr int hpiece(int code) { return (code >> 3) - 2 + (code & 1); }
+inline uint32_t hterm(int code, int sq) { return hrnd[hpiece(code) * 64 + hsquare_table.v[sq]]; }
+
+// ---- game stack bound --------------------------------------------------------------
+//
+// A game (moves typed, played or read from a game file, or a FEN move number)
+// may bring `gamecnt` up to game_stack_limit and no further.  The remaining
+// 128 nodes are the room of a search started from the last game position:
+// node search, quiescence and null moves push up to about 100 nodes above
+// the root.  Callers test game_stack_full() before making a game move and
+// refuse the move with a message when it is true; set_fen refuses a move
+// number that would put `gamecnt` above the limit.
+inline constexpr int game_stack_limit = game_stack_size - 128;
+inline bool game_stack_full() { return gamecnt >= game_stack_limit; }
+
+// ---- consistency check (position.cpp) -------------------------------------------------
+//
+// board_ok() recomputes from scratch what making and unmaking keep up
+// incrementally and compares: the key of G[gamecnt] against compute_hash(),
+// mtrl/xmtrl against a material recount, the piece lists against the
+// pieces on the board (each colour's list holds exactly its pieces, king
+// first, prev links consistent), the frame intact.  Debug builds call it after
+// every make_move and unmake_move; tests call it directly.
+bool board_ok();
+
+// ---- perft (perft.cpp) --------------------------------------------------------------
+//
+// Leaf nodes of the legal move tree of the current position to depth d
+// (d >= 1; the last ply is counted from the list length).  Leaves the
+// position as it found it.
+uint64_t perft(int d);

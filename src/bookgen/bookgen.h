@@ -1,0 +1,79 @@
+// Book creation: `vantrel bcreate [options] < games.pgn`.
+//
+// Stage 1 replays every game of the input and records, for every position,
+// the move played with a value that depends on the game's result and the
+// side that played it.  The records collect in a position buffer that is
+// sorted, compressed and merged into the work file rbook.vantrel whenever it
+// fills up.  Stage 2 keeps for every position the moves that come close to
+// the best one and writes the secondary book sbook.vantrel.
+//
+// Work-file record / buffer cell (12 bytes, little-endian):
+//   0..3   key     hashkey of the position before the move
+//   4..7   value   sum of the move values collected for (key, move)
+//   8..9   move    book move code
+//   10..11 reserved, written as 0, never read
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+struct tcell {
+    uint32_t key;
+    uint32_t value;
+    uint16_t move;
+    uint16_t reserved;
+};
+
+inline constexpr int cell_bytes = 12;
+inline constexpr int bc_token_max = 127;
+
+inline constexpr const char *work_file = "rbook.vantrel";
+inline constexpr const char *work_tmp_file = "rbook.vantrel.tmp";
+inline constexpr const char *book_file = "sbook.vantrel";
+
+// Settings of one bcreate run (options -b -p -c -v -g -w -d -l -u).
+struct tbc_options {
+    int32_t buffer_size;
+    int32_t maxply;
+    int32_t max_comment;
+    int32_t min_value;
+    int32_t min_percent;
+    int32_t win_value;
+    int32_t draw_value;
+    int32_t loss_value;
+    int32_t unknown_value;
+};
+extern tbc_options bc_options;
+
+// Position buffer and counters.
+extern tcell *bc_buffer;
+extern int32_t bc_fill;
+extern int32_t bc_games;
+extern int32_t bc_positions;
+// Move values of the game being read, for the moves of White and of Black.
+extern uint32_t bc_white_value;
+extern uint32_t bc_black_value;
+// Set when a flush could not write the work file; the run then fails.
+extern int32_t bc_failed;
+
+// Game input: standard input in a real run.
+extern FILE *bc_input;
+
+// Entry of the bcreate mode; argv[0] is "bcreate".  Returns the exit status.
+int bc_main(int argc, char **argv);
+
+// Stage 1 (reader.cpp, buffer.cpp).
+int bc_read_header();
+void bc_read_moves();
+int bc_add_move(const char *text);
+void bc_flush();
+void bc_progress();
+// Start reading games from `f` (resets the reader's look-ahead).
+void bc_set_input(FILE *f);
+
+// Stage 2 (bcreate.cpp): write sbook.vantrel from rbook.vantrel.
+int bc_write_book();
+
+// Cell I/O, little-endian, field by field.
+void cell_encode(const tcell &c, uint8_t *out);
+tcell cell_decode(const uint8_t *in);

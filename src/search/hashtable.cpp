@@ -1,0 +1,132 @@
+// Transposition table: one array of 16-byte slots, three slots per key.
+//
+// A key's slots are (key + j) mod hash_entries for j = 0, 1, 2 (the sum in
+// unsigned 32-bit arithmetic), so the table size need not be a power of two.
+// Mate scores are stored relative to the storing node and made relative to
+// the probing node again when read, so a mate found in one part of the tree
+// keeps its true distance when it is met elsewhere.
+#include <cstdlib>
+
+#include "search/search.h"
+#include "shell/settings.h"
+
+thashentry *hash_table = nullptr;
+uint32_t hash_age = 0;
+
+bool alloc_hash_table()
+{
+    std::free(hash_table);
+    hash_table = nullptr;
+    if (settings.hash_entries == 0)
+        return true;
+    if (settings.hash_entries < 0)
+        return false;
+    hash_table = static_cast<thashentry *>(
+        std::calloc(static_cast<size_t>(settings.hash_entries), sizeof(thashentry)));
+    return hash_table != nullptr;
+}
+
+int tt_depth(const thashentry &e)
+{
+    // Sign-extend the 14-bit field.
+    return static_cast<int16_t>(static_cast<uint16_t>(e.depth_word << 2)) >> 2;
+}
+
+int tt_bound(const thashentry &e)
+{
+    return static_cast<int>(e.bound_word & 3);
+}
+
+static inline uint32_t slot_of(uint32_t key, uint32_t j)
+{
+    return (key + j) % static_cast<uint32_t>(settings.hash_entries);
+}
+
+const thashentry *tt_find()
+{
+    if (hash_table == nullptr || settings.hash_entries <= 0)
+        return nullptr;
+    uint32_t key = G[gamecnt].hash;
+    for (uint32_t j = 0; j < 3; j++) {
+        const thashentry *e = &hash_table[slot_of(key, j)];
+        if (e->key == key)
+            return e;
+    }
+    return nullptr;
+}
+
+uint16_t move_code(const tmove &m)
+{
+    uint32_t low;
+    if (m.special != 0) {
+        low = m.special;
+    } else if (m.newpiece != m.piece) {
+        // A promotion points below (White) or above (Black) the promotion
+        // square by 10 per step from queen down to knight; no pawn move of
+        // the position can reach those squares.
+        int shift = (QUEEN - (m.newpiece & 0x7c)) / 16 * 10 + 10;
+        low = (m.newpiece & 3) == WHITE ? m.to - shift : m.to + shift;
+    } else {
+        low = m.to;
+    }
+    return static_cast<uint16_t>(m.from * 256u + (low & 0xff));
+}
+
+void tt_store(int score, int alpha, int beta)
+{
+    if (hash_table == nullptr || settings.hash_entries <= 0)
+        return;
+    uint32_t key = G[gamecnt].hash;
+    uint16_t age = static_cast<uint16_t>(hash_age);
+    thashentry *s[3];
+    for (uint32_t j = 0; j < 3; j++)
+        s[j] = &hash_table[slot_of(key, j)];
+
+    // 1. Choose the slot: this position or a free slot; else the oldest slot
+    //    of an earlier search; else the shallowest, lower bounds first.
+    thashentry *e = nullptr;
+    for (int j = 0; j < 3 && e == nullptr; j++)
+        if (s[j]->key == key || s[j]->key == 0)
+            e = s[j];
+    if (e == nullptr) {
+        for (int j = 0; j < 3; j++)
+            if (s[j]->age < age && (e == nullptr || s[j]->age < e->age))
+                e = s[j];
+    }
+    if (e == nullptr) {
+        e = s[0];
+        for (int j = 1; j < 3; j++) {
+            int dj = tt_depth(*s[j]), de = tt_depth(*e);
+            if (dj < de || (dj == de && tt_bound(*s[j]) == 3 && tt_bound(*e) != 3))
+                e = s[j];
+        }
+    }
+
+    // 2. A deeper exact or upper-bound result of this position stays.
+    bool same = e->key == key;
+    if (same && tt_depth(*e) > depth && tt_bound(*e) != 3)
+        return;
+
+    // 3. Mate scores are stored as seen from the root of the subtree.
+    int stored = score;
+    if (score > 29900)
+        stored = score + ply;
+    else if (score < -29900)
+        stored = score - ply;
+
+    // 4. Bound.
+    uint32_t bound = score <= alpha ? 2u : score < beta ? 1u : 3u;
+
+    // 5. Best move.
+    if (bound != 2)
+        e->move = move_code(pv[ply][ply]);
+    else if (!same)
+        e->move = 0;
+
+    // 6. The rest.
+    e->key = key;
+    e->score = static_cast<int16_t>(stored);
+    e->depth_word = static_cast<uint16_t>((e->depth_word & 0xc000u) | (static_cast<uint32_t>(depth) & 0x3fffu));
+    e->bound_word = bound;
+    e->age = age;
+}

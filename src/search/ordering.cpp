@@ -1,0 +1,120 @@
+// Move ordering: the value each move gets before a node searches its list,
+// and the history and reply tables that cut-offs feed.
+//
+// Largest value first: the previous iteration's principal variation and the
+// table move (30000), then winning captures, moves of threatened pieces,
+// exchanges, the refutation of the opponent's last move and the history of
+// quiet moves that caused cut-offs.
+#include <cstring>
+
+#include "search/search.h"
+
+uint32_t history[99][99];
+uint32_t history_max = 1;
+treply reply_move[99][99];
+
+void clear_ordering()
+{
+    std::memset(history, 0, sizeof history);
+    std::memset(reply_move, 0, sizeof reply_move);
+    history_max = 1;
+}
+
+static inline bool is_castling(const tmove &m)
+{
+    return m.special == 1 || m.special == 2;
+}
+
+// Two moves are the same move when they go from and to the same squares and
+// leave the same piece there.  The two castlings share their squares, so for
+// them `special` tells them apart.
+static inline bool same_move(const tmove &a, const tmove &b)
+{
+    return a.from == b.from && a.to == b.to && a.newpiece == b.newpiece &&
+           (is_castling(a) || is_castling(b) ? a.special == b.special : true);
+}
+
+void order_moves(int count, tmove *moves, const thashentry *entry)
+{
+    const tmove &pv_move = pv[0][ply];
+    const tmove &ply_move = pv[ply][ply];
+    const tmove &last = G[gamecnt - 1].m;
+    const bool deep = depth > 0;
+    const treply reply = deep ? reply_move[last.from][last.to] : treply{0, 0};
+    const uint16_t entry_move = entry != nullptr ? entry->move : 0;
+    // Attack-map half of the opponent: the high byte when White is to move.
+    const uint16_t enemy_mask = side == WHITE ? 0xff00 : 0x00ff;
+
+    for (int i = 0; i < count; i++) {
+        tmove &m = moves[i];
+        int value = m.value;
+        if (follow_pv) {
+            if (same_move(m, pv_move)) {
+                m.value = 30000;
+                continue;
+            }
+        } else {
+            if (same_move(m, ply_move))
+                value += 350;
+            if (entry_move != 0 && move_code(m) == entry_move) {
+                m.value = 30000;
+                continue;
+            }
+        }
+        if (value == 30000) {
+            m.value = static_cast<int16_t>(value);
+            continue;
+        }
+
+        // Castling moves carry no piece fields: the king moves, nothing is taken.
+        const bool castle = is_castling(m);
+        const int piece = castle ? KING : m.piece;
+        const int captured = castle ? 0 : m.captured;
+        const int mover_value = piece_value[piece >> 4];
+        const int victim_value = piece_value[captured >> 4];
+
+        if (captured != 0) {
+            value += victim_value;
+            if (attack_map[m.to] & enemy_mask)
+                value -= mover_value / 4;
+            else
+                value += 100;
+            if (value < 30)
+                value = 30;
+        }
+        if (!castle && (attack_map[m.from] & enemy_mask))
+            value += 50;
+        value += victim_value - mover_value;
+        if (depth <= 200) {
+            if (m.to == last.to && !castle)
+                value += 150;
+        } else if (!castle) {
+            value += see(m.from, m.to, board);
+        }
+        if (deep) {
+            if (m.from == reply.from && m.to == reply.to)
+                value += depth <= 50 ? 50 : depth;
+            uint32_t h = history[m.from][m.to];
+            if (h != 0)
+                value += static_cast<int>(h * 500u / history_max + 1u);
+        }
+        m.value = static_cast<int16_t>(value);
+    }
+}
+
+void record_cutoff(const tmove &m)
+{
+    const tmove &last = G[gamecnt - 1].m;
+    reply_move[last.from][last.to] = treply{m.from, m.to};
+    uint32_t &h = history[m.from][m.to];
+    h += static_cast<uint32_t>(depth / 10 + 1);
+    if (h > history_max) {
+        history_max = h;
+        if (h > 16000) {
+            history_max = h / 2;
+            for (int f = 21; f <= 98; f++)
+                for (int t = 21; t <= 98; t++)
+                    history[f][t] >>= 1;
+        }
+    }
+}

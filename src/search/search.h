@@ -1,0 +1,130 @@
+// The search: root driver with iterative deepening, the node search, move
+// ordering, the transposition table, time control, easy levels and the
+// depth-cost (extension) rules.
+//
+// Units: scores in centipawns from the side to move's view, 30000 is the
+// infinite bound and a side mated at distance `ply` from the root scores
+// ply - 30000; depth in hundredths of a ply (one ply = 100); time in
+// centiseconds.
+#pragma once
+
+#include <cstdint>
+
+#include "board/position.h"
+
+// ---- root search and iterative deepening (root.cpp) -------------------------
+
+extern int32_t iteration;       // depth shown: 2 before the first iteration, +1 at each
+extern int32_t root_score;      // score of the last completed iteration (root side's view)
+extern int32_t easy_move;       // 0 none, 1 clear best, 2 very clear / forced mate, 3 one legal move
+extern int32_t best_changes;    // best-move changes in the current iteration
+extern int32_t best_time;       // clock reading when the best move last changed
+extern int32_t forcing_moves;   // root moves that capture, are special or give check
+extern tmove *root_moves;       // the root list (for the progress line)
+extern int32_t root_move_count;
+extern int32_t root_move_index; // root move being searched
+extern int32_t book_misses;     // consecutive root searches without a book move
+extern int32_t learn_depth;     // depth and score of the last deep iteration, for learning
+extern int32_t learn_score;     // (learn_depth 0: nothing remembered)
+
+// Choose the engine's move, make it on the board and return it.  The side to
+// move must have a legal move; with none it returns at once (from 0).
+tmove root_search();
+// Score every root move with a one-ply search, put the best first, sort the
+// rest and set easy_move; returns the best score.
+int score_root_moves(tmove *list, int count);
+
+// ---- node search (node.cpp) ----------------------------------------------------
+
+inline constexpr int pv_size = 40;      // rows and entries of the triangular PV table
+inline constexpr int max_ply = 38;      // nodes at this ply return the material balance
+
+extern uint64_t nodes;          // calls of search() since the search started
+extern int32_t follow_pv;       // set while descending the first move of every node
+extern int32_t root_scoring;    // set while the root moves are scored (abort ignored)
+// Triangular principal-variation table: row p holds the best line from ply p in
+// its entries p, p + 1, ...; a line ends at the first move whose from is 0.
+extern tmove pv[pv_size][pv_size];
+
+int search(int alpha, int beta);
+int search_moves(tmove *moves, int count, int alpha, int beta);
+int search_threat(tmove *moves, int count, int alpha, int beta, int extension);
+
+// ---- transposition table (hashtable.cpp) ----------------------------------------
+//
+// One 16-byte slot:
+//   bytes 0..3    key         position hash, 0 = never used
+//   bytes 4..5    score       mate scores stored distance-independent
+//   bytes 6..7    depth word  bits 0..13 signed remaining depth, bits 14..15 unused
+//   bytes 8..11   bound word  bits 0..1 bound (0 none, 1 exact, 2 upper, 3 lower),
+//                             bits 2..31 unused (0)
+//   bytes 12..13  move        move code of the best move, 0 none
+//   bytes 14..15  age         low 16 bits of hash_age when stored
+struct thashentry {
+    uint32_t key;
+    int16_t score;
+    uint16_t depth_word;
+    uint32_t bound_word;
+    uint16_t move;
+    uint16_t age;
+};
+static_assert(sizeof(thashentry) == 16, "a table slot is 16 bytes");
+
+extern thashentry *hash_table;  // settings.hash_entries slots, or nullptr
+extern uint32_t hash_age;       // +1 at every search not answered from the book
+
+// Allocate settings.hash_entries zero-filled slots; false on failure (the
+// caller prints the message and sets hash_entries to 0).
+bool alloc_hash_table();
+// Stored depth of a slot (the signed 14-bit field) and its bound.
+int tt_depth(const thashentry &e);
+int tt_bound(const thashentry &e);
+// The slot of the current game-stack node's hash among its 3 slots, or nullptr.
+const thashentry *tt_find();
+// Store the result of the current node (hash, depth, ply, row ply of pv).
+void tt_store(int score, int alpha, int beta);
+// 16-bit code of a move: from * 256 + special, to, or to shifted for promotions.
+uint16_t move_code(const tmove &m);
+
+// ---- move ordering (ordering.cpp) -------------------------------------------------
+
+struct treply {
+    uint32_t from;
+    uint32_t to;
+};
+extern uint32_t history[99][99];
+extern uint32_t history_max;
+extern treply reply_move[99][99];
+
+// Clear the history and reply tables (start of every search).
+void clear_ordering();
+void order_moves(int count, tmove *moves, const thashentry *entry);
+void record_cutoff(const tmove &m);
+
+// ---- time control (timecontrol.cpp) -----------------------------------------------
+
+extern int32_t search_start;         // clock reading at the start of the search
+extern int32_t soft_limit;           // no new iteration after this (modes 0, 1)
+extern int32_t time_check_interval;  // nodes between time checks
+extern int32_t poll_interval;        // nodes between input polls
+extern uint64_t nodes_at_poll;
+extern int32_t time_at_poll;
+
+int32_t clock_now();
+void allocate_time();
+int keep_iterating();
+void node_checks();
+
+// ---- easy levels (easy.cpp) ---------------------------------------------------------
+
+void easy_prune(tmove *moves, int &count);
+
+// ---- depth costs (depthcost.cpp) ----------------------------------------------------
+//
+// The five rules that lower a move's cost (extend it).  `est` is the node's
+// estimate, `rs` the root score from the side to move's view.
+void evasion_costs(tmove *moves, int count, int est, int rs);
+void pawn_strike_costs(tmove *moves, int count, int est, int rs);
+void pawn_push_costs(tmove *moves, int count, int est, int rs);
+void recapture_costs(tmove *moves, int count, int est, int rs);
+void pawn_endgame_costs(tmove *moves, int count);

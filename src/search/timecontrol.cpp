@@ -1,0 +1,179 @@
+// Time control: the clock, the allocation of time for one move, the test
+// whether another iteration may start, and the periodic checks that every
+// node runs (hard time limit and the input poll).
+//
+// All times are centiseconds.  At an easy level the clock counts nodes, so
+// every limit becomes a node budget.
+#include <cstdio>
+#include <ctime>
+
+#include "search/search.h"
+#include "shell/output.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+
+int32_t search_start = 0;
+int32_t soft_limit = 0;
+int32_t time_check_interval = 2000;
+int32_t poll_interval = 4000;
+uint64_t nodes_at_poll = 0;
+int32_t time_at_poll = 0;
+
+// The poll interval adapts by a tenth per poll; below this it could no
+// longer grow again (9 * 11 / 10 == 9), so it is kept at least here.
+static constexpr int32_t min_poll_interval = 10;
+
+int32_t clock_now()
+{
+    if (settings.easy != 0)
+        return static_cast<int32_t>(static_cast<uint32_t>(nodes));
+    timespec ts;
+    if (settings.cpu_time) {
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return static_cast<int32_t>(ts.tv_sec * 100 + ts.tv_nsec / 10000000);
+    }
+    // A millisecond tick counter that wraps at 2^32, divided by 10.
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    uint32_t ms = static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u +
+                                        static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
+    return static_cast<int32_t>(ms / 10u);
+}
+
+static bool verbose()
+{
+    return settings.post && settings.xboard < 2;
+}
+
+// Moves in a time (mode 0): the soft limit is the remaining time spread over
+// the moves still to play plus a share of the increment; the hard limit is a
+// multiple of one move's time, lower when the clock runs short.
+static void allocate_moves_in_time()
+{
+    int32_t c = engine_clock;
+    int32_t inc = settings.increment;
+    int32_t g = gamecnt;
+    int32_t span;
+    if (settings.moves_per_control != 0)
+        span = 2 * settings.moves_per_control;
+    else
+        span = (G[gamecnt].mtrl + G[gamecnt].xmtrl) / 800 + g + (g < 120 ? 60 - g / 4 : 30);
+    if (span <= 0)
+        span = 1;
+
+    int32_t share = 0;
+    if (inc != 0) {
+        uint32_t q = static_cast<uint32_t>(c) / static_cast<uint32_t>(inc);
+        if (q >= 1600)
+            share = 60 * inc;
+        else if (q <= 400)
+            share = 10 * inc;
+        else
+            share = static_cast<int32_t>((q / 8 - 20) * static_cast<uint32_t>(inc) / 3);
+        if (share != 0 && verbose())
+            std::printf("    -> increment adds %g s to soft time limit\n", share * 0.01);
+    }
+
+    soft_limit = share + c / (span - (g % span) + 4);
+    if (settings.ponder != 0)
+        soft_limit += soft_limit / 8;
+    if (inc == 0) {
+        if (c < 150)
+            soft_limit -= soft_limit / 2;
+        else if (c < 600)
+            soft_limit -= soft_limit / 4;
+    }
+    if (verbose())
+        std::printf("    -> soft time limit %g s\n", soft_limit * 0.01);
+
+    int32_t hard = c / (span + 1);
+    hard *= c < 150 ? 3 : c < 300 ? 6 : c < 600 ? 12 : 18;
+    hard += 400 * inc;
+    uint32_t room = static_cast<uint32_t>(c) - 100u * static_cast<uint32_t>(inc);
+    if (static_cast<uint32_t>(hard) > room) {
+        if (static_cast<uint32_t>(c) > 200u * static_cast<uint32_t>(inc))
+            hard = c - 100 * inc;
+        else
+            hard = c / 2;
+    }
+    if (hard < 25)
+        hard = 25;
+    settings.time_budget = hard;
+    if (verbose())
+        std::printf("    -> hard time limit %g s\n", settings.time_budget * 0.01);
+}
+
+void allocate_time()
+{
+    search_start = clock_now();
+    if (settings.time_mode == 0)
+        allocate_moves_in_time();
+    else if (settings.time_mode == 1)
+        soft_limit = settings.time_budget / 3 - time_reduce + time_increase;
+    if (soft_limit < 1)
+        soft_limit = 1;
+}
+
+int keep_iterating()
+{
+    int mode = settings.time_mode;
+    if (mode == 3)
+        return depth < settings.depth_limit ? 1 : 0;
+    if (mode != 0 && mode != 1)
+        return 1;
+    int32_t t = clock_now() - search_start;
+    int64_t limit;
+    if (easy_move == 1)
+        limit = soft_limit / 3;
+    else if (easy_move == 2)
+        limit = soft_limit / 6;
+    else if (best_changes == 0)
+        limit = soft_limit;
+    else
+        limit = (static_cast<int64_t>(best_changes) + 8) * soft_limit / 8;
+    return t <= limit ? 1 : 0;
+}
+
+void node_checks()
+{
+    // Hard limit, checked every time_check_interval nodes; the interval is
+    // re-estimated so that a check falls about when two thirds of the
+    // remaining time are used.
+    if ((settings.time_mode == 0 || settings.time_mode == 2) && !settings.analyze &&
+        nodes % static_cast<uint64_t>(time_check_interval) == 0) {
+        int32_t budget = settings.time_budget;
+        int32_t remaining = search_start + budget - clock_now();
+        if (remaining < 0) {
+            if (settings.ponder < 2)
+                abort_search = 2;
+            else
+                settings.ponder = 3;
+        } else if (remaining != budget) {
+            int64_t n = static_cast<int64_t>(nodes) * remaining / (budget - remaining) * 2 / 3;
+            time_check_interval = n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
+        }
+        int64_t most = 5 * static_cast<int64_t>(budget);
+        if (time_check_interval > most)
+            time_check_interval = static_cast<int32_t>(most);
+        if (time_check_interval < 50)
+            time_check_interval = 50;
+    }
+
+    // Input poll, about once a second.
+    if (nodes > nodes_at_poll + static_cast<uint64_t>(poll_interval) || nodes == 1) {
+        int32_t t = clock_now();
+        if (t == time_at_poll)
+            t++;
+        if (t - time_at_poll < 100)
+            poll_interval = static_cast<int32_t>(static_cast<int64_t>(poll_interval) * 11 / 10);
+        else
+            poll_interval = poll_interval * 10 / 11;
+        if (poll_interval < min_poll_interval)
+            poll_interval = min_poll_interval;
+        time_at_poll = t;
+        if (settings.xboard == 0 && settings.post)
+            show_progress(root_moves, root_move_index, root_move_count);
+        if (poll_input() != 0)
+            input_during_search();
+        nodes_at_poll = nodes;
+    }
+}

@@ -1,0 +1,116 @@
+// The engine shell: start-up and the command line, the command interpreter,
+// the main loop with the engine's turn and pondering, the input poll and the
+// interrupt signal, the reports (about, help, history), the tuning file, the
+// benchmark and test positions.
+#pragma once
+
+#include <cstdint>
+
+#include "board/position.h"
+#include "shell/config.h"
+
+// ---- option parser (startup.cpp) ---------------------------------------------
+//
+// POSIX getopt with two additions: '/' is an option prefix beside '-', and
+// "//" ends the options like "--".  The state carries a vt_ prefix so that it
+// does not clash with the C library's getopt variables.
+extern int vt_optind;       // index of the next argument, starts at 1
+extern int vt_optpos;       // position inside the current cluster of letters, starts at 1
+extern char *vt_optarg;     // argument of the option just returned, or nullptr
+extern int vt_optopt;       // option character just examined
+extern int vt_opterr;       // print diagnostics to stderr when non-zero
+int vt_getopt(int argc, char **argv, const char *optstring);
+
+// Parse the engine's options and trailing arguments into `settings`; on any
+// error print the usage text and end the program with status 0.
+void parse_command_line(int argc, char **argv);
+void show_usage();
+// Interrupt handler: ends the program with status 0.
+void on_interrupt(int signal);
+// Ignore the interrupt signal (start-up, and after every search).
+void ignore_interrupt();
+// Install on_interrupt for the interrupt signal (searches with polling off).
+void catch_interrupt();
+
+// ---- input (input.cpp) ------------------------------------------------------------
+//
+// Standard input is read with read(2) byte by byte, so that no input ever
+// waits in a stdio buffer where the poll cannot see it.
+
+// Read one line of at most `size` - 1 characters into `buffer`, like fgets:
+// the line feed is kept when it fits; a longer line arrives in pieces.
+// Returns 0 at end of input (nothing read), else 1.
+int read_line(char *buffer, int size);
+// Read a decimal integer from standard input as scanf("%d") would (leading
+// white space skipped, the first character after the number left unread).
+// Returns 1 and sets value when a number was read, else 0.
+int read_int(int &value);
+// The amount of input waiting on standard input, 0 for none; never blocks and
+// never consumes input.  At end of input it answers 1 so that the reader
+// meets the end.  With polling off it answers 0 at once.
+int poll_input();
+
+// ---- command interpreter (command.cpp) -----------------------------------------------
+
+extern int quiet_prompt;    // skip the next prompt (after a comment or a test position)
+
+// Read one line (unless one is kept in input_line) and act on it.  1: handled,
+// go on; 0: the line concerns a running ponder search (abort_search set, or
+// the ponder search turned into the real search).
+int command();
+// The level command's parser, on the text after "level ".
+void set_level(const char *text);
+// 1 when the text has at least seven '/' before its first blank or its end.
+int is_fen(const char *text);
+// Print the feature line for the protover command.
+void show_features();
+
+// ---- main loop (gameloop.cpp) -----------------------------------------------------------
+
+extern tmove ponder_list[max_moves];    // opponent's legal moves before ponder_move was made
+extern int ponder_count;
+extern int resign_count;                // consecutive hopeless turns
+// Set when input asked the running search to stop without playing its move
+// (the front end has left the game: new, force, setboard, undo, ...).
+extern int search_cancelled;
+
+// The program's main loop; does not return in practice (the program ends in
+// the command interpreter).
+void game_loop();
+// One engine turn: search, announce, resign, start pondering (or, in analyze
+// mode, analyse and take the move back).
+void engine_turn();
+
+// Called by the search's periodic check when poll_input() answers non-zero.
+// During a ponder search the interpreter is entered; in analyze mode lines
+// that change the position or the mode stop the search and are kept, other
+// lines are handled at once; in a normal search quit ends the program, lines
+// that change the game or the engine's side stop the search without playing,
+// harmless lines are handled at once and others wait for the search to end.
+// Returns non-zero when the search must stop (abort_search is set).
+int input_during_search();
+
+// ---- reports (reports.cpp) ----------------------------------------------------------------
+
+void show_settings();       // about
+void show_help();           // help
+void show_history();        // history
+
+// ---- benchmark and test positions (benchmark.cpp) ---------------------------------------
+
+extern int32_t test_count;      // test positions tried in this run
+extern int32_t test_solved;     // test positions whose line named the found move
+// Search the ten benchmark positions for 30 s of processor time each and print
+// the node rate; returns 0.
+int run_benchmark();
+// Set the position from a FEN line, search it, judge the found move against
+// the line and keep the score; unsolved lines go to notfound.fin.
+void test_position(char *line);
+
+// ---- tuning file (tuning.cpp; tuning configuration only) ---------------------------------
+
+#if VANTREL_TUNE
+void read_tuning_file();
+int tune_lookup(const char *name);              // slot, or -1
+void tune_set(const char *name, const char *text);
+#endif
