@@ -42,6 +42,12 @@ asan:
 bench: build
 	@for b in $(BUILD)/bench-*; do echo "== $$b"; $$b || exit 1; done
 
+# Rebuild the shipped books and ECO file in data/ from the source data
+# (SHARED points at the folder of source data; see data/SOURCES.md).
+SHARED ?= ../shared/data
+books: build
+	BUILD=$(BUILD) SHARED=$(SHARED) sh tools/make-data.sh
+
 install: build
 	$(CMAKE) --install $(BUILD) --prefix $(PREFIX)
 
@@ -58,5 +64,6 @@ help:
 	@echo "make test-slow  deep perft counts and other slow checks"
 	@echo "make asan       unit tests under ASan and UBSan"
 	@echo "make bench      run the benchmarks in bench/"
+	@echo "make books      rebuild the shipped books and ECO file in data/"
 	@echo "make install    install binary, books and ECO file (PREFIX=$(PREFIX))"
 	@echo "make fuzz       build the libFuzzer targets with clang"

@@ -1,5 +1,7 @@
 // Attack detection: is a square attacked by a colour?  The basis of check
 // detection, of the legality test of the generators and of the game status.
+#include <initializer_list>
+
 #include "board/position.h"
 
 // Two squares of the mailbox are a king step apart exactly when their

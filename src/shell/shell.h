@@ -64,15 +64,34 @@ void set_level(const char *text);
 int is_fen(const char *text);
 // Print the feature line for the protover command.
 void show_features();
+// Set the position from a FEN text (the board's reader) and remember where
+// the game record starts, so that take-backs stop there.  On a refused text
+// the initial position is set instead.  Returns 0 when the text was set.
+int set_position(const char *fen);
+extern int32_t base_gamecnt;        // gamecnt right after the position was last set
+// Print the result line of a game status (1 drawn, 2 stalemate, 3 mate);
+// nothing for 0.
+void print_result(int status);
+// Whether two moves are the same move: origin, destination, moving and
+// resulting piece, and with `full` also the special code and the captured
+// piece.  Castling moves are compared by their special code alone.
+int same_move(const tmove &a, const tmove &b, int full);
 
 // ---- main loop (gameloop.cpp) -----------------------------------------------------------
 
 extern tmove ponder_list[max_moves];    // opponent's legal moves before ponder_move was made
 extern int ponder_count;
+extern int ponder_side;                 // colour of the moves in ponder_list
 extern int resign_count;                // consecutive hopeless turns
 // Set when input asked the running search to stop without playing its move
 // (the front end has left the game: new, force, setboard, undo, ...).
 extern int search_cancelled;
+// Set while the shell runs a root search (engine turn, test position): only
+// then does waiting input reach the interpreter from inside the search.
+extern int searching;
+// Set when input stopped an analysis: the position is analysed again once
+// the kept line has been handled.
+extern int analysis_interrupted;
 
 // The program's main loop; does not return in practice (the program ends in
 // the command interpreter).
@@ -95,6 +114,10 @@ int input_during_search();
 void show_settings();       // about
 void show_help();           // help
 void show_history();        // history
+// Base time of a conventional time control (mode 0) as set by the command
+// line or `level`, for the settings display: the time allocation overwrites
+// time_budget with each move's hard limit.
+extern int32_t level_base_time;
 
 // ---- benchmark and test positions (benchmark.cpp) ---------------------------------------
 

@@ -1,0 +1,170 @@
+// Making and unmaking moves, incrementally: the new game-stack node's key,
+// material, fifty-move counter and castling rights come from the previous
+// node and the move alone; the piece lists are relinked in constant time.
+#include <cassert>
+
+#include "board/position.h"
+
+namespace {
+
+// Castling rights destroyed by a move from or to a square (OR-ed into
+// `castle`): a king leaving home loses both rights of its colour, a rook
+// leaving its corner, or a piece captured there, loses that corner's right.
+struct tcastle_mask { uint8_t v[120]; };
+constexpr tcastle_mask castle_mask = [] {
+    tcastle_mask t{};
+    t.v[A1] = 2;  t.v[E1] = 3;  t.v[H1] = 1;
+    t.v[A8] = 8;  t.v[E8] = 12; t.v[H8] = 4;
+    return t;
+}();
+
+// The mover's list node goes from square f to square t, keeping its place.
+inline void relink(int f, int t) {
+    tplistnode n = plist[f];
+    plist[t] = n;
+    plist[n.prev].next = uint8_t(t);
+    if (n.next) plist[n.next].prev = uint8_t(t);
+}
+
+// Takes the node of square s out of its list.
+inline void unlink(int s) {
+    tplistnode n = plist[s];
+    plist[n.prev].next = n.next;
+    if (n.next) plist[n.next].prev = n.prev;
+}
+
+// Puts the node of square s back into colour c's list, directly after its king.
+inline void link_after_king(int s, int c) {
+    int k = plist[c].next;
+    int nx = plist[k].next;
+    plist[s].prev = uint8_t(k);
+    plist[s].next = uint8_t(nx);
+    if (nx) plist[nx].prev = uint8_t(s);
+    plist[k].next = uint8_t(s);
+}
+
+// Rook squares of castling by colour: [colour][0 king side, 1 queen side].
+// The king goes e1 -> g1 / c1 (e8 -> g8 / c8), the rook h1 -> f1 / a1 -> d1.
+constexpr uint8_t king_home[3] = {0, E1, E8};
+constexpr uint8_t king_dest[3][2] = {{0, 0}, {G1, C1}, {G8, C8}};
+constexpr uint8_t rook_home[3][2] = {{0, 0}, {H1, A1}, {H8, A8}};
+constexpr uint8_t rook_dest[3][2] = {{0, 0}, {F1, D1}, {F8, D8}};
+
+}  // namespace
+
+void make_move(const tmove &m) {
+    const int n = gamecnt, N = n + 1;
+    G[n].m = m;
+    gamecnt = N;
+    const tgamenode &p = G[n];
+    tgamenode &q = G[N];
+    uint32_t key = p.hash ^ side_key;
+    int32_t mtrl = p.xmtrl, xmtrl = p.mtrl;
+    uint16_t rule50 = uint16_t(p.rule50 + 1);
+    uint8_t castle = p.castle;
+    ply++;
+
+    const int from = m.from, to = m.to;
+    if (m.special == 0) {
+        key ^= hterm(m.piece, from) ^ hterm(m.newpiece, to);
+        if (m.captured) {
+            key ^= hterm(m.captured, to);
+            mtrl -= piece_value[m.captured >> 4];
+            rule50 = 0;
+            unlink(to);
+        } else if ((m.piece & 0x7c) == PAWN) {
+            rule50 = 0;
+        }
+        relink(from, to);
+        if (m.newpiece != m.piece) xmtrl += piece_value[m.newpiece >> 4] - 100;
+        board[from] = EMPTY;
+        board[to] = m.newpiece;
+        castle |= castle_mask.v[from] | castle_mask.v[to];
+    } else if (m.special <= 2) {
+        const int c = side, w = m.special - 1;
+        const int kf = king_home[c], kt = king_dest[c][w], rf = rook_home[c][w], rt = rook_dest[c][w];
+        const int king = KING | c, rook = ROOK | c;
+        castle |= c == WHITE ? 3 : 12;
+        key ^= hterm(king, kf) ^ hterm(king, kt) ^ hterm(rook, rf) ^ hterm(rook, rt);
+        board[kf] = EMPTY;
+        board[rf] = EMPTY;
+        board[kt] = uint8_t(king);
+        board[rt] = uint8_t(rook);
+        relink(kf, kt);
+        relink(rf, rt);
+    } else {
+        const int sp = m.special;
+        key ^= hterm(m.piece, from) ^ hterm(m.newpiece, to) ^ hterm(board[sp], sp);
+        board[from] = EMPTY;
+        board[to] = m.newpiece;
+        board[sp] = EMPTY;
+        relink(from, to);
+        unlink(sp);
+        mtrl -= 100;
+        rule50 = 0;
+    }
+
+    q.hash = key;
+    q.mtrl = int16_t(mtrl);
+    q.xmtrl = int16_t(xmtrl);
+    q.rule50 = rule50;
+    q.castle = castle;
+    side ^= 3;
+    depth -= m.cost;
+    assert(board_ok());
+}
+
+void unmake_move(const tmove &m) {
+    depth += m.cost;
+    side ^= 3;
+    ply--;
+    gamecnt--;
+
+    const int from = m.from, to = m.to;
+    if (m.special == 0) {
+        board[from] = m.piece;
+        board[to] = m.captured;
+        relink(to, from);
+        if (m.captured) link_after_king(to, side ^ 3);
+    } else if (m.special <= 2) {
+        const int c = side, w = m.special - 1;
+        const int kf = king_home[c], kt = king_dest[c][w], rf = rook_home[c][w], rt = rook_dest[c][w];
+        board[kt] = EMPTY;
+        board[rt] = EMPTY;
+        board[kf] = uint8_t(KING | c);
+        board[rf] = uint8_t(ROOK | c);
+        relink(kt, kf);
+        relink(rt, rf);
+    } else {
+        const int sp = m.special;
+        board[to] = EMPTY;
+        relink(to, from);
+        board[from] = uint8_t(PAWN | side);
+        board[sp] = uint8_t(PAWN | (side ^ 3));
+        link_after_king(sp, side ^ 3);
+    }
+    assert(board_ok());
+}
+
+// The key make_move would give, left in G[gamecnt + 1].hash; only gamecnt
+// (raised by one) and depth (lowered by the cost) change.  The caller reads
+// the key and then takes both back.
+void child_hash(const tmove &m) {
+    const int n = gamecnt;
+    gamecnt = n + 1;
+    uint32_t key = G[n].hash ^ side_key;
+    const int from = m.from, to = m.to;
+    if (m.special == 0) {
+        key ^= hterm(m.piece, from) ^ hterm(m.newpiece, to);
+        if (m.captured) key ^= hterm(m.captured, to);
+    } else if (m.special <= 2) {
+        const int c = side, w = m.special - 1;
+        const int king = KING | c, rook = ROOK | c;
+        key ^= hterm(king, king_home[c]) ^ hterm(king, king_dest[c][w]) ^ hterm(rook, rook_home[c][w]) ^
+               hterm(rook, rook_dest[c][w]);
+    } else {
+        key ^= hterm(m.piece, from) ^ hterm(m.newpiece, to) ^ hterm(board[m.special], m.special);
+    }
+    G[n + 1].hash = key;
+    depth -= m.cost;
+}

@@ -1,0 +1,397 @@
+// Move generation: every legal move (generate), the captures and queen
+// promotions of the quiescence search (generate_captures), and captures,
+// promotions and direct checks for its first plies (generate_checks).
+//
+// One pass over the piece list of the side to move, king first; the order
+// of the moves is fixed (piece list order, then the step and direction
+// tables, near squares before far ones) because the search breaks ties of
+// its ordering scores by list order.  Only moves whose legality is in doubt
+// are tested: moves of the king, of pinned pieces, en passant, and every
+// move while in check.
+#include <cstring>
+#include <initializer_list>
+
+#include "board/position.h"
+#include "shell/settings.h"
+
+namespace {
+
+// Legality marks per origin square, rebuilt by every generation:
+//   0           no test needed
+//   1, 9, 10, 11  a piece pinned along a line with that step (absolute value):
+//               its move is legal exactly when it goes along the same line
+//   PIN_KING    the own king: legal when the destination is not attacked
+//               with the king lifted off its square
+//   PIN_FULL    make the move, test the own king, unmake (in check, and en passant)
+// Every non-zero mark gives the same verdict as making the move and testing
+// the king; the shortcuts only avoid the work.
+constexpr uint8_t PIN_KING = 0x40;
+constexpr uint8_t PIN_FULL = 0x80;
+uint8_t pinned[120];
+
+// Squares from which a piece would attack the enemy king directly: ROOK on
+// its orthogonal lines, BISHOP on its diagonals, KNIGHT on knight squares.
+uint8_t checksq[120];
+
+inline void fill(tmove &m, int from, int to, int special, int piece, int captured, int newpiece) {
+    m.from = uint8_t(from);
+    m.to = uint8_t(to);
+    m.special = uint8_t(special);
+    m.piece = uint8_t(piece);
+    m.captured = uint8_t(captured);
+    m.newpiece = uint8_t(newpiece);
+    m.value = 0;
+    m.cost = 100;
+}
+
+// The full test: make, is the own king attacked, unmake.
+inline bool legal_by_making(const tmove &m) {
+    make_move(m);
+    bool ok = attacked(plist[side ^ 3].next, side) == 0;
+    unmake_move(m);
+    return ok;
+}
+
+// Decides a move from a marked square (list[count], already filled) whose
+// line has step `dir` (absolute value; 0 for knight moves).  Making and
+// unmaking a capture links the captured piece in again right after its
+// king, legal or not; the shortcuts do the same so that the lists, and with
+// them the order of later generations, come out as if the move had been
+// made and taken back.
+__attribute__((noinline)) void check_legal(tmove *list, int &count, int mark, int dir) {
+    tmove &m = list[count];
+    bool ok;
+    if (mark == PIN_FULL || m.special) {
+        ok = legal_by_making(m);
+    } else {
+        if (mark == PIN_KING) {
+            board[m.from] = EMPTY;
+            ok = attacked(m.to, side ^ 3) == 0;
+            board[m.from] = m.piece;
+        } else {
+            ok = mark == dir;
+        }
+        if (m.captured) {
+            // unlink the captured piece and put it back directly after its king
+            int s = m.to, c = m.captured & 3;
+            tplistnode n = plist[s];
+            plist[n.prev].next = n.next;
+            if (n.next) plist[n.next].prev = n.prev;
+            int k = plist[c].next, nx = plist[k].next;
+            plist[s].prev = uint8_t(k);
+            plist[s].next = uint8_t(nx);
+            if (nx) plist[nx].prev = uint8_t(s);
+            plist[k].next = uint8_t(s);
+        }
+    }
+    if (ok) count++;
+}
+
+// Adds an ordinary move (special 0) with line step `dir` for the pin test.
+inline void put(tmove *list, int &count, int from, int to, int piece, int captured, int newpiece, int dir) {
+    fill(list[count], from, to, 0, piece, captured, newpiece);
+    const uint8_t mark = pinned[from];
+    if (!mark) count++;
+    else check_legal(list, count, mark, dir);
+}
+
+// Pin scan for the side to move: the king's square gets PIN_KING, and each
+// own piece that alone stands between the king and an enemy slider moving
+// along that line gets the line's step.
+void pin_scan() {
+    std::memset(pinned + 20, 0, 80);
+    const int c = side, x = side ^ 3;
+    const int k = plist[c].next;
+    pinned[k] = PIN_KING;
+    for (int i = 0; i < 8; i++) {
+        const int d = line_steps[i];
+        int s = k + d;
+        while (board[s] == EMPTY) s += d;
+        if ((board[s] & 3) != c) continue;
+        const int p = s;
+        s += d;
+        while (board[s] == EMPTY) s += d;
+        const int code = board[s];
+        if ((code & 3) != x) continue;
+        const int type = code & 0x7c;
+        if (type == QUEEN || (type == ROOK && i < 4) || (type == BISHOP && i >= 4)) pinned[p] = uint8_t(d < 0 ? -d : d);
+    }
+}
+
+// In check every move is tested.
+void mark_all() {
+    std::memset(pinned + 20, PIN_FULL, 80);
+    pinned[plist[side].next] = PIN_KING;
+}
+
+inline int absdir(int d) { return d < 0 ? -d : d; }
+
+// The four promotions, queen first.
+inline void promotions(tmove *list, int &count, int from, int to, int captured, int c, int dir) {
+    const int pawn = PAWN | c;
+    put(list, count, from, to, pawn, captured, QUEEN | c, dir);
+    put(list, count, from, to, pawn, captured, ROOK | c, dir);
+    put(list, count, from, to, pawn, captured, BISHOP | c, dir);
+    put(list, count, from, to, pawn, captured, KNIGHT | c, dir);
+}
+
+template <int C>
+void generate_side(tmove *list, int &count, int incheck) {
+    constexpr int X = C ^ 3;
+    constexpr int up = C == WHITE ? 10 : -10;
+    constexpr int cap1 = C == WHITE ? 9 : -9;      // first capture, then the second
+    constexpr int cap2 = C == WHITE ? 11 : -11;
+
+    for (int s = plist[C].next; s; s = plist[s].next) {
+        const int piece = board[s];
+        switch (piece & 0x7c) {
+        case PAWN: {
+            const int t = s + up;
+            const bool last = C == WHITE ? t >= A8 : t <= H1;
+            if (board[t] == EMPTY) {
+                if (last) {
+                    promotions(list, count, s, t, 0, C, 10);
+                } else {
+                    put(list, count, s, t, piece, 0, piece, 10);
+                    if ((C == WHITE ? s < A3 : s > H6) && board[t + up] == EMPTY)
+                        put(list, count, s, t + up, piece, 0, piece, 10);
+                }
+            }
+            for (int cd : {cap1, cap2}) {
+                const int u = s + cd, v = board[u];
+                if ((v & 3) != X) continue;
+                if (last) promotions(list, count, s, u, v, C, absdir(cd));
+                else put(list, count, s, u, piece, v, piece, absdir(cd));
+            }
+            break;
+        }
+        case KNIGHT:
+            for (int st : knight_steps) {
+                const int t = s + st, v = board[t];
+                if (!(v & C)) put(list, count, s, t, piece, v, piece, 0);
+            }
+            break;
+        case KING:
+            for (int st : line_steps) {
+                const int t = s + st, v = board[t];
+                if (!(v & C)) put(list, count, s, t, piece, v, piece, 0);
+            }
+            break;
+        default: {
+            // Sliders: bishop the diagonal steps, rook the orthogonal ones,
+            // queen all eight in table order.
+            const int type = piece & 0x7c;
+            const int first = type == BISHOP ? 4 : 0, end = type == ROOK ? 4 : 8;
+            for (int i = first; i < end; i++) {
+                const int d = line_steps[i], ad = absdir(d);
+                int t = s + d;
+                while (board[t] == EMPTY) {
+                    put(list, count, s, t, piece, 0, piece, ad);
+                    t += d;
+                }
+                if ((board[t] & 3) == X) put(list, count, s, t, piece, board[t], piece, ad);
+            }
+            break;
+        }
+        }
+    }
+
+    // En passant after an enemy double step: the own pawn left of it first.
+    if (gamecnt > 0) {
+        const tmove &prev = G[gamecnt - 1].m;
+        if ((prev.piece & 0x7c) == PAWN && (prev.from - prev.to == 20 || prev.to - prev.from == 20)) {
+            const int passed = prev.to + up;
+            for (int p : {prev.to - 1, prev.to + 1})
+                if (board[p] == (PAWN | C)) add_move(list, count, p, passed, prev.to, PAWN | C);
+        }
+    }
+
+    // Castling, king side first; the rights are trusted for the king and
+    // rook squares, the squares between must be empty and those the king
+    // crosses or reaches unattacked.
+    if (!incheck) {
+        const int castle = G[gamecnt].castle;
+        if (C == WHITE) {
+            if (!(castle & 1) && board[F1] == EMPTY && board[G1] == EMPTY && !attacked(F1, BLACK) &&
+                !attacked(G1, BLACK))
+                fill(list[count++], 21, 21, 1, 0, 0, 0);
+            if (!(castle & 2) && board[B1] == EMPTY && board[C1] == EMPTY && board[D1] == EMPTY &&
+                !attacked(C1, BLACK) && !attacked(D1, BLACK))
+                fill(list[count++], 21, 21, 2, 0, 0, 0);
+        } else {
+            if (!(castle & 4) && board[F8] == EMPTY && board[G8] == EMPTY && !attacked(F8, WHITE) &&
+                !attacked(G8, WHITE))
+                fill(list[count++], 21, 21, 1, 0, 0, 0);
+            if (!(castle & 8) && board[B8] == EMPTY && board[C8] == EMPTY && board[D8] == EMPTY &&
+                !attacked(C8, WHITE) && !attacked(D8, WHITE))
+                fill(list[count++], 21, 21, 2, 0, 0, 0);
+        }
+    }
+}
+
+// The exchange test of the quiescence generators: true when a capture (or,
+// with victim value 0, a move to an empty square) by a dearer piece loses
+// material.  Down to depth -200 the exchange evaluation decides; deeper the
+// evaluation's attack map of the opponent's half.
+inline bool bad_exchange(int from, int to, int mover_value, int victim_value) {
+    if (mover_value <= victim_value) return false;
+    if (depth >= -200) return see(from, to, board) < 0;
+    return side == WHITE ? (attack_map[to] >> 8) != 0 : (attack_map[to] & 0xff) != 0;
+}
+
+template <int C>
+void captures_side(tmove *list, int &count, int threshold) {
+    constexpr int X = C ^ 3;
+    constexpr int up = C == WHITE ? 10 : -10;
+    constexpr int cap1 = C == WHITE ? 9 : -9;
+    constexpr int cap2 = C == WHITE ? 11 : -11;
+
+    for (int s = plist[C].next; s; s = plist[s].next) {
+        const int piece = board[s], type = piece & 0x7c;
+        if (type == PAWN) {
+            const int t = s + up;
+            const bool last = C == WHITE ? t >= A8 : t <= H1;
+            if (last && board[t] == EMPTY) add_move(list, count, s, t, 0, QUEEN | C);
+            for (int cd : {cap1, cap2}) {
+                const int u = s + cd, v = board[u];
+                if ((v & 3) != X) continue;
+                if (last) add_move(list, count, s, u, 0, QUEEN | C);
+                else if (piece_value[v >> 4] >= threshold) put(list, count, s, u, piece, v, piece, absdir(cd));
+            }
+            continue;
+        }
+        const int mv = piece_value[type >> 4];
+        if (type == KNIGHT || type == KING) {
+            const int *steps = type == KNIGHT ? knight_steps : line_steps;
+            for (int i = 0; i < 8; i++) {
+                const int t = s + steps[i], v = board[t];
+                if ((v & 3) != X) continue;
+                const int vv = piece_value[v >> 4];
+                if (vv < threshold || bad_exchange(s, t, mv, vv)) continue;
+                put(list, count, s, t, piece, v, piece, 0);
+            }
+            continue;
+        }
+        const int first = type == BISHOP ? 4 : 0, end = type == ROOK ? 4 : 8;
+        for (int i = first; i < end; i++) {
+            const int d = line_steps[i];
+            int t = s + d;
+            while (board[t] == EMPTY) t += d;
+            const int v = board[t];
+            if ((v & 3) != X) continue;
+            const int vv = piece_value[v >> 4];
+            if (vv < threshold || bad_exchange(s, t, mv, vv)) continue;
+            put(list, count, s, t, piece, v, piece, absdir(d));
+        }
+    }
+}
+
+template <int C>
+void checks_side(tmove *list, int &count) {
+    constexpr int X = C ^ 3;
+    constexpr int up = C == WHITE ? 10 : -10;
+    constexpr int cap1 = C == WHITE ? 9 : -9;
+    constexpr int cap2 = C == WHITE ? 11 : -11;
+
+    // Squares from which a piece would check the enemy king.
+    std::memset(checksq + 20, 0, 80);
+    const int k = plist[X].next;
+    for (int i = 0; i < 8; i++) {
+        const int d = line_steps[i];
+        const uint8_t mark = i < 4 ? ROOK : BISHOP;
+        for (int t = k + d; board[t] == EMPTY; t += d) checksq[t] = mark;
+    }
+    for (int st : knight_steps)
+        if (board[k + st] == EMPTY) checksq[k + st] = KNIGHT;
+
+    for (int s = plist[C].next; s; s = plist[s].next) {
+        const int piece = board[s], type = piece & 0x7c;
+        if (type == PAWN) {
+            const int t = s + up;
+            const bool last = C == WHITE ? t >= A8 : t <= H1;
+            if (last && board[t] == EMPTY) {
+                add_move(list, count, s, t, 0, QUEEN | C);
+                add_move(list, count, s, t, 0, KNIGHT | C);
+            }
+            for (int cd : {cap1, cap2}) {
+                const int u = s + cd, v = board[u];
+                if ((v & 3) != X) continue;
+                if (last) {
+                    add_move(list, count, s, u, 0, QUEEN | C);
+                    add_move(list, count, s, u, 0, KNIGHT | C);
+                } else {
+                    put(list, count, s, u, piece, v, piece, absdir(cd));
+                }
+            }
+            continue;
+        }
+        const int mv = piece_value[type >> 4];
+        if (type == KNIGHT || type == KING) {
+            const int *steps = type == KNIGHT ? knight_steps : line_steps;
+            for (int i = 0; i < 8; i++) {
+                const int t = s + steps[i], v = board[t];
+                int vv;
+                if ((v & 3) == X) vv = piece_value[v >> 4];
+                else if (v == EMPTY && checksq[t] == type) vv = 0;
+                else continue;
+                if (bad_exchange(s, t, mv, vv)) continue;
+                put(list, count, s, t, piece, v, piece, 0);
+            }
+            continue;
+        }
+        const int first = type == BISHOP ? 4 : 0, end = type == ROOK ? 4 : 8;
+        for (int i = first; i < end; i++) {
+            const int d = line_steps[i], ad = absdir(d);
+            int t = s + d;
+            for (; board[t] == EMPTY; t += d) {
+                const int mark = checksq[t];
+                if (mark == type || (type == QUEEN && (mark == ROOK || mark == BISHOP))) {
+                    if (!bad_exchange(s, t, mv, 0)) put(list, count, s, t, piece, 0, piece, ad);
+                }
+            }
+            const int v = board[t];
+            if ((v & 3) != X) continue;
+            if (bad_exchange(s, t, mv, piece_value[v >> 4])) continue;
+            put(list, count, s, t, piece, v, piece, ad);
+        }
+    }
+}
+
+}  // namespace
+
+void add_move(tmove *list, int &count, int from, int to, int special, int newpiece) {
+    tmove &m = list[count];
+    fill(m, from, to, special, board[from], board[to], newpiece);
+    const uint8_t mark = pinned[from];
+    if (special == 0 && !mark) {
+        count++;
+        return;
+    }
+    // The line of the move decides a pin; promotions go straight (10) or
+    // diagonally (9, 11), en passant is always made and taken back.
+    int d = to - from;
+    d = d < 0 ? -d : d;
+    check_legal(list, count, mark ? mark : PIN_FULL, d);
+}
+
+void generate(tmove *list, int &count, int incheck) {
+    count = 0;
+    if (incheck) mark_all();
+    else pin_scan();
+    if (side == WHITE) generate_side<WHITE>(list, count, incheck);
+    else generate_side<BLACK>(list, count, incheck);
+}
+
+void generate_captures(tmove *list, int &count, int threshold) {
+    count = 0;
+    pin_scan();
+    if (side == WHITE) captures_side<WHITE>(list, count, threshold);
+    else captures_side<BLACK>(list, count, threshold);
+}
+
+void generate_checks(tmove *list, int &count) {
+    count = 0;
+    pin_scan();
+    if (side == WHITE) checks_side<WHITE>(list, count);
+    else checks_side<BLACK>(list, count);
+}

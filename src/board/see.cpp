@@ -1,0 +1,121 @@
+// Static exchange evaluation: the material outcome of a capture on one
+// square when both sides recapture with their cheapest piece and either may
+// stop at any time, worked out on paper from one scan of the board.
+#include "board/position.h"
+#include "shell/config.h"
+
+namespace {
+
+// The knight as a recapturer is worth a little less in the tuning build.
+constexpr int see_knight = tuning_build ? 300 : 350;
+constexpr int see_king = 30000;      // also the list terminator
+
+// One side's attackers of the target in the order they capture.  Entry 0
+// is the piece already involved.  A colour has at most 63 other pieces on
+// the board, so 72 entries hold any list a FEN can produce (even one with
+// many promoted pieces) plus the king entry and the terminator.
+struct tsee_list {
+    int v[72];
+    int n;          // entries before the terminator
+};
+
+// Inserts value x at the first entry at or after `at` whose value is
+// greater (at the latest before the king entry or the terminator); returns
+// the slot after the inserted entry, the next insertion point on this line.
+inline int insert_line_piece(tsee_list &l, int at, int x) {
+    int i = at;
+    while (i < l.n && l.v[i] <= x) i++;
+    for (int j = l.n; j > i; j--) l.v[j] = l.v[j - 1];     // the terminator moves up too
+    l.v[i] = x;
+    l.n++;
+    l.v[l.n] = see_king;
+    return i + 1;
+}
+
+}  // namespace
+
+int see(int f, int t, uint8_t *b) {
+    const int c = b[f];
+    const bool white_first = (c & 3) == WHITE;
+    tsee_list W, B;
+    W.v[0] = piece_value[(white_first ? c : b[t]) >> 4];
+    B.v[0] = piece_value[(white_first ? b[t] : c) >> 4];
+    W.n = B.n = 1;
+
+    b[f] = EMPTY;   // lift the capturer so that pieces behind it are seen
+
+    // Pawns, then knights.
+    if (b[t - 9] == (PAWN | WHITE)) W.v[W.n++] = 100;
+    if (b[t - 11] == (PAWN | WHITE)) W.v[W.n++] = 100;
+    if (b[t + 9] == (PAWN | BLACK)) B.v[B.n++] = 100;
+    if (b[t + 11] == (PAWN | BLACK)) B.v[B.n++] = 100;
+    for (int s : knight_steps) {
+        int x = b[t + s];
+        if (x == (KNIGHT | WHITE)) W.v[W.n++] = see_knight;
+        else if (x == (KNIGHT | BLACK)) B.v[B.n++] = see_knight;
+    }
+    W.v[W.n] = see_king;
+    B.v[B.n] = see_king;
+    const int w_first_line = W.n, b_first_line = B.n;
+
+    // Lines: rook lines first, then bishop lines.  Line pieces are sorted in
+    // by value, except that one standing behind another on the same line
+    // comes after it (the insertion point moves past each inserted piece).
+    for (int i = 0; i < 8; i++) {
+        const int d = line_steps[i];
+        const bool rook_line = i < 4;
+        int w_at = w_first_line, b_at = b_first_line;
+        for (int x = t + d;; x += d) {
+            const int code = b[x];
+            if (code == EMPTY) continue;
+            const int type = code & 0x7c, col = code & 3;
+            if (code == EDGE || type == KNIGHT) break;
+            if (type == KING) {
+                if (x == t + d) {
+                    tsee_list &l = col == WHITE ? W : B;
+                    l.v[l.n++] = see_king;
+                    l.v[l.n] = see_king;
+                }
+                break;
+            }
+            if (type == PAWN) {
+                // A pawn that attacks the target was counted above; look through it.
+                bool attacks = col == WHITE ? (x == t - 9 || x == t - 11) : (x == t + 9 || x == t + 11);
+                if (attacks) continue;
+                break;
+            }
+            if ((type == BISHOP && rook_line) || (type == ROOK && !rook_line)) break;
+            const int v = piece_value[type >> 4];
+            if (col == WHITE) w_at = insert_line_piece(W, w_at, v);
+            else b_at = insert_line_piece(B, b_at, v);
+        }
+    }
+
+    b[f] = uint8_t(c);
+
+    // Play the exchange out from white's side: alpha is what white keeps by
+    // stopping, beta what black keeps by stopping.
+    int g, alpha, beta, i, j;
+    int result;
+    if (white_first) {
+        g = 0; alpha = -30000; beta = 30000; i = 0; j = 0;
+    } else {
+        g = -W.v[0]; alpha = g; beta = 30000; i = 1; j = 0;
+        if (W.n == 1) return -alpha;
+    }
+    for (;;) {
+        g += B.v[j++];
+        if (g < beta) {
+            if (g < alpha) { result = alpha; break; }
+            beta = g;
+        }
+        if (j == B.n) { result = beta; break; }
+        g -= W.v[i++];
+        if (g > alpha) {
+            if (g > beta) { result = beta; break; }
+            alpha = g;
+        }
+        if (i == W.n) { result = alpha; break; }
+    }
+    return white_first ? result : -result;
+}

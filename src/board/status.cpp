@@ -1,0 +1,48 @@
+// Game status and the draw rules: the end of the game, repetitions and
+// material too little to mate.
+#include "board/position.h"
+#include "shell/settings.h"
+
+// 0 the game goes on, 1 drawn (fifty moves, threefold repetition, no mating
+// material), 2 stalemate, 3 the side to move is mated.  The draw rules come
+// first, so a mate delivered by the fiftieth move counts as a draw.
+int game_status() {
+    if (G[gamecnt].rule50 >= 100 || repetition(2) || no_material()) {
+        if (settings.machine == 3) settings.machine = 0;     // stop a game the engine plays against itself
+        return 1;
+    }
+    const int chk = attacked(plist[side].next, side ^ 3);
+    tmove list[max_moves];
+    int count;
+    generate(list, count, chk);
+    if (count > 0) return 0;
+    return chk ? 3 : 2;
+}
+
+// 1 when the current key occurs at least k times among the earlier
+// positions with the same side to move that can still equal it (back to the
+// last capture or pawn move).
+int repetition(int k) {
+    if (gamecnt < 2) return 0;
+    const uint32_t key = G[gamecnt].hash;
+    int count = 0;
+    for (int i = gamecnt - 2; i >= 0; i -= 2) {
+        if (G[i].hash == key && ++count == k) return 1;
+        if (G[i].rule50 <= 1) break;
+    }
+    return 0;
+}
+
+// 1 when no pawn, rook or queen is left and at most one knight or bishop:
+// king against king, or king and one minor piece against a bare king.
+int no_material() {
+    int minors = 2;
+    for (int c = WHITE; c <= BLACK; c++) {
+        for (int s = plist[plist[c].next].next; s; s = plist[s].next) {
+            const int type = board[s] & 0x7c;
+            if (type == PAWN || type == ROOK || type == QUEEN) return 0;
+            if (--minors == 0) return 0;
+        }
+    }
+    return 1;
+}

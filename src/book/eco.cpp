@@ -1,0 +1,204 @@
+// The ECO index and the bk command.
+//
+// The ECO file is a text file of records "[code name]" followed by the moves
+// of the opening from the initial position, in any notation the move parser
+// reads.  The first bk at the initial position replays every record once and
+// keeps, in file order, the key of the position each record leads to and
+// the record's offset.  bk then names the current position by the first
+// record that leads to it, trying earlier positions of the game when the
+// current one has no name.
+#include <cstdlib>
+#include <cstring>
+
+#include "book/book.h"
+#include "shell/output.h"
+#include "shell/settings.h"
+
+int eco_state = 1;
+
+namespace {
+
+struct teco {
+    uint32_t key;
+    int32_t offset;
+};
+
+teco *eco_index = nullptr;
+int eco_count = 0;
+
+int is_space(int c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// Replay the ECO file into the index.
+void build_index() {
+    FILE *f = eco_file;
+    eco_count = 0;
+    clearerr(f);
+    if (fseek(f, 0, SEEK_SET) != 0)
+        return;
+    int c = getc(f);
+    for (;;) {
+        // 1. Up to the next "[".
+        while (c != EOF && c != '[')
+            c = getc(f);
+        if (c == EOF)
+            return;
+        long offset = ftell(f) - 1;
+        // 2. The header.
+        while (c != EOF && c != ']')
+            c = getc(f);
+        if (c == EOF)
+            return;
+        c = getc(f);
+        // 3. The moves, as far as they are legal.
+        set_fen(start_fen);
+        for (;;) {
+            while (c != EOF && is_space(c))
+                c = getc(f);
+            char token[eco_token_max + 1];
+            int len = 0;
+            while (c != EOF && c != '[' && !is_space(c) && len < eco_token_max) {
+                token[len++] = static_cast<char>(c);
+                c = getc(f);
+            }
+            token[len] = 0;
+            if (len == 0)
+                break;
+            tmove list[max_moves];
+            int count = 0;
+            int king = plist[side].next;
+            generate(list, count, attacked(king, side ^ 3));
+            const tmove *m = parse_move(token, count, list);
+            if (!m || gamecnt >= game_stack_size - 2)
+                break;
+            make_move(*m);
+            if (c == '[')
+                break;
+        }
+        // 4. The entry.
+        if (eco_count < eco_index_size && offset >= 0 && offset <= INT32_MAX) {
+            eco_index[eco_count].key = G[gamecnt].hash;
+            eco_index[eco_count].offset = static_cast<int32_t>(offset);
+            eco_count++;
+        }
+        // 5. On to the next record.
+    }
+}
+
+int find_key(uint32_t key) {
+    for (int i = 0; i < eco_count; i++)
+        if (eco_index[i].key == key)
+            return i;
+    return -1;
+}
+
+// The standard initial position with White to move (what its key stands
+// for: pieces and side to move).
+int at_initial_position() {
+    static constexpr uint8_t back[8] = {ROOK, KNIGHT, BISHOP, QUEEN, KING, BISHOP, KNIGHT, ROOK};
+    if (side != WHITE)
+        return 0;
+    for (int file = 0; file < 8; file++) {
+        if (board[A1 + file] != (back[file] | WHITE) || board[A2 + file] != (PAWN | WHITE) ||
+            board[A7 + file] != (PAWN | BLACK) || board[A8 + file] != (back[file] | BLACK))
+            return 0;
+        for (int rank = 2; rank < 6; rank++)
+            if (board[A1 + file + 10 * rank] != EMPTY)
+                return 0;
+    }
+    return 1;
+}
+
+void print_record(int i) {
+    char line[126];
+    clearerr(eco_file);
+    if (fseek(eco_file, eco_index[i].offset, SEEK_SET) != 0 || !fgets(line, sizeof line, eco_file)) {
+        printf(" no eco found\n");
+        return;
+    }
+    char *open = strchr(line, '[');
+    if (open)
+        *open = ' ';
+    char *close = strrchr(line, ']');
+    if (close)
+        *close = 0;
+    else
+        line[strcspn(line, "\r\n")] = 0;
+    printf("%s\n", line);
+}
+
+void book_listing(int primary, const tmove *moves, int count) {
+    int indices[book_max_found];
+    int weights[book_max_found];
+    printf(primary ? " primary book moves\n" : " secondary book moves\n");
+    int n = primary ? pbook_lookup(moves, count, indices, weights)
+                    : sbook_lookup(moves, count, indices, weights);
+    if (n < 1) {
+        printf("   no move found\n");
+        return;
+    }
+    int total = 0;
+    for (int j = 0; j < n; j++)
+        total += weights[j];
+    for (int j = 0; j < n; j++) {
+        if (j > 0 && indices[j] == indices[j - 1])
+            continue;
+        printf("   ");
+        move_text(moves[indices[j]]);
+        if (primary)
+            printf("%3d%%\n", weights[j] * 100 / total);
+        else
+            printf("\n");
+    }
+}
+
+}  // namespace
+
+void bk(const tmove *moves, int count) {
+    // 1. The opening's name.
+    if (eco_file && eco_state != 0) {
+        if (eco_state == 1 && gamecnt == 0) {
+            if (at_initial_position()) {
+                if (!eco_index)
+                    eco_index = static_cast<teco *>(malloc(eco_index_size * sizeof(teco)));
+                if (!eco_index) {
+                    printf(" telluser cannot alloc memory for ECO\n");
+                    eco_state = 0;
+                } else {
+                    printf("telluser creating ECO index, please wait\n");
+                    build_index();
+                    printf(" parsed %i ECO records\n", eco_count);
+                    eco_state = 2;
+                }
+                set_fen(start_fen);
+            }
+        } else if (gamecnt > 0 && eco_state == 2) {
+            static tmove taken[game_stack_size];
+            int back = 0;
+            int found = find_key(G[gamecnt].hash);
+            while (found < 0 && gamecnt > 1) {
+                taken[back++] = G[gamecnt - 1].m;
+                unmake_move(G[gamecnt - 1].m);
+                found = find_key(G[gamecnt].hash);
+            }
+            while (back > 0)
+                make_move(taken[--back]);
+            if (found < 0)
+                printf(" no eco found\n");
+            else
+                print_record(found);
+        }
+    }
+
+    // 2. The books.
+    book_listing(1, moves, count);
+    book_listing(0, moves, count);
+
+    // 3, 4. The position string.
+    if (settings.xboard == 2)
+        printf("\n");
+    char text[position_string_size];
+    position_string(text);
+    printf("%s\n", text);
+}

@@ -1,0 +1,98 @@
+// The learning file: a hash table of 8-byte records (key, depth, score) on
+// disk, read and written in place through one stream.  A position lives in
+// its home slot (key mod n) or one of the seven slots after it.  Every
+// access seeks first, so a store is seen by the next lookup through the
+// same stream even before the stream is flushed.
+#include "book/book.h"
+#include "shell/settings.h"
+
+namespace {
+
+struct tlearn {
+    uint32_t key;
+    int16_t depth;
+    int16_t score;
+};
+
+long learn_slots() {
+    if (!settings.learn || !learn_file)
+        return 0;
+    return learn_size / 8;
+}
+
+int read_slot(long i, tlearn &r) {
+    uint8_t b[8];
+    if (fseek(learn_file, i * 8, SEEK_SET) != 0 || fread(b, 1, 8, learn_file) != 8)
+        return 0;
+    r.key = b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
+    r.depth = static_cast<int16_t>(b[4] | b[5] << 8);
+    r.score = static_cast<int16_t>(b[6] | b[7] << 8);
+    return 1;
+}
+
+int write_slot(long i, const tlearn &r) {
+    uint8_t b[8] = {
+        static_cast<uint8_t>(r.key), static_cast<uint8_t>(r.key >> 8),
+        static_cast<uint8_t>(r.key >> 16), static_cast<uint8_t>(r.key >> 24),
+        static_cast<uint8_t>(r.depth), static_cast<uint8_t>(static_cast<uint16_t>(r.depth) >> 8),
+        static_cast<uint8_t>(r.score), static_cast<uint8_t>(static_cast<uint16_t>(r.score) >> 8),
+    };
+    if (fseek(learn_file, i * 8, SEEK_SET) != 0)
+        return 0;
+    return fwrite(b, 1, 8, learn_file) == 8;
+}
+
+}  // namespace
+
+int learn_lookup() {
+    long n = learn_slots();
+    if (n == 0)
+        return learn_none;
+    clearerr(learn_file);
+    uint32_t key = G[gamecnt].hash;
+    long home = static_cast<long>(key % static_cast<uint32_t>(n));
+    for (int k = 0; k < 8; k++) {
+        tlearn r;
+        if (!read_slot((home + k) % n, r) || r.key == 0)
+            return learn_none;
+        if (r.key == key)
+            return r.depth >= depth ? r.score : learn_none;
+    }
+    return learn_none;
+}
+
+void learn_store(int d, int score) {
+    long n = learn_slots();
+    if (n == 0 || d <= 400)
+        return;
+    clearerr(learn_file);
+    uint32_t key = G[gamecnt].hash;
+    long home = static_cast<long>(key % static_cast<uint32_t>(n));
+    long best = home, target = -1;
+    int max = -1000;
+    for (int k = 0; k < 8; k++) {
+        tlearn r;
+        if (!read_slot((home + k) % n, r))
+            return;
+        if (r.key == 0) {
+            target = home + k;
+            break;
+        }
+        if (r.key == key) {
+            if (r.depth > d)
+                return;
+            target = home + k;
+            break;
+        }
+        if (r.depth > max) {
+            max = r.depth;
+            best = home + k;
+        }
+    }
+    if (target < 0)
+        target = best;
+    if (d > 32767)
+        d = 32767;
+    tlearn rec = {key, static_cast<int16_t>(d), static_cast<int16_t>(score)};
+    write_slot(target % n, rec);
+}

@@ -1,0 +1,182 @@
+// The position buffer of book creation and the work file rbook.vantrel.
+//
+// Cells collect in the buffer as the games are replayed.  A full buffer is
+// sorted by (key, move), runs of equal cells are folded into one with the
+// summed value, and the result is merged with the work file into
+// rbook.vantrel.tmp, which then replaces the work file.  The work file thus
+// always holds each (key, move) once, in cell order.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "bookgen/bookgen.h"
+
+tcell *bc_buffer = nullptr;
+int32_t bc_fill = 0;
+int32_t bc_games = 0;
+int32_t bc_positions = 0;
+int32_t bc_failed = 0;
+
+void cell_encode(const tcell &c, uint8_t *out) {
+    out[0] = static_cast<uint8_t>(c.key);
+    out[1] = static_cast<uint8_t>(c.key >> 8);
+    out[2] = static_cast<uint8_t>(c.key >> 16);
+    out[3] = static_cast<uint8_t>(c.key >> 24);
+    out[4] = static_cast<uint8_t>(c.value);
+    out[5] = static_cast<uint8_t>(c.value >> 8);
+    out[6] = static_cast<uint8_t>(c.value >> 16);
+    out[7] = static_cast<uint8_t>(c.value >> 24);
+    out[8] = static_cast<uint8_t>(c.move);
+    out[9] = static_cast<uint8_t>(c.move >> 8);
+    out[10] = 0;
+    out[11] = 0;
+}
+
+tcell cell_decode(const uint8_t *in) {
+    tcell c;
+    c.key = in[0] | in[1] << 8 | in[2] << 16 | static_cast<uint32_t>(in[3]) << 24;
+    c.value = in[4] | in[5] << 8 | in[6] << 16 | static_cast<uint32_t>(in[7]) << 24;
+    c.move = static_cast<uint16_t>(in[8] | in[9] << 8);
+    c.reserved = 0;
+    return c;
+}
+
+namespace {
+
+// Cell order: key, then move code.
+int cell_cmp(const tcell &a, const tcell &b) {
+    if (a.key != b.key)
+        return a.key < b.key ? -1 : 1;
+    if (a.move != b.move)
+        return a.move < b.move ? -1 : 1;
+    return 0;
+}
+
+// Buffered record streams over the two files of the merge.
+constexpr int io_cells = 8192;
+
+struct treader {
+    FILE *f;
+    uint8_t buf[io_cells * cell_bytes];
+    int pos, len;
+    int next(tcell &c) {
+        if (pos == len) {
+            len = f ? static_cast<int>(fread(buf, cell_bytes, io_cells, f)) : 0;
+            pos = 0;
+            if (len <= 0)
+                return 0;
+        }
+        c = cell_decode(buf + cell_bytes * pos++);
+        return 1;
+    }
+};
+
+struct twriter {
+    FILE *f;
+    uint8_t buf[io_cells * cell_bytes];
+    int len;
+    int ok;
+    void put(const tcell &c) {
+        cell_encode(c, buf + cell_bytes * len++);
+        if (len == io_cells)
+            flush();
+    }
+    void flush() {
+        if (len && fwrite(buf, cell_bytes, len, f) != static_cast<size_t>(len))
+            ok = 0;
+        len = 0;
+    }
+};
+
+treader work_in;
+twriter work_out;
+
+// Merge the m sorted, distinct cells of the buffer with the work file.
+int merge_into_work_file(int m) {
+    FILE *in = fopen(work_file, "rb");
+    FILE *out = fopen(work_tmp_file, "wb");
+    if (!out) {
+        if (in)
+            fclose(in);
+        return 0;
+    }
+    work_in.f = in;
+    work_in.pos = work_in.len = 0;
+    work_out.f = out;
+    work_out.len = 0;
+    work_out.ok = 1;
+    tcell rec;
+    int have = work_in.next(rec);
+    int i = 0;
+    while (i < m && have) {
+        int c = cell_cmp(bc_buffer[i], rec);
+        if (c < 0) {
+            work_out.put(bc_buffer[i++]);
+        } else if (c > 0) {
+            work_out.put(rec);
+            have = work_in.next(rec);
+        } else {
+            tcell sum = bc_buffer[i++];
+            sum.value += rec.value;
+            work_out.put(sum);
+            have = work_in.next(rec);
+        }
+    }
+    while (i < m)
+        work_out.put(bc_buffer[i++]);
+    while (have) {
+        work_out.put(rec);
+        have = work_in.next(rec);
+    }
+    work_out.flush();
+    int ok = work_out.ok;
+    if (in)
+        fclose(in);
+    if (fclose(out) != 0)
+        ok = 0;
+    // Only a completely written merge replaces the work file.
+    if (!ok || rename(work_tmp_file, work_file) != 0) {
+        remove(work_tmp_file);
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+void bc_progress() {
+    int pct = static_cast<int>(static_cast<int64_t>(bc_fill) * 100 / bc_options.buffer_size);
+    printf("%8i%10i%7i%%", bc_games, bc_positions, pct);
+    for (int i = 0; i < 26; i++)
+        putchar('\b');
+    fflush(stdout);
+}
+
+void bc_flush() {
+    bc_progress();
+    printf("\nsorting buffer ............ ");
+    std::sort(bc_buffer, bc_buffer + bc_fill,
+              [](const tcell &a, const tcell &b) { return cell_cmp(a, b) < 0; });
+    printf("done\n");
+
+    printf("compressing buffer ........ ");
+    int m = 0;
+    for (int i = 0; i < bc_fill; i++) {
+        if (m > 0 && cell_cmp(bc_buffer[m - 1], bc_buffer[i]) == 0)
+            bc_buffer[m - 1].value += bc_buffer[i].value;
+        else
+            bc_buffer[m++] = bc_buffer[i];
+    }
+    printf("done, buffer usage=%i (%i%%)\n", m,
+           static_cast<int>(static_cast<int64_t>(m) * 100 / bc_options.buffer_size));
+
+    printf("adding to file ............ ");
+    if (!merge_into_work_file(m)) {
+        printf("failed\ncannot write work file %s\n", work_file);
+        bc_failed = 1;
+    } else {
+        printf("done\n");
+    }
+    bc_fill = 0;
+}

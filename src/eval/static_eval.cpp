@@ -1,0 +1,491 @@
+// The frame of the static evaluation: endgame hand-overs, the scan that
+// builds the attack map, the mirrored board and the square lists, pins, hung
+// pieces, king danger, the two per-side passes and the whole-board terms.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "eval/eval.h"
+#include "eval/tables.h"
+#include "eval/terms.h"
+#include "shell/settings.h"
+
+tknow Wknow;
+tknow Bknow;
+
+uint8_t mboard[120];
+uint8_t wlist[64];
+uint8_t blist[64];
+int32_t wcount, bcount;
+uint8_t wpf[10], bpf[10];
+
+namespace {
+
+// The empty mirrored board: the frame holds EDGE, the playable squares EMPTY.
+constexpr tsquaremap make_empty_board() {
+    tsquaremap t{};
+    for (int sq = 0; sq < 120; sq++) {
+        int f = sq % 10, r = sq / 10;
+        t.v[sq] = (f >= 1 && f <= 8 && r >= 2 && r <= 9) ? EMPTY : EDGE;
+    }
+    return t;
+}
+constexpr tsquaremap empty_board = make_empty_board();
+
+// Pin list: squares of enemy pieces with the king or queen behind them.
+constexpr int max_pins = 256;
+uint8_t pins[max_pins];
+int pin_count;
+
+// Mark one attack in the map: kind bit plus one in the count (saturating).
+inline void mark(int sq, uint16_t kind, int shift) {
+    uint16_t w = attack_map[sq];
+    w |= (uint16_t)(kind << shift);
+    if (((w >> shift) & 0xe0) != 0xe0) w = (uint16_t)(w + (att_count << shift));
+    attack_map[sq] = w;
+}
+
+inline void add_pin(int sq) {
+    if (pin_count < max_pins) pins[pin_count++] = (uint8_t)sq;
+}
+
+// Walk past an enemy piece on x along dir and report what stands next.
+inline uint8_t behind(int x, int dir) {
+    int y = x + dir;
+    while (board[y] == EMPTY) y += dir;
+    return board[y];
+}
+
+// Scan one piece of colour c on square sq (the real board): mirrored board,
+// square list, counts, attack map, mobility and pins.  Adds to F.
+void scan_piece(int sq, int c, int32_t &F) {
+    const uint8_t code = board[sq];
+    const int enemy = c ^ 3;
+    const int shift = c == WHITE ? 0 : 8;
+    const int fwd = c == WHITE ? 10 : -10;
+    const int sign = c == WHITE ? 1 : -1;
+    tknow &own = c == WHITE ? Wknow : Bknow;
+    tknow &opp = c == WHITE ? Bknow : Wknow;
+    const uint8_t enemy_king = (uint8_t)(KING | enemy);
+    const uint8_t enemy_queen = (uint8_t)(QUEEN | enemy);
+
+    const int msq = flip_rank[sq];
+    mboard[msq] = (uint8_t)(code ^ 3);
+    if (c == WHITE) {
+        if (wcount < 64) wlist[wcount++] = (uint8_t)sq;
+    } else {
+        if (bcount < 64) blist[bcount++] = (uint8_t)msq;
+    }
+
+    switch (code & 0x7c) {
+    case PAWN: {
+        own.pawns++;
+        int f = sq % 10;
+        (c == WHITE ? wpf : bpf)[f]++;
+        if (f < own.min_pawn_file) own.min_pawn_file = (uint8_t)f;
+        if (f > own.max_pawn_file) own.max_pawn_file = (uint8_t)f;
+        if (board[sq + fwd - 1] != EDGE) mark(sq + fwd - 1, att_pawn, shift);
+        if (board[sq + fwd + 1] != EDGE) mark(sq + fwd + 1, att_pawn, shift);
+        // An advanced pawn (rank 6 or 7 seen from its side) with a free path
+        // threatens to run: a danger for the other side's pieces.
+        int rel = c == WHITE ? sq / 10 : 11 - sq / 10;
+        if (rel >= 7 && board[sq + fwd] == EMPTY) {
+            uint8_t two = board[sq + 2 * fwd];
+            opp.hung = (int16_t)(opp.hung + ((two == EMPTY || two == EDGE) ? 20 : 4));
+        }
+        break;
+    }
+    case KNIGHT:
+        own.knights++;
+        for (int step : knight_steps)
+            if (board[sq + step] != EDGE) mark(sq + step, att_knight, shift);
+        break;
+    case BISHOP: {
+        own.bishops++;
+        int colour = square_colour[sq];
+        if (c == WHITE) {
+            Wknow.bishop_colours |= (uint8_t)colour;
+            Bknow.opp_bishop_colours |= (uint8_t)(3 - colour);
+        } else {
+            Bknow.bishop_colours |= (uint8_t)(3 - colour);
+            Wknow.opp_bishop_colours |= (uint8_t)colour;
+        }
+        int mob = 4;
+        for (int i = 4; i < 8; i++) {
+            const int dir = line_steps[i];
+            int x = sq + dir;
+            while (board[x] == EMPTY) {
+                mark(x, att_bishop, shift);
+                mob++;
+                x += dir;
+            }
+            const uint8_t hit = board[x];
+            if (hit == EDGE) {
+                mob--;
+                continue;
+            }
+            mark(x, att_bishop, shift);
+            if ((hit & 3) == c) {
+                // An own piece gives no square; a blocked own pawn one less.
+                if ((hit & 0x7c) == PAWN && board[x + fwd] != EMPTY) mob--;
+            } else {
+                mob++;
+                const int t = hit & 0x7c;
+                if (t == KNIGHT || t == ROOK || t == QUEEN) {
+                    uint8_t next = behind(x, dir);
+                    if (next == enemy_king || next == enemy_queen) add_pin(x);
+                }
+            }
+        }
+        F += sign * bishop_mobility[mob > 13 ? 13 : mob];
+        if (mob < own.min_bishop_mobility) own.min_bishop_mobility = (uint8_t)mob;
+        break;
+    }
+    case ROOK: {
+        own.rooks++;
+        if ((c == WHITE ? sq / 10 : 11 - sq / 10) == 8) own.seventh += 2;
+        int count = 0;
+        for (int i = 0; i < 4; i++) {
+            const int dir = line_steps[i];
+            int x = sq + dir;
+            while (board[x] == EMPTY) {
+                mark(x, att_rook, shift);
+                count++;
+                x += dir;
+            }
+            const uint8_t hit = board[x];
+            if (hit == EDGE) continue;
+            mark(x, att_rook, shift);
+            if ((hit & 3) == enemy) {
+                count++;
+                const int t = hit & 0x7c;
+                if (t == KNIGHT || t == BISHOP || t == QUEEN) {
+                    uint8_t next = behind(x, dir);
+                    if (next == enemy_king || next == enemy_queen) add_pin(x);
+                }
+            }
+        }
+        F += sign * rook_mobility[count > 13 ? 13 : count];
+        break;
+    }
+    case QUEEN: {
+        own.queens++;
+        if ((c == WHITE ? sq / 10 : 11 - sq / 10) >= 7) own.seventh += 1;
+        for (int i = 0; i < 8; i++) {
+            const int dir = line_steps[i];
+            int x = sq + dir;
+            while (board[x] == EMPTY) {
+                mark(x, att_queen, shift);
+                x += dir;
+            }
+            const uint8_t hit = board[x];
+            if (hit == EDGE) continue;
+            mark(x, att_queen, shift);
+            if ((hit & 3) == enemy) {
+                const int t = hit & 0x7c;
+                const bool straight = i < 4;
+                if (t == KNIGHT || (t == BISHOP && straight) || (t == ROOK && !straight)) {
+                    if (behind(x, dir) == enemy_king) add_pin(x);
+                }
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// Cheaper-attacker mask by the type number of the attacked piece, in the
+// positions of the kind bits of one side's byte.
+constexpr uint8_t cheaper_mask[8] = {0, 0, att_pawn, att_pawn, att_pawn | att_knight | att_bishop,
+                                     att_pawn | att_knight | att_bishop | att_rook, 0, 0};
+constexpr int16_t hung_weight[8] = {0, 8, 12, 12, 14, 16, 0, 0};
+
+// Step 6: pieces of one colour attacked by the other, on the real board.
+void hung_pieces(int c, int32_t &F) {
+    tknow &own = c == WHITE ? Wknow : Bknow;
+    const int own_shift = c == WHITE ? 0 : 8;
+    const int enemy_shift = 8 - own_shift;
+    const int sign = c == WHITE ? 1 : -1;
+    int hung = 0;
+    for (int sq = plist[plist[c].next].next; sq; sq = plist[sq].next) {
+        const uint16_t a = attack_map[sq];
+        const uint8_t enemy = (uint8_t)(a >> enemy_shift);
+        if (!enemy) continue;
+        const uint8_t mine = (uint8_t)(a >> own_shift);
+        const int type = board[sq] >> 4;
+        if (!mine || (cheaper_mask[type] & enemy)) {
+            own.hung = (int16_t)(own.hung + hung_weight[type]);
+            if (type != 1) hung++;
+        } else if (!(mine & att_pawn)) {
+            if (type == 1)
+                F += sign * 5 * (enemy >> 5);
+            else
+                own.hung = (int16_t)(own.hung + 6);
+        }
+    }
+    if (hung > 1) own.hung = (int16_t)(own.hung + 8 * hung);
+}
+
+// Step 5: the pieces found pinned against their king or queen.
+void pinned_pieces(int32_t &F) {
+    for (int i = 0; i < pin_count; i++) {
+        const int sq = pins[i];
+        const uint16_t a = attack_map[sq];
+        const uint8_t code = board[sq];
+        const int t = code & 0x7c;
+        const bool white = (code & 3) == WHITE;
+        tknow &own = white ? Wknow : Bknow;
+        const int sign = white ? -1 : 1;       // a pinned white piece costs White
+        const uint8_t mine = white ? (uint8_t)a : (uint8_t)(a >> 8);
+        const uint8_t enemy = white ? (uint8_t)(a >> 8) : (uint8_t)a;
+        if (t == KNIGHT || t == BISHOP || t == ROOK) {
+            if (!(mine & att_pawn)) {
+                own.hung = (int16_t)(own.hung + 6);
+                F += sign * 15 * (enemy >> 5);
+            } else {
+                F += sign * 6 * (enemy >> 5);
+            }
+            if (enemy & att_pawn) {
+                own.hung = (int16_t)(own.hung + 5);
+                F += sign * 15;
+            }
+        } else if (t == QUEEN) {
+            F += sign * 50;
+            own.hung = (int16_t)(own.hung + 20);
+        }
+    }
+}
+
+// Step 7: attacks on the squares around a king of colour c.  Each of the
+// eight directions is paired with the knight step of the same index; a
+// direction off the board is skipped together with its knight step.
+int king_danger(int c) {
+    const int K = c == WHITE ? Wknow.king : Bknow.king;
+    const int enemy = c ^ 3;
+    const int own_shift = c == WHITE ? 0 : 8;
+    const int enemy_shift = 8 - own_shift;
+    int kh = 0;
+    for (int i = 0; i < 8; i++) {
+        const int dir = line_steps[i];
+        const int s = K + dir;
+        if (board[s] == EDGE) continue;
+        const uint16_t a = attack_map[s];
+        const uint8_t theirs = (uint8_t)(a >> enemy_shift);
+        const uint8_t mine = (uint8_t)(a >> own_shift);
+        const int n = theirs >> 5;
+        kh += n;
+        if (!mine) kh += (n >= 2 && (theirs & att_queen)) ? 3 : 1;
+        if (board[s] == EMPTY) {
+            const uint8_t slider = i < 4 ? (att_rook | att_queen) : (att_bishop | att_queen);
+            for (int x = s + dir; board[x] != EDGE && (board[x] & 3) != enemy; x += dir) {
+                const uint16_t ax = attack_map[x];
+                if (!(uint8_t)(ax >> own_shift) && ((uint8_t)(ax >> enemy_shift) & slider)) {
+                    kh += 2;
+                    break;
+                }
+                if (board[x] != EMPTY) break;
+            }
+        }
+        const int k = K + knight_steps[i];
+        const uint16_t ak = attack_map[k];
+        if (((uint8_t)(ak >> enemy_shift) & att_knight) && (board[k] & 3) != enemy && !(uint8_t)(ak >> own_shift))
+            kh += 2;
+    }
+    return kh;
+}
+
+int count_type(int c, int type) {
+    int n = 0;
+    for (int sq = plist[plist[c].next].next; sq; sq = plist[sq].next)
+        if ((board[sq] & 0x7c) == type) n++;
+    return n;
+}
+
+int count_pieces(int c) {
+    int n = 0;
+    for (int sq = plist[plist[c].next].next; sq; sq = plist[sq].next) n++;
+    return n;
+}
+
+void reset_know(tknow &k, int king) {
+    memset(&k, 0, sizeof k);
+    k.min_bishop_mobility = 100;
+    k.min_pawn_file = 9;
+    k.max_pawn_file = 0;
+    k.king = (uint8_t)king;
+}
+
+}  // namespace
+
+
+// Score the current position for the side to move (positional part only,
+// the material balance is added by evaluate), with 4 in White's favour.
+int32_t static_eval() {
+    const tgamenode &node = G[gamecnt];
+    const int32_t T = total_material;
+    const int32_t draw_value = (ply & 1) ? -draw_score : draw_score;
+    const bool show = showing();
+
+    // 1. Endgames with knowledge of their own.
+    if (T <= 1200) {
+        if (T == 450) {
+            int32_t v = minor_pawn_score();
+            if (v) return v + draw_value;
+        } else if (T == 700) {
+            // A set position has no move below it: count it as no capture.
+            const int captured = gamecnt > 0 ? G[gamecnt - 1].m.captured : 0;
+            if (node.mtrl == 350 && captured == 0) return draw_value;
+            const int wn = count_type(WHITE, KNIGHT);
+            if (wn == 1) return kbnk_score(WHITE);
+            if (wn == 2) return side == WHITE ? draw_value - 700 : draw_value + 700;
+            if (wn == 0) {
+                const int bn = count_type(BLACK, KNIGHT);
+                if (bn == 1) return kbnk_score(BLACK);
+                if (bn == 2) return side == BLACK ? draw_value - 700 : draw_value + 700;
+            }
+        } else if (T == 1200 && abs(node.mtrl - node.xmtrl) == 100 &&
+                   count_pieces(WHITE) + count_pieces(BLACK) == 3) {
+            return krpkr_score();
+        }
+    }
+
+    // 2. Reset.
+    const int wk = plist[WHITE].next, bk = plist[BLACK].next;
+    memcpy(mboard, empty_board.v, sizeof mboard);
+    memset(attack_map, 0, sizeof attack_map);
+    memset(wpf, 0, sizeof wpf);
+    memset(bpf, 0, sizeof bpf);
+    reset_know(Wknow, wk);
+    reset_know(Bknow, bk);
+    wlist[0] = (uint8_t)wk;
+    blist[0] = flip_rank[bk];
+    wcount = bcount = 1;
+    mboard[flip_rank[wk]] = (uint8_t)(board[wk] ^ 3);
+    mboard[flip_rank[bk]] = (uint8_t)(board[bk] ^ 3);
+    pin_count = 0;
+    int32_t F = 0, M = 0, E = 0;
+
+    // 3. Scan White's pieces, then Black's, in piece-list order.
+    for (int sq = plist[wk].next; sq; sq = plist[sq].next) scan_piece(sq, WHITE, F);
+    for (int sq = plist[bk].next; sq; sq = plist[sq].next) scan_piece(sq, BLACK, F);
+
+    // 4. Kings and pawns only.
+    const int pawns = Wknow.pawns + Bknow.pawns;
+    if (T == 100 * pawns) return pawn_endgame();
+    if (show) printf(" (w/b) mobility = %i\n", F);
+
+    // 5. Pins; 6. hung pieces.
+    pinned_pieces(F);
+    hung_pieces(WHITE, F);
+    hung_pieces(BLACK, F);
+    if (show && (Wknow.hung || Bknow.hung)) printf(" (w/b) hung pieces = %i\n", Bknow.hung - Wknow.hung);
+
+    // 7. King danger.
+    Wknow.khung = clamp_khung(king_danger(WHITE));
+    Bknow.khung = clamp_khung(king_danger(BLACK));
+
+    // 8. Kings on opposite wings.
+    if (T >= wing_threshold) {
+        const int wf = wk % 10, bf = bk % 10;
+        if (wf <= 4 && bf >= 6) Wknow.wing_q = Bknow.wing_k = 1;
+        if (wf >= 6 && bf <= 4) Wknow.wing_k = Bknow.wing_q = 1;
+    }
+
+    // 9. Danger to the pieces starts both phase scores.
+    if (Wknow.hung || Bknow.hung) M = E = Bknow.hung - Wknow.hung;
+
+    // 10. Castling status: lost rights, or the king's path attacked.
+    Wknow.castle_lost = node.castle & 3;
+    Bknow.castle_lost = (node.castle >> 2) & 3;
+    if ((attack_map[F1] | attack_map[G1]) >> 8) Wknow.castle_lost |= 1;
+    if ((attack_map[D1] | attack_map[C1]) >> 8) Wknow.castle_lost |= 2;
+    if ((attack_map[F8] | attack_map[G8]) & 0xff) Bknow.castle_lost |= 1;
+    if ((attack_map[D8] | attack_map[C8]) & 0xff) Bknow.castle_lost |= 2;
+
+    // 11. The per-side passes: White on the real board, Black on the mirror.
+    tpass white{board, wlist, wcount, wpf, bpf, &Wknow, &Bknow, wk, bk, dist[bk], false, "(whi)", 0, 0};
+    side_pass(white);
+    M += white.m;
+    E += white.e;
+    const int mk = flip_rank[bk], mwk = flip_rank[wk];
+    tpass black{mboard, blist, bcount, bpf, wpf, &Bknow, &Wknow, mk, mwk, dist[mwk], true, "(bla)", 0, 0};
+    side_pass(black);
+    M -= black.m;
+    E -= black.e;
+
+    // 12. Pawn spread in the endgame, development otherwise.
+    if (T < 3000) {
+        E += outside_pawns() * spread_scale / (T - 100 * pawns + spread_scale);
+    } else {
+        if (side == WHITE && Wknow.hung < 10 && Wknow.undeveloped > 1) Wknow.undeveloped -= 2;
+        if (side == BLACK && Bknow.hung < 10 && Bknow.undeveloped > 1) Bknow.undeveloped -= 2;
+        const int w = Wknow.undeveloped, b = Bknow.undeveloped;
+        const int x = w > b ? w : b;
+        const int dev = x * (b - w) / 8 + 4 * (b - w);
+        M += dev;
+        if (show) {
+            printf(" (   ) %i %i\n", b, w);
+            if (dev) printf(" (w/b) development = %i\n", dev);
+        }
+    }
+
+    // 13. King safety, softened by the shelter.
+    M += 2 * (Bknow.khung - Wknow.khung);
+    Wknow.khung = clamp_khung(Wknow.khung - Wknow.shelter / 3);
+    Bknow.khung = clamp_khung(Bknow.khung - Bknow.shelter / 3);
+    if (Wknow.khung > 1) {
+        M -= Wknow.khung * Wknow.khung;
+        if (show) printf(" (whi) king safety = %i\n", -Wknow.khung * Wknow.khung);
+    }
+    if (Bknow.khung > 1) {
+        M += Bknow.khung * Bknow.khung;
+        if (show) printf(" (bla) king safety = %i\n", -Bknow.khung * Bknow.khung);
+    }
+
+    // 14. Quiet flags for the search.
+    Wknow.quiet = Wknow.hung < 10 && Wknow.khung < 2;
+    Bknow.quiet = Bknow.hung < 10 && Bknow.khung < 2;
+
+    // 15. Traded pieces: the side ahead likes trading pieces, not pawns;
+    // a small lead without pawns is worth only half.
+    const int wmat = side == WHITE ? node.mtrl : node.xmtrl;
+    const int bmat = side == WHITE ? node.xmtrl : node.mtrl;
+    const int d = wmat - bmat;
+    if (d) {
+        int t;
+        if (d > 0)
+            t = (Wknow.pawns == 0 && d < pawnless_lead)
+                    ? -(d / 2)
+                    : d * (Wknow.pawns - 2 * Bknow.queens - Bknow.rooks - Bknow.bishops - Bknow.knights) / 30;
+        else
+            t = (Bknow.pawns == 0 && d > -pawnless_lead)
+                    ? -(d / 2)
+                    : d * (Bknow.pawns - 2 * Wknow.queens - Wknow.rooks - Wknow.bishops - Wknow.knights) / 30;
+        E += t;
+        M += t / 2;
+        if (show) printf(" (w/b) traded pieces/pawns = %i\n", t);
+    }
+
+    // 16. Blend middlegame and endgame by the material on the board.
+    if (T < 3000)
+        F += E;
+    else if (T <= 6000)
+        F += (6000 - T) * E / 3000 + (T - 3000) * M / 3000;
+    else
+        F += M;
+
+    // 17. Bishops of opposite colours and nothing else: towards a draw.
+    if (T < 3000 && Wknow.bishops && Bknow.bishops && (Wknow.bishop_colours == 1 || Wknow.bishop_colours == 2) &&
+        (Wknow.bishop_colours ^ Wknow.opp_bishop_colours) == 3 && !Wknow.knights && !Wknow.rooks &&
+        !Wknow.queens && !Bknow.knights && !Bknow.rooks && !Bknow.queens) {
+        F /= 2;
+        const int q = (node.mtrl - node.xmtrl) / 4;
+        if (q > 0) F += side == WHITE ? -50 - q : 50 + q;
+        if (q < 0) F += side == WHITE ? 50 - q : -50 + q;
+    }
+
+    // 18. For the side to move; the 4 always counts for White.
+    return side == WHITE ? F + 4 : -4 - F;
+}

@@ -1,0 +1,95 @@
+// Scratch data of one static evaluation and the per-side pass, shared by the
+// files of the evaluation (not used outside src/eval).
+//
+// Every per-side term is written once, for White on the real board.  Black's
+// pass runs the same code on the mirrored board, where Black's pieces stand
+// as white pieces moving up the board: on the board being used the own
+// pieces always carry WHITE and the enemy pieces BLACK.
+#pragma once
+
+#include <cstdint>
+
+#include "board/position.h"
+#include "eval/eval.h"
+#include "shell/settings.h"
+
+// ---- configuration values ------------------------------------------------------------
+#if VANTREL_TUNE
+inline constexpr int32_t wing_threshold = 3900;         // wing flags need T at least this
+inline constexpr int32_t spread_scale = 900;            // outside-pawn scaling constant
+inline constexpr int32_t pawnless_lead = 400;           // traded pieces: small lead without pawns
+inline constexpr int32_t knight_span_limit = 600;       // knight against a wide pawn span
+inline constexpr int32_t kpk_bonus = 0;                 // added to every winning KPK score
+#else
+inline constexpr int32_t wing_threshold = 4050;
+inline constexpr int32_t spread_scale = 1050;
+inline constexpr int32_t pawnless_lead = 450;
+inline constexpr int32_t knight_span_limit = 700;
+inline constexpr int32_t kpk_bonus = 50;
+#endif
+
+// Breakdown lines are printed only in the tuning configuration, while the
+// `score` command runs and the show_scoring tunable is on.
+inline bool showing() {
+#if VANTREL_TUNE
+    return show_flag && show_scoring;
+#else
+    return false;
+#endif
+}
+
+// ---- scratch data of the current evaluation (static_eval.cpp) ------------------------
+extern uint8_t mboard[120];         // mirrored board: ranks flipped, colours exchanged
+extern uint8_t wlist[64];           // White's squares (king first), real board
+extern uint8_t blist[64];           // Black's squares (king first), mirrored board
+extern int32_t wcount, bcount;
+extern uint8_t wpf[10], bpf[10];    // pawns per file, index 1 = a ... 8 = h
+
+// Square helpers: board row (2 = rank 1 ... 9 = rank 8) and file (1 = a ... 8 = h).
+inline int row_of(int sq) { return sq / 10; }
+inline int file_of(int sq) { return sq % 10; }
+
+// Square codes as they stand on the board being used by a pass.
+inline constexpr uint8_t own_pawn = PAWN | WHITE;
+inline constexpr uint8_t own_knight = KNIGHT | WHITE;
+inline constexpr uint8_t own_bishop = BISHOP | WHITE;
+inline constexpr uint8_t own_rook = ROOK | WHITE;
+inline constexpr uint8_t own_queen = QUEEN | WHITE;
+inline constexpr uint8_t enemy_pawn = PAWN | BLACK;
+inline constexpr uint8_t enemy_rook = ROOK | BLACK;
+
+// Keep a king-danger count inside the signed 8-bit field.
+inline int8_t clamp_khung(int v) { return (int8_t)(v > 127 ? 127 : (v < -128 ? -128 : v)); }
+
+// ---- one per-side pass ------------------------------------------------------------------
+struct tpass {
+    uint8_t *b;                 // board being used: board (White) or mboard (Black)
+    const uint8_t *list;        // own square list, king first, squares of b
+    int32_t count;
+    const uint8_t *own_pf;      // own pawns per file
+    const uint8_t *enemy_pf;    // enemy pawns per file
+    tknow *own;
+    tknow *enemy;
+    int32_t K;                  // own king on b
+    int32_t K2;                 // enemy king on b
+    const tdist *kd;            // distances from the enemy king: kd[sq]
+    bool black;                 // Black's pass: attack map read at the real square, bytes swapped
+    const char *tag;            // breakdown label, "(whi)" or "(bla)"
+    int32_t m, e;               // middlegame and endgame sums of the pass
+};
+
+// Own and enemy halves of the attack-map word of a square of the pass's board.
+inline uint8_t own_attacks(const tpass &p, int sq) {
+    uint16_t w = attack_map[p.black ? flip_rank[sq] : sq];
+    return p.black ? (uint8_t)(w >> 8) : (uint8_t)w;
+}
+inline uint8_t enemy_attacks(const tpass &p, int sq) {
+    uint16_t w = attack_map[p.black ? flip_rank[sq] : sq];
+    return p.black ? (uint8_t)w : (uint8_t)(w >> 8);
+}
+
+// Part 4.4: the whole pass (start-of-pass terms, file terms, every piece).
+void side_pass(tpass &p);
+// Part 4.5: isolated and doubled pawns by file, and the term of one pawn.
+void pawn_file_terms(tpass &p);
+void pawn_term(tpass &p, int s);

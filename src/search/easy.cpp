@@ -1,0 +1,46 @@
+// Easy levels: weaken the engine by dropping moves at random from a node's
+// list before they are searched.  Long, forward and knight moves go first;
+// short moves and recaptures stay more often, and the deeper the remaining
+// search, the fewer moves are dropped.
+#include <cstdlib>
+
+#include "search/search.h"
+#include "shell/settings.h"
+
+void easy_prune(tmove *moves, int &count)
+{
+    if (gamecnt <= 1)
+        return;
+    const tgamenode &n = G[gamecnt];
+    const int base = (n.mtrl + n.xmtrl) / 200 + 2 * ply - depth / 10 + settings.easy;
+    const int last_to = G[gamecnt - 1].m.to;
+    for (int i = count - 1; i >= 0 && count > 4; i--) {
+        const tmove &m = moves[i];
+        int x = base;
+        if (m.to == last_to)
+            x -= 30;
+        const tdist &d = dist[m.from][m.to];
+        if (d.max <= 1)
+            x -= 80;
+        else if (d.max == 2)
+            x -= 50;
+        else if (d.max == 3)
+            x -= 10;
+        // Castling carries no piece fields; it counts as a king move.
+        const bool castle = m.special == 1 || m.special == 2;
+        if (castle || m.newpiece == m.piece || (m.newpiece & 0x7c) == QUEEN)
+            x -= 10;
+        else
+            x += 10;
+        x += 2 * d.sum;
+        if (!castle && (m.piece & 0x7c) == KNIGHT)
+            x += 10;
+        int gained = m.to / 10 - m.from / 10;
+        x += 3 * (side == WHITE ? gained : -gained);
+        int r = std::rand() % 128;
+        if (r < x) {
+            moves[i] = moves[count - 1];
+            count--;
+        }
+    }
+}

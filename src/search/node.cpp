@@ -1,0 +1,477 @@
+// The node search: alpha-beta with principal-variation re-searches over the
+// one position of the program, in hundredths of a ply.
+//
+// Every node runs the same procedure.  A node with no depth left that is not
+// in check is a quiescence node: it stands pat on its evaluation and looks
+// only at captures (and checks on its first ply).  Every other node is a
+// full-width node, with frontier pruning, the null move (and its mate-threat
+// extension), internal deepening and the depth-cost rules.
+#include <cstdlib>
+
+#include "book/book.h"
+#include "eval/eval.h"
+#include "search/search.h"
+#include "shell/settings.h"
+
+uint64_t nodes = 0;
+int32_t follow_pv = 0;
+int32_t root_scoring = 0;
+tmove pv[pv_size][pv_size];
+
+// Set for a row that a node left untouched when it returned (stand pat,
+// frontier pruning, null-move cut): the row still holds the line of an
+// earlier node at that ply, which the ordering uses as its ply move but which
+// must not be copied into the line of the parent.
+int8_t pv_stale[pv_size];
+
+// Thresholds that differ between the configurations.
+static constexpr int qs_exact_material = tuning_build ? 400 : 450;
+static constexpr int qs_hopeless_margin = tuning_build ? 1000 : 1150;
+static constexpr int null_move_material = tuning_build ? 1200 : 1400;
+static constexpr int mate_threat_alpha = tuning_build ? -29100 : -28950;
+
+// Nodes deeper in the game record than this return at once, so that the
+// moves tried below them (legality tests, the null move) stay inside G.
+static constexpr int last_search_node = game_stack_size - 2;
+
+static inline void empty_row()
+{
+    pv[ply][ply].from = 0;
+    pv_stale[ply] = 0;
+}
+
+static inline int draw_value()
+{
+    return (ply & 1) ? -draw_score : draw_score;
+}
+
+// The line of row ply becomes m followed by the line of row ply + 1.
+static inline void update_pv(const tmove &m)
+{
+    tmove *row = pv[ply];
+    const tmove *next = pv[ply + 1];
+    row[ply] = m;
+    int k = ply + 1;
+    if (!pv_stale[ply + 1])
+        for (; k < pv_size - 1 && next[k].from != 0; k++)
+            row[k] = next[k];
+    if (k < pv_size)
+        row[k].from = 0;
+    pv_stale[ply] = 0;
+}
+
+// In-check value of the side to move, read off the board: 2 when a pawn,
+// knight or slider gives check, 1 when only the enemy king stands next to the
+// own king, else 0 (the value of attacked() for the own king).
+static inline int in_check()
+{
+    const int k = plist[side].next;
+    const int opp = side ^ 3;
+    const uint8_t pawn = static_cast<uint8_t>(PAWN | opp);
+    if (opp == BLACK) {
+        if (board[k + 9] == pawn || board[k + 11] == pawn)
+            return 2;
+    } else if (board[k - 9] == pawn || board[k - 11] == pawn) {
+        return 2;
+    }
+    const uint8_t knight = static_cast<uint8_t>(KNIGHT | opp);
+    for (int s : knight_steps)
+        if (board[k + s] == knight)
+            return 2;
+    const uint8_t rook = static_cast<uint8_t>(ROOK | opp);
+    const uint8_t bishop = static_cast<uint8_t>(BISHOP | opp);
+    const uint8_t queen = static_cast<uint8_t>(QUEEN | opp);
+    for (int d = 0; d < 8; d++) {
+        const int step = line_steps[d];
+        int s = k + step;
+        while (board[s] == EMPTY)
+            s += step;
+        const uint8_t p = board[s];
+        if (p == queen || p == (d < 4 ? rook : bishop))
+            return 2;
+    }
+    return dist[k][plist[opp].next].max == 1 ? 1 : 0;
+}
+
+// Bonus of a repetition for the side to move: positive when the opponent's
+// moves on the way were extended more than its own (the opponent was forced).
+static int path_bonus()
+{
+    int sum = 0;
+    for (int k = gamecnt - 1; k > gamecnt - ply; k -= 2)
+        sum += G[k - 1].m.cost - G[k].m.cost;
+    int b = 0;
+    if (sum > 0)
+        b = (sum < 500 ? sum : 500) + 20 * ply;
+    else if (sum < 0)
+        b = (sum > -500 ? sum : -500) - 20 * ply;
+    return b / 10;
+}
+
+static inline int captured_of(const tmove &m)
+{
+    return m.special == 1 || m.special == 2 ? 0 : m.captured;
+}
+
+int search(int alpha, int beta)
+{
+    tgamenode &n = G[gamecnt];
+    const int mat = n.mtrl - n.xmtrl;
+    const int saved_total = n.mtrl + n.xmtrl;
+    total_material = saved_total;
+    int threat = 0;
+    const int rs = (ply & 1) ? -root_score : root_score;
+
+    pv_stale[ply] = 1;
+    nodes++;
+    node_checks();
+
+    // Horizon of the tables.
+    if (ply >= max_ply || gamecnt >= last_search_node) {
+        empty_row();
+        return mat;
+    }
+    // Draw rules: fifty moves, bare material, repetition.
+    if (n.rule50 >= 100) {
+        empty_row();
+        return draw_value();
+    }
+    if (n.mtrl < 400 && no_material()) {
+        empty_row();
+        return draw_value();
+    }
+    if (n.rule50 >= 3) {
+        for (int i = gamecnt - 2; i >= 0; i -= 2) {
+            if (G[i].hash == n.hash) {
+                empty_row();
+                return draw_value() + path_bonus();
+            }
+            if (G[i].rule50 <= 1)
+                break;
+        }
+    }
+
+    // Transposition table.
+    const thashentry *entry = nullptr;
+    if (hash_table != nullptr) {
+        const uint32_t key = n.hash;
+        const uint32_t size = static_cast<uint32_t>(settings.hash_entries);
+        for (uint32_t j = 0; j < 3; j++) {
+            const thashentry *e = &hash_table[(key + j) % size];
+            if (e->key == key) {
+                entry = e;
+                break;
+            }
+        }
+        if (entry != nullptr) {
+            int s = entry->score;
+            if (tt_depth(*entry) >= depth || (depth < 300 && std::abs(s) > 29000)) {
+                if (s > 29000)
+                    s -= ply;
+                else if (s < -29000)
+                    s += ply;
+                switch (tt_bound(*entry)) {
+                case 1:
+                    empty_row();
+                    return s;
+                case 3:
+                    if (s >= beta) {
+                        empty_row();
+                        return s;
+                    }
+                    if (s > alpha)
+                        alpha = s;
+                    break;
+                case 2:
+                    if (s <= alpha) {
+                        empty_row();
+                        return s;
+                    }
+                    if (s < beta)
+                        beta = s;
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+    }
+
+    const int incheck = in_check();
+    n.incheck = static_cast<uint8_t>(incheck);
+
+    // Lazy estimate: the parent's positional part seen from this side, with a
+    // margin that grows after captures.
+    const tmove &last = G[gamecnt - 1].m;
+    positional_part[ply + 1] = -positional_part[ply];
+    lazy_margin[ply + 1] = std::abs(positional_part[ply + 1]) / 8 + (2 * lazy_margin[ply]) / 3 +
+                           (captured_of(last) != 0 ? 60 : 40);
+    int est = positional_part[ply + 1] + mat;
+
+    tmove moves[max_moves];
+    int count = 0;
+    int v;
+    const bool quiescence = depth <= 0 && !incheck;
+
+    if (quiescence) {
+        if (depth < -400) {
+            empty_row();
+            v = est;
+            goto store;
+        }
+        {
+            const int margin = lazy_margin[ply + 1];
+            if ((alpha - margin < est && est < beta + margin) || total_material <= qs_exact_material)
+                est = evaluate();
+        }
+        if (est >= beta)
+            return est;
+        if (est <= alpha - qs_hopeless_margin && depth <= -100)
+            return alpha;
+        if (quiesce_captures_only) {
+            generate_captures(moves, count, alpha - est - 100);
+        } else {
+            const tknow &enemy = side == WHITE ? Bknow : Wknow;
+            if (depth > -100 && mat < 400 && enemy.khung >= 2)
+                generate_checks(moves, count);
+            else
+                generate_captures(moves, count, alpha - est - 100);
+        }
+    } else {
+        // Frontier pruning on the estimate, then on the evaluation.
+        const bool frontier = depth < 100 && !incheck && total_material > 2000;
+        if (frontier && (side == WHITE ? Wknow.quiet : Bknow.quiet)) {
+            const int d = est - lazy_margin[ply + 1];
+            if (d >= beta)
+                return beta;
+            if (d > alpha)
+                alpha = d;
+        }
+        if (depth > 0)
+            est = evaluate();
+        if (frontier && (side == WHITE ? Wknow.quiet : Bknow.quiet)) {
+            if (est >= beta)
+                return beta;
+            if (est > alpha)
+                alpha = est;
+        }
+
+        // Null move: let the opponent move twice; if even that does not bring
+        // the score below beta, the node fails high.
+        if (depth >= 100 && est + 100 >= beta && (est >= beta || depth > 300) && !follow_pv &&
+            !incheck && n.mtrl > null_move_material &&
+            (entry == nullptr || tt_depth(*entry) <= depth - 300 || tt_bound(*entry) == 3 ||
+             entry->score >= beta)) {
+            const int saved_depth = depth;
+            n.m = tmove{0, 2, 20, 0, 0, 0, 0, 100};
+            tgamenode &c = G[gamecnt + 1];
+            c.castle = n.castle;
+            c.rule50 = static_cast<uint16_t>(n.rule50 + 1);
+            c.hash = n.hash ^ side_key;
+            c.mtrl = n.xmtrl;
+            c.xmtrl = n.mtrl;
+            c.incheck = 0;
+            gamecnt++;
+            ply++;
+            side ^= 3;
+            depth -= 300;
+            tmove replies[max_moves];
+            int rcount = 0;
+            if (depth > 0) {
+                generate(replies, rcount, 0);
+            } else {
+                depth = 0;
+                if (quiesce_captures_only)
+                    generate_captures(replies, rcount, 0);
+                else
+                    generate_checks(replies, rcount);
+            }
+            if (rcount == 0)
+                v = depth == 0 ? est : alpha;
+            else
+                v = -search_moves(replies, rcount, -beta, 30000);
+            side ^= 3;
+            gamecnt--;
+            ply--;
+            total_material = saved_total;
+            depth = saved_depth;
+            if (v >= beta)
+                goto cutoff;
+            if (v > alpha)
+                alpha = v;
+            else if (v < -29900 && depth <= 300 && alpha > mate_threat_alpha)
+                threat = 100;
+        }
+
+        generate(moves, count, incheck);
+        if (count == 0) {
+            empty_row();
+            return incheck ? ply - 30000 : draw_value();
+        }
+
+        if (incheck)
+            evasion_costs(moves, count, est, rs);
+        pawn_strike_costs(moves, count, est, rs);
+        pawn_push_costs(moves, count, est, rs);
+
+        // Enhanced transposition cut-off: a child already known to refute
+        // the opponent ends the node before anything is searched.
+        if (ettc_on && depth > 200 && hash_table != nullptr) {
+            for (int i = 0; i < count; i++) {
+                child_hash(moves[i]);
+                const thashentry *e = tt_find();
+                int s = 0;
+                bool usable = e != nullptr && tt_depth(*e) >= depth && tt_bound(*e) != 3;
+                if (usable) {
+                    s = -e->score;
+                    if (s > 29900)
+                        s -= ply;
+                    else if (s < -29900)
+                        s += ply;
+                }
+                gamecnt--;
+                depth += moves[i].cost;
+                if (usable && s > alpha) {
+                    if (s >= beta) {
+                        n.m = moves[i];
+                        pv[ply][ply] = moves[i];
+                        pv[ply][ply + 1].from = 0;
+                        pv_stale[ply] = 0;
+                        v = beta;
+                        goto cutoff;
+                    }
+                    alpha = s;
+                }
+            }
+        }
+    }
+
+    recapture_costs(moves, count, est, rs);
+    pawn_endgame_costs(moves, count);
+
+    order_moves(count, moves, entry);
+    empty_row();
+    if (settings.easy != 0 && count > 10)
+        easy_prune(moves, count);
+    if (!quiescence)
+        v = threat == 100 ? search_threat(moves, count, alpha, beta, 100)
+                          : search_moves(moves, count, alpha, beta);
+    else
+        v = search_moves(moves, count, alpha > est ? alpha : est, beta);
+
+cutoff:
+    if (v >= beta && depth > 0 && board[n.m.to] == EMPTY)
+        record_cutoff(n.m);
+
+store:
+    if (hash_table != nullptr && abort_search == 0)
+        tt_store(v, alpha, beta);
+
+    if (depth > 300 && settings.learn && (depth > 400 || ply < 3)) {
+        int l = learn_lookup();
+        if (l != 32123) {
+            empty_row();
+            if (l > 29000)
+                l -= ply;
+            else if (l < -29000)
+                l += ply;
+            v = l;
+        }
+    }
+    return v;
+}
+
+// Select the move with the highest value among positions i to count - 1 (the
+// first one on ties).
+static inline int select_move(const tmove *moves, int i, int count)
+{
+    int best = i;
+    for (int j = i + 1; j < count; j++)
+        if (moves[j].value > moves[best].value)
+            best = j;
+    return best;
+}
+
+int search_moves(tmove *moves, int count, int alpha, int beta)
+{
+    if (abort_search != 0 && !root_scoring)
+        return 0;
+
+    // Internal deepening: without a known best move, a search 2 plies
+    // shallower finds one and marks it to come first.
+    if (depth > 200) {
+        int best = 0;
+        for (int i = 1; i < count; i++)
+            if (moves[i].value > moves[best].value)
+                best = i;
+        if (count > 0 && moves[best].value != 30000) {
+            depth -= 200;
+            search_moves(moves, count, alpha, beta);
+            depth += 200;
+        }
+    }
+
+    if (count == 0)
+        return alpha;
+    int best_index = -1;
+    for (int i = 0; i < count; i++) {
+        const int j = select_move(moves, i, count);
+        make_move(moves[j]);
+        int v;
+        if (depth > 0 && i > 0) {
+            v = -search(-alpha - 1, -alpha);
+            if (alpha < v && v < beta)
+                v = -search(-beta, -alpha);
+        } else {
+            v = -search(-beta, -alpha);
+        }
+        unmake_move(moves[j]);
+        follow_pv = 0;
+        if (v > alpha) {
+            update_pv(moves[j]);
+            if (v >= beta) {
+                moves[j].value = static_cast<int16_t>(depth + 25000);
+                return v;
+            }
+            alpha = v;
+            best_index = i;
+        }
+        if (j != i) {
+            tmove t = moves[i];
+            moves[i] = moves[j];
+            moves[j] = t;
+        }
+    }
+    if (best_index >= 0)
+        moves[best_index].value = static_cast<int16_t>(depth + 25000);
+    return alpha;
+}
+
+int search_threat(tmove *moves, int count, int alpha, int beta, int extension)
+{
+    for (int i = 0; i < count; i++) {
+        const int j = select_move(moves, i, count);
+        make_move(moves[j]);
+        int v = -search(-alpha - 1, -alpha);
+        if (v > alpha) {
+            depth += extension;
+            v = -search(-beta, -alpha);
+            depth -= extension;
+        }
+        unmake_move(moves[j]);
+        follow_pv = 0;
+        if (v > alpha) {
+            update_pv(moves[j]);
+            if (v >= beta)
+                return v;
+            alpha = v;
+            extension = 0;
+        }
+        if (j != i) {
+            tmove t = moves[i];
+            moves[i] = moves[j];
+            moves[j] = t;
+        }
+    }
+    return alpha;
+}

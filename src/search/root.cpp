@@ -1,0 +1,336 @@
+// The root search: book move, root scoring, and iterative deepening with an
+// aspiration window around the previous score and a scout window for every
+// move after the first.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "book/book.h"
+#include "search/search.h"
+#include "shell/output.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+
+int32_t iteration = 2;
+int32_t root_score = 0;
+int32_t easy_move = 0;
+int32_t best_changes = 0;
+int32_t best_time = 0;
+int32_t forcing_moves = 0;
+tmove *root_moves = nullptr;
+int32_t root_move_count = 0;
+int32_t root_move_index = 0;
+int32_t book_misses = 0;
+int32_t learn_depth = 0;
+int32_t learn_score = 0;
+
+extern int8_t pv_stale[pv_size];
+
+// The root list and the nodes each root move took in the current search.
+static tmove root_list[max_moves];
+static uint64_t root_nodes[max_moves];
+
+// Deepening stops at 40 plies.
+static constexpr int32_t max_depth = 4000;
+
+static inline bool messages()
+{
+    return settings.post && settings.xboard < 2;
+}
+
+// Row 0 of pv becomes m followed by the line of row 1.
+static void root_line(const tmove &m)
+{
+    pv[0][0] = m;
+    int k = 1;
+    if (!pv_stale[1])
+        for (; k < pv_size - 1 && pv[1][k].from != 0; k++)
+            pv[0][k] = pv[1][k];
+    pv[0][k].from = 0;
+}
+
+static inline bool gives_check()
+{
+    return attacked(plist[side].next, side ^ 3) != 0;
+}
+
+int score_root_moves(tmove *list, int count)
+{
+    pv[0][0] = list[0];
+    pv[0][1].from = 0;
+    forcing_moves = 0;
+    follow_pv = 0;
+    easy_move = 0;
+    depth = 100;
+    int best = -30000, second = -30000;
+    for (int i = 0; i < count; i++) {
+        tmove &m = list[i];
+        make_move(m);
+        const int v = -search(-30000, 30000);
+        int value = v / 4;
+        const bool castle = m.special == 1 || m.special == 2;
+        if (!castle && m.captured != 0) {
+            value += piece_value[m.captured >> 4];
+            forcing_moves++;
+        } else if (m.special != 0) {
+            value += 100;
+            forcing_moves++;
+        }
+        if (gives_check()) {
+            value += 150;
+            forcing_moves++;
+        }
+        m.value = static_cast<int16_t>(value);
+        unmake_move(m);
+        if (v > best) {
+            tmove t = list[0];
+            list[0] = list[i];
+            list[i] = t;
+            second = best;
+            best = v;
+            root_line(list[0]);
+        } else if (v > second) {
+            second = v;
+        }
+    }
+
+    // The rest by value, largest first (a stable insertion sort, so equal
+    // values keep the order in which they were generated and scored).
+    for (int i = 2; i < count; i++) {
+        tmove t = list[i];
+        int j = i;
+        while (j > 1 && list[j - 1].value < t.value) {
+            list[j] = list[j - 1];
+            j--;
+        }
+        list[j] = t;
+    }
+
+    if (count == 1)
+        easy_move = 3;
+    else if (std::abs(best) > 29900 || best - second > 250)
+        easy_move = 2;
+    else if (best - second > 70)
+        easy_move = 1;
+    else
+        easy_move = 0;
+    if (easy_move != 0 && messages()) {
+        std::printf("    -> easy move      (%i)  ", easy_move);
+        move_text(list[0]);
+        std::printf("               \n");
+    }
+    return best;
+}
+
+// Append the position to the log before a search.
+static void log_position()
+{
+    FILE *log = settings.log;
+    if (log == nullptr)
+        return;
+    if (gamecnt > 0) {
+        char text[move_buffer_size];
+        move_text(G[gamecnt - 1].m, text);
+        std::fprintf(log, "\n%s%s\n", settings.ponder == 2 ? "  pondering move " : "  opponent plays ", text);
+    }
+    char display[1024];
+    show_board(display);
+    std::fputs(display, log);
+    std::fputs("\n", log);
+}
+
+// Move the root move at index i to index to, shifting the moves between
+// one place back; the node counts go with their moves.
+static void move_root(tmove *list, int i, int to)
+{
+    tmove m = list[i];
+    uint64_t c = root_nodes[i];
+    for (int j = i; j > to; j--) {
+        list[j] = list[j - 1];
+        root_nodes[j] = root_nodes[j - 1];
+    }
+    list[to] = m;
+    root_nodes[to] = c;
+}
+
+tmove root_search()
+{
+    abort_search = 0;
+    root_scoring = 1;
+    if (gamecnt >= game_stack_size - 2) {
+        // The game record is full: no move can be made any more.
+        std::printf(settings.xboard ? "tellusererror game record full\n" : "game record full\n");
+        root_scoring = 0;
+        return tmove{};
+    }
+
+    tmove *list = root_list;
+    int count = 0;
+    generate(list, count, attacked(plist[side].next, side ^ 3));
+    log_position();
+
+    // Book.
+    if (settings.book && (gamecnt < 20 || book_misses < 4 || settings.analyze)) {
+        bool skip = false;
+        if (settings.easy != 0 && gamecnt > 4) {
+            const int r = std::rand() % 128;
+            skip = r < settings.easy + 4 * gamecnt;
+        }
+        const int index = skip ? -1 : book_move(list, count);
+        if (index < 0 || index >= count) {
+            book_misses++;
+        } else {
+            book_misses = 0;
+            pv[0][1].from = 0;
+            list[index].value = 0;
+            make_move(list[index]);
+            root_scoring = 0;
+            return list[index];
+        }
+    }
+
+    // Prepare the search.
+    clear_ordering();
+    if (count == 0) {
+        root_scoring = 0;
+        return tmove{};
+    }
+    hash_age++;
+    root_moves = list;
+    root_move_count = count;
+    learn_depth = 0;
+    learn_score = 0;
+    nodes = 0;
+    root_move_index = 0;
+    pv[0][0].from = 0;
+    allocate_time();
+    ply = 0;
+
+    root_score = score_root_moves(list, count);
+    best_time = clock_now();
+
+    if (easy_move == 3 && !settings.analyze) {
+        root_scoring = 0;
+        make_move(list[0]);
+        return list[0];
+    }
+
+    std::memset(root_nodes, 0, sizeof root_nodes);
+    follow_pv = 1;
+    root_scoring = 0;
+    depth = 290;
+    ply = 0;
+    iteration = 2;
+    if (!settings.polling)
+        catch_interrupt();
+    best_changes = count;
+
+    int lo = root_score;
+    while ((keep_iterating() || settings.analyze) && abort_search == 0 && depth < max_depth) {
+        iteration++;
+        lo = root_score - 60;
+        int hi = root_score + 60;
+        best_changes = 0;
+        if (settings.xboard == 0 && settings.post)
+            show_progress(list, 0, count);
+
+        for (int i = 0; i < count; i++) {
+            const uint64_t before = nodes;
+            root_move_index = i;
+            tmove &m = list[i];
+            make_move(m);
+            // One search of the move; its score is kept only when it was
+            // not cut short.
+            auto run = [&m](int a, int b) {
+                const int v = -search(-b, -a);
+                if (abort_search == 0)
+                    m.value = static_cast<int16_t>(v);
+                return v;
+            };
+            int v;
+            if (i == 0) {
+                v = run(lo, hi);
+                if (v <= lo && abort_search == 0) {
+                    if (settings.post)
+                        show_thinking(4);
+                    v = run(-30000, lo);
+                    lo = v;
+                    root_line(m);
+                    show_thinking(1);
+                }
+            } else {
+                v = run(lo, lo + 5);
+                if (v > lo && abort_search == 0) {
+                    best_changes++;
+                    if (i > forcing_moves)
+                        forcing_moves++;
+                    root_line(m);
+                    best_time = clock_now();
+                    if (easy_move != 0) {
+                        easy_move = 0;
+                        if (messages())
+                            std::printf("    -> easy move off                                    \n");
+                    }
+                    if (v >= lo + 5) {
+                        show_thinking(2);
+                        v = run(lo, hi);
+                    }
+                }
+            }
+            if (v >= hi && abort_search == 0) {
+                pv[0][0].value = static_cast<int16_t>(hi);
+                show_thinking(5);
+                v = run(hi, 30000);
+            }
+            unmake_move(m);
+
+            if (abort_search != 0) {
+                if (abort_search == 1 && settings.post)
+                    std::printf("search aborted\n");
+                break;
+            }
+            if (m.value > lo) {
+                root_line(m);
+                lo = m.value;
+                show_thinking(1);
+                move_root(list, i, 0);
+                hi = lo + 60;
+            } else {
+                root_nodes[i] = nodes - before;
+                int j = i;
+                while (j > forcing_moves + 1 && root_nodes[j - 1] < root_nodes[i])
+                    j--;
+                move_root(list, i, j);
+            }
+        }
+
+        if (abort_search == 0 && depth > 300) {
+            learn_depth = depth;
+            learn_score = lo;
+        }
+        if (settings.post)
+            show_thinking(3);
+        depth += 100;
+        follow_pv = 1;
+        root_score = lo;
+        if (std::abs(lo) > 29000) {
+            if (depth / 100 + std::abs(lo) > 30000)
+                break;
+            if (easy_move < 2) {
+                easy_move = 2;
+                if (messages())
+                    std::printf("    -> forced checkmate -> easy move (2)              \n");
+            }
+        }
+    }
+
+    depth -= 100;
+    if (settings.post)
+        show_thinking(0);
+    if (settings.learn && learn_depth != 0)
+        learn_store(learn_depth, learn_score);
+    tmove best = pv[0][0].from != 0 ? pv[0][0] : list[0];
+    make_move(best);
+    ignore_interrupt();
+    return best;
+}

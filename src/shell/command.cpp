@@ -1,0 +1,555 @@
+// The command interpreter: one line of the xboard command language, a
+// console command, a move, or a FEN line that starts a test search.
+//
+// Lines are classified by prefix in the fixed order of the command table
+// below; the first entry that matches wins ("new" also takes "newgame").
+// Words written with a trailing blank or line feed compare that character
+// too, so "score" followed by anything but the line feed is not `score`.
+//
+// The interpreter is also entered while a ponder search runs (ponder 2 or
+// 3).  Commands marked "stops pondering" then set abort_search = 1 and
+// return 0 with the line kept in input_line; the turn logic takes the
+// ponder move back and the main loop handles the line again.
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "book/book.h"
+#include "eval/eval.h"
+#include "search/search.h"
+#include "shell/output.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+
+int quiet_prompt = 0;
+int32_t base_gamecnt = 0;
+
+static int starts(const char *line, const char *word) {
+    return strncmp(line, word, strlen(word)) == 0;
+}
+
+// Stop a running ponder search and keep the line for after it.
+#define STOPS_PONDERING                     \
+    do {                                    \
+        if (settings.ponder >= 2) {         \
+            abort_search = 1;               \
+            return 0;                       \
+        }                                   \
+    } while (0)
+
+// The line has been handled: forget it and go on.
+static int done() {
+    input_line[0] = 0;
+    return 1;
+}
+
+int set_position(const char *fen) {
+    int refused = set_fen(fen);
+    if (refused)
+        set_fen(start_fen);
+    base_gamecnt = gamecnt;
+    return refused;
+}
+
+int is_fen(const char *text) {
+    int slashes = 0;
+    for (const char *p = text; *p && *p != ' '; p++)
+        if (*p == '/' && ++slashes == 7)
+            return 1;
+    return 0;
+}
+
+void show_features() {
+    printf("feature myname=\"Vantrel REZUZ QX\" analyze=1 setboard=1 sigint=1 time=1 draw=0 reuse=0 \n");
+}
+
+void print_result(int status) {
+    if (status == 1)
+        printf("1/2-1/2 {Drawn game}\n");
+    else if (status == 2)
+        printf("1/2-1/2 {Stalemate}\n");
+    else if (status == 3)
+        printf(side == WHITE ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
+}
+
+// atoi on a text, clamped to 32 bits; *end (when given) is set past the
+// sign and digits.
+static long long leading_int(const char *text, const char **end = nullptr) {
+    const char *p = text;
+    while (*p == ' ' || *p == '\t')
+        p++;
+    int negative = 0;
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
+    long long v = 0;
+    while (*p >= '0' && *p <= '9') {
+        if (v < 10000000000LL)
+            v = v * 10 + (*p - '0');
+        p++;
+    }
+    if (end)
+        *end = p;
+    v = negative ? -v : v;
+    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : v;
+}
+
+static int32_t clamp32(long long v) {
+    return (int32_t)(v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : v);
+}
+
+static const char *skip_blanks(const char *p) {
+    while (*p == ' ' || *p == '\t')
+        p++;
+    return p;
+}
+
+void set_level(const char *text) {
+    const char *p = skip_blanks(text);
+    long long moves = leading_int(p, &p);
+    p = skip_blanks(p);
+    if ((*p == '\n' || *p == 0 || *p == '\r') && settings.easy == 0) {
+        printf("fixed time %i seconds\n", (int)moves);
+        settings.time_budget = clamp32(moves * 100);
+        settings.time_mode = 2;
+        return;
+    }
+    long long minutes = leading_int(p, &p);
+    long long seconds = 0;
+    if (*p == ':')
+        seconds = leading_int(p + 1, &p);
+    p = skip_blanks(p);
+    long long inc = leading_int(p, &p);
+    if (moves != 0)
+        printf("level: %i moves in %i:%02i, increment %i seconds\n", (int)moves, (int)minutes, (int)seconds, (int)inc);
+    else
+        printf("level: all moves in %i:%02i, increment %i seconds\n", (int)minutes, (int)seconds, (int)inc);
+    if (settings.easy == 0) {
+        settings.time_mode = 0;
+        settings.moves_per_control = (int32_t)moves;
+        settings.time_budget = clamp32((minutes * 60 + seconds) * 100);
+        settings.increment = (int32_t)inc;
+        engine_clock = settings.time_budget;
+        level_base_time = settings.time_budget;
+    } else {
+        // Easy levels play a fixed time per move worked out from the control.
+        if (moves == 0)
+            moves = 80;
+        settings.time_budget = clamp32((minutes * 60 / moves + inc) * (150 - settings.easy));
+        settings.time_mode = 2;
+        if (settings.post)
+            printf("setting avg time to %i cs\n", settings.time_budget);
+    }
+}
+
+// `time` and `otim`: a long integer with the base prefixes of %i; the clock
+// is left unchanged when no number follows.
+static void read_clock(const char *text, int32_t &clock) {
+    char *end = nullptr;
+    long long v = strtoll(text, &end, 0);
+    if (end != text)
+        clock = clamp32(v);
+}
+
+// `rating E O`: a draw is welcome against a stronger opponent and avoided
+// against a weaker one.  Returns 0 when the line does not hold two integers.
+static int set_rating(const char *text) {
+    char *end1 = nullptr, *end2 = nullptr;
+    long long e = strtoll(text, &end1, 10);
+    if (end1 == text)
+        return 0;
+    long long o = strtoll(end1, &end2, 10);
+    if (end2 == end1)
+        return 0;
+    e = clamp32(e);
+    o = clamp32(o);
+    long long d = o - e;
+    draw_score = d > 300 ? 20 : d < -300 ? -20 : (int32_t)(d / 15);
+    printf("setting draw score to %i\n", draw_score);
+    return 1;
+}
+
+static void set_depth(const char *line) {
+    int n = 0;
+    if (strcmp(line, "depth\n") == 0) {
+        printf("depth= ");
+        if (!read_int(n))
+            n = 0;
+    } else {
+        // The number starts after "depth" and one separator; a line cut
+        // short after the word has nothing there.
+        n = strlen(line) > 6 ? (int)leading_int(line + 6) : 0;
+    }
+    long long d = (long long)n * 100;
+    if (d < 200)
+        d = 200;
+    if (d > 4000)
+        d = 4000;
+    settings.depth_limit = (int32_t)d;
+    settings.time_mode = 3;
+    printf("search depth %i\n", settings.depth_limit / 100);
+}
+
+static void set_average_time(const char *text) {
+    char *end = nullptr;
+    double t = strtod(text, &end);
+    if (end == text) {
+        printf("Error: \"st:\" expected float , but got %s\n", text);
+        t = 0;
+    }
+    if (!std::isfinite(t))
+        t = 0;
+    printf("Setting average time to %f seconds\n", t);
+    double cs = t * 100;
+    settings.time_budget = cs > INT_MAX ? INT_MAX : cs < INT_MIN ? INT_MIN : (int32_t)cs;
+    settings.time_mode = 1;
+}
+
+// The legal moves of the side to move.
+static int legal_moves(tmove *list) {
+    int count = 0;
+    generate(list, count, attacked(plist[side].next, side ^ 3));
+    return count;
+}
+
+// Moves made since the position was last set (take-backs stop there: the
+// nodes below hold no moves of this game, at most the made-up node of an
+// en-passant possibility).
+static int moves_since_set() {
+    int n = gamecnt - base_gamecnt;
+    return n < 0 ? 0 : n;
+}
+
+static void undo_move() {
+    if (gamecnt == 0 || moves_since_set() < 1 || G[gamecnt - 1].m.from == 0) {
+        printf("cannot undo\n");
+        return;
+    }
+    unmake_move(G[gamecnt - 1].m);
+    if (settings.xboard < 2)
+        printf("halfmove back\n");
+    if (settings.analyze)
+        settings.machine = side;
+    else if (settings.machine != 0)
+        settings.machine = side ^ 3;
+}
+
+static void remove_moves() {
+    if (gamecnt < 2 || moves_since_set() < 2 || G[gamecnt - 1].m.from == 0 || G[gamecnt - 2].m.from == 0) {
+        printf("cannot remove\n");
+        return;
+    }
+    unmake_move(G[gamecnt - 1].m);
+    unmake_move(G[gamecnt - 1].m);
+    if (settings.xboard < 2)
+        printf("move back\n");
+    // In analyze mode the position after the take-back is analysed, as
+    // after undo; otherwise the user is to move.
+    if (settings.analyze)
+        settings.machine = side;
+    else if (settings.machine != 0)
+        settings.machine = side ^ 3;
+}
+
+// Cut a line at its first line feed for an error message (a piece of an
+// over-long line, without a line feed, is emptied).
+static const char *cut_line(char *line) {
+    char *nl = strchr(line, '\n');
+    if (nl)
+        *nl = 0;
+    else
+        line[0] = 0;
+    return line;
+}
+
+static void illegal_move(char *line) {
+    printf("Illegal move: %s\n", cut_line(line));
+}
+
+// A move typed by the user (or sent by the front end).
+static void user_move(char *line) {
+    int status = game_status();
+    if (status == 2 || status == 3) {
+        illegal_move(line);
+        return;
+    }
+    tmove list[max_moves];
+    int count = legal_moves(list);
+    const tmove *found = parse_move(line, count, list);
+    if (found == nullptr) {
+        illegal_move(line);
+        return;
+    }
+    if (game_stack_full()) {
+        printf("Error (game too long, no more moves can be recorded): %s\n", cut_line(line));
+        return;
+    }
+    tmove m = *found;
+    printf("\nyour move is ");
+    move_text(m);
+    printf("\n");
+    make_move(m);
+    print_result(game_status());
+}
+
+// Two moves are the same move.  Castling moves carry only their special
+// code (and the fixed squares) reliably, so only that is compared for them.
+int same_move(const tmove &a, const tmove &b, int full) {
+    if (a.special == 1 || a.special == 2 || b.special == 1 || b.special == 2)
+        return a.special == b.special;
+    if (a.from != b.from || a.to != b.to || a.piece != b.piece || a.newpiece != b.newpiece)
+        return 0;
+    return !full || (a.special == b.special && a.captured == b.captured);
+}
+
+// The opponent's move arrives while a ponder search runs.  The expected
+// reply turns the ponder search into the real search (or, with no time
+// left for another iteration, stops it to play its best move); anything
+// else stops it, and the line is handled after the ponder move is taken back.
+static int ponder_hit(char *line) {
+    // The move list belongs to the position after the engine's move; the
+    // recogniser reads the side to move, which the running search has moved on.
+    uint8_t search_side = side;
+    side = (uint8_t)ponder_side;
+    const tmove *found = parse_move(line, ponder_count, ponder_list);
+    side = search_side;
+    if (found != nullptr && same_move(*found, ponder_move, 1)) {
+        settings.ponder = 1;
+        input_line[0] = 0;
+        if (keep_iterating()) {
+            if (settings.polling == 0)
+                catch_interrupt();
+        } else {
+            abort_search = 2;
+        }
+        return 0;
+    }
+    abort_search = 1;
+    return 0;
+}
+
+int command() {
+    // 1. The prompt.
+    if (settings.xboard < 2) {
+        if (quiet_prompt)
+            quiet_prompt = 0;
+        else if (settings.ponder >= 2)
+            printf("\n[ pondering ]\n");
+        else
+            printf("[ %s, %i ]\n", side == WHITE ? "white" : "black", gamecnt / 2 + 1);
+    }
+    // 2. The line: a kept one, else the next one read (end of input acts
+    // as quit).  A line longer than 254 characters arrives in pieces.
+    if (input_line[0] == 0 && !read_line(input_line, 255))
+        strcpy(input_line, "quit\n");
+    char *line = input_line;
+    const int pondering = settings.ponder >= 2;
+
+    // 3. The command table, in order.
+    if (starts(line, "exit") && settings.analyze) {
+        settings.analyze = 0;
+        settings.machine = 0;
+        return done();
+    }
+    if (starts(line, "quit") || starts(line, "exit")) {
+        STOPS_PONDERING;
+        exit(0);
+    }
+    if (starts(line, "protover")) {
+        show_features();
+        return done();
+    }
+    if (starts(line, "#")) {
+        printf("%s", line);
+        quiet_prompt = 1;
+        return done();
+    }
+    if (line[0] == '\n') {
+        input_line[0] = 0;
+        return pondering ? 0 : 1;
+    }
+    if (starts(line, "analyze")) {
+        STOPS_PONDERING;
+        settings.analyze = 1;
+        settings.machine = 3;
+        printf("analyze mode, type 'exit' to terminate\n");
+        return done();
+    }
+    if (starts(line, "force")) {
+        STOPS_PONDERING;
+        settings.machine = settings.analyze ? side : 0;
+        printf("you play both\n");
+        return done();
+    }
+    if (starts(line, "white") || starts(line, "black")) {
+        STOPS_PONDERING;
+        if (settings.machine == 0)
+            settings.machine = side ^ 3;
+        printf("you do not play both\n");
+        return done();
+    }
+    if (starts(line, "both")) {
+        STOPS_PONDERING;
+        settings.machine = 3;
+        printf("machine plays both\n");
+        return done();
+    }
+    if (starts(line, "new")) {
+        STOPS_PONDERING;
+        set_position(start_fen);
+        draw_score = -20;
+        if (settings.analyze) {
+            settings.machine = WHITE;
+        } else {
+            settings.machine = BLACK;
+            printf("initial position set, machine plays black\n");
+        }
+        return done();
+    }
+    if (starts(line, "go")) {
+        STOPS_PONDERING;
+        settings.machine = side;
+        return done();
+    }
+    // The displays below show the game position; while a ponder search
+    // runs the board holds a position inside the search, so they wait for
+    // the ponder search to stop.
+    if (starts(line, "bd") || strcmp(line, "d\n") == 0) {
+        STOPS_PONDERING;
+        show_board(nullptr);
+        return done();
+    }
+    if (starts(line, "bk")) {
+        STOPS_PONDERING;
+        tmove list[max_moves];
+        int count = legal_moves(list);
+        bk(list, count);
+        return done();
+    }
+    if (starts(line, "post")) {
+        settings.post = 1;
+        printf("post on\n");
+        return done();
+    }
+    if (starts(line, "nopost")) {
+        settings.post = 0;
+        printf("post off\n");
+        return done();
+    }
+    if (starts(line, "level ")) {
+        set_level(line + 6);
+        return done();
+    }
+    if (starts(line, "time ")) {
+        read_clock(line + 5, engine_clock);
+        return done();
+    }
+    if (starts(line, "otim ")) {
+        read_clock(line + 5, opponent_clock);
+        return done();
+    }
+    if (starts(line, "rating ") && set_rating(line + 7))
+        return done();
+    if (starts(line, "hard")) {
+        if (settings.ponder == 0) {
+            if (settings.easy != 0)
+                return done();
+            settings.ponder = 1;
+        }
+        printf("pondering on\n");
+        return done();
+    }
+    if (starts(line, "easy")) {
+        STOPS_PONDERING;
+        settings.ponder = 0;
+        printf("pondering off\n");
+        return done();
+    }
+    static const char *const ignored[] = {"beep\n", "bogus\n", "draw\n", "name ", "random\n",
+                                          "noise ", "accepted ", "rejected ", "computer\n", ".\n"};
+    for (const char *word : ignored)
+        if (starts(line, word))
+            return done();
+    if (starts(line, "depth")) {
+        set_depth(line);
+        return done();
+    }
+    if (starts(line, "book")) {
+        settings.book = !settings.book;
+        printf(settings.book ? "book on\n" : "book off\n");
+        return done();
+    }
+    if (starts(line, "about")) {
+        show_settings();
+        return done();
+    }
+    if (starts(line, "fen")) {
+        STOPS_PONDERING;
+        print_fen();
+        return done();
+    }
+    if (starts(line, "help")) {
+        show_help();
+        return done();
+    }
+    if (strcmp(line, "score\n") == 0) {
+        // The evaluation's own depth and material inputs are set by it;
+        // inside a ponder search they would disturb the search.
+        STOPS_PONDERING;
+        show_flag = 1;
+        print_score();
+        show_flag = 0;
+        return done();
+    }
+    if (starts(line, "xboard")) {
+        settings.xboard = 2;
+        printf("xboard mode on\n");
+        return done();
+    }
+    if (strcmp(line, "history\n") == 0) {
+        STOPS_PONDERING;
+        show_history();
+        return done();
+    }
+    if (starts(line, "undo") || strcmp(line, "u\n") == 0) {
+        STOPS_PONDERING;
+        undo_move();
+        return done();
+    }
+    if (starts(line, "remove")) {
+        STOPS_PONDERING;
+        remove_moves();
+        return done();
+    }
+    if (starts(line, "setboard ")) {
+        // Setting a position under a running search would pull the board
+        // away from under it: the ponder search stops first.
+        STOPS_PONDERING;
+        set_position(line + 9);
+        // In analyze mode the new position is analysed.
+        if (settings.analyze)
+            settings.machine = side;
+        return done();
+    }
+    if (starts(line, "st ")) {
+        set_average_time(line + 3);
+        return done();
+    }
+
+    // 4. A FEN line starts a test search.
+    if (is_fen(line)) {
+        STOPS_PONDERING;
+        // The search may keep a line of its own in input_line.
+        char fen[input_line_size];
+        strcpy(fen, line);
+        input_line[0] = 0;
+        test_position(fen);
+        return 1;
+    }
+    // 5. A move: the opponent's during a ponder search, else the user's.
+    if (pondering)
+        return ponder_hit(line);
+    user_move(line);
+    return done();
+}

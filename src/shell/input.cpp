@@ -1,0 +1,111 @@
+// Standard input for the interpreter and the non-blocking input poll.
+//
+// The interpreter reads standard input with read(2), one byte at a time, so
+// that nothing read from the file descriptor ever sits in a stdio buffer: the
+// poll asks the descriptor itself whether input waits, and a line swallowed
+// into a buffer would be invisible to it.  The only look-ahead is the single
+// character that read_int() has to take to see where a number ends; it is
+// kept here and counted by the poll.
+#include <cerrno>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "shell/settings.h"
+#include "shell/shell.h"
+
+static int pushed_back = -1;    // a character read ahead by read_int, or -1
+static int input_ended = 0;     // end of input (or a read error) has been met
+
+// Next byte of standard input, or -1 at its end.
+static int next_byte() {
+    if (pushed_back >= 0) {
+        int c = pushed_back;
+        pushed_back = -1;
+        return c;
+    }
+    if (input_ended)
+        return -1;
+    for (;;) {
+        unsigned char c;
+        ssize_t n = read(0, &c, 1);
+        if (n == 1)
+            return c;
+        if (n < 0 && errno == EINTR)
+            continue;
+        input_ended = 1;
+        return -1;
+    }
+}
+
+int read_line(char *buffer, int size) {
+    int n = 0;
+    while (n < size - 1) {
+        int c = next_byte();
+        if (c < 0)
+            break;
+        buffer[n++] = (char)c;
+        if (c == '\n')
+            break;
+    }
+    buffer[n] = 0;
+    return n > 0;
+}
+
+int read_int(int &value) {
+    int c = next_byte();
+    while (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f')
+        c = next_byte();
+    int negative = 0;
+    if (c == '+' || c == '-') {
+        negative = c == '-';
+        c = next_byte();
+    }
+    if (c < '0' || c > '9') {
+        if (c >= 0)
+            pushed_back = c;
+        return 0;
+    }
+    long long v = 0;
+    while (c >= '0' && c <= '9') {
+        if (v < 100000000000LL)
+            v = v * 10 + (c - '0');
+        c = next_byte();
+    }
+    if (c >= 0)
+        pushed_back = c;
+    if (negative)
+        v = -v;
+    if (v > INT32_MAX)
+        v = INT32_MAX;
+    if (v < INT32_MIN)
+        v = INT32_MIN;
+    value = (int)v;
+    return 1;
+}
+
+// The same test serves a terminal, a pipe and a file: poll(2) with a zero
+// timeout says whether a read would return at once, FIONREAD how many bytes
+// wait.  A descriptor that is readable with nothing waiting is at its end
+// (the writer has gone) or in error; the answer is then 1, so that the
+// caller goes on to read and meets the end of input.  A terminal in its
+// usual line mode becomes readable only when a whole line has been typed.
+int poll_input() {
+    if (!settings.polling)
+        return 0;
+    if (pushed_back >= 0 || input_ended)
+        return 1;
+    pollfd p;
+    p.fd = 0;
+    p.events = POLLIN;
+    p.revents = 0;
+    int r = poll(&p, 1, 0);
+    if (r < 0)
+        return errno == EINTR ? 0 : 1;
+    if (r == 0)
+        return 0;
+    int waiting = 0;
+    if ((p.revents & POLLIN) && ioctl(0, FIONREAD, &waiting) == 0 && waiting > 0)
+        return waiting;
+    return 1;
+}

@@ -1,0 +1,68 @@
+// The program's entry point: the start-up steps in their order.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
+
+#include "book/book.h"
+#include "bookgen/bookgen.h"
+#include "eval/eval.h"
+#include "search/search.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+
+int main(int argc, char **argv) {
+    // Unbuffered streams: every line reaches a front end at once.  (Input is
+    // read with read(2) by the interpreter; stdin is made unbuffered as well
+    // so that nothing else could hide input from the poll.)
+    setvbuf(stdin, nullptr, _IONBF, 0);
+    setvbuf(stdout, nullptr, _IONBF, 0);
+
+    printf("Vantrel ");
+    printf("REZUZ QX\n");
+
+    if (argc > 1 && strcmp(argv[1], "bcreate") == 0)
+        return bc_main(argc - 1, argv + 1);
+
+    srand((unsigned)(time(nullptr) + getpid()));
+    ignore_interrupt();
+    set_position(start_fen);
+
+    settings_defaults();
+    show_flag = 0;
+    vt_opterr = 0;
+    pbook_dir = sbook_dir = learn_dir = nullptr;
+    level_base_time = settings.time_budget;
+
+    parse_command_line(argc, argv);
+
+    if (settings.easy != 0) {
+        settings.ponder = 0;
+        settings.learn = 0;
+        settings.hash_entries = 0;
+    } else if (settings.hash_entries != 0) {
+        // A size that overflowed into a negative count cannot be allocated.
+        if (settings.hash_entries < 0 || !alloc_hash_table()) {
+            printf("cannot alloc hashtable\n");
+            settings.hash_entries = 0;
+        }
+    }
+    if (!alloc_eval_cache()) {
+        printf("cannot alloc static eval cache!\n");
+        exit(0);
+    }
+    init_distances();
+
+    if (settings.bench)
+        return run_benchmark();
+
+    open_data_files();
+    show_configuration();
+#if VANTREL_TUNE
+    read_tuning_file();
+#endif
+    game_loop();
+    return 0;
+}

@@ -1,0 +1,254 @@
+// Thinking output and move text.
+//
+// Each function builds its text in a local buffer and then prints it or
+// copies it into the caller's buffer, so that the log file gets the same text
+// as the screen.
+#include "shell/output.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "search/search.h"
+#include "shell/settings.h"
+
+namespace {
+
+constexpr char piece_letters[] = " PNBRQK";
+constexpr char piece_lower[] = " pnbrqk";
+
+// A small appending writer over a fixed buffer; text that does not fit is cut.
+struct writer {
+    char *buf;
+    int size;
+    int len = 0;
+    writer(char *b, int s) : buf(b), size(s) { buf[0] = 0; }
+    void put(const char *fmt, ...) __attribute__((format(printf, 2, 3)))
+    {
+        if (len >= size - 1)
+            return;
+        va_list ap;
+        va_start(ap, fmt);
+        int n = std::vsnprintf(buf + len, static_cast<size_t>(size - len), fmt, ap);
+        va_end(ap);
+        if (n > 0)
+            len = len + n < size - 1 ? len + n : size - 1;
+    }
+};
+
+void emit(const char *text, char *dest)
+{
+    if (dest != nullptr)
+        std::strcpy(dest, text);
+    else
+        std::fputs(text, stdout);
+}
+
+char file_letter(int sq)
+{
+    int f = sq % 10;
+    return sq < 120 && f >= 1 && f <= 8 ? static_cast<char>('a' + f - 1) : '?';
+}
+
+char rank_digit(int sq)
+{
+    int r = sq / 10;
+    return sq < 120 && r >= 2 && r <= 9 ? static_cast<char>('1' + r - 2) : '?';
+}
+
+char letter(const char *table, int code)
+{
+    int t = (code >> 4) & 7;
+    return t <= 6 ? table[t] : '?';
+}
+
+void text_of_move(const tmove &m, char *out)
+{
+    if (m.special == 1) {
+        std::strcpy(out, "O-O  ");
+        return;
+    }
+    if (m.special == 2) {
+        std::strcpy(out, "O-O-O  ");
+        return;
+    }
+    int k = 0;
+    out[k++] = letter(piece_letters, m.piece);
+    out[k++] = file_letter(m.from);
+    out[k++] = rank_digit(m.from);
+    out[k++] = m.captured != 0 || m.special != 0 ? 'x' : '-';
+    out[k++] = file_letter(m.to);
+    out[k++] = rank_digit(m.to);
+    if (m.newpiece != m.piece)
+        out[k++] = letter(piece_letters, m.newpiece);
+    out[k++] = ' ';
+    out[k++] = ' ';
+    out[k] = 0;
+}
+
+int pv_length()
+{
+    int n = 0;
+    while (n < pv_size && pv[0][n].from != 0)
+        n++;
+    return n;
+}
+
+void build_pv(writer &w, int per_line, int indent, int xboard)
+{
+    const int n = pv_length();
+    if (n == 0) {
+        w.put("           \n");
+        return;
+    }
+    char text[move_buffer_size];
+    for (int i = 0; i < n; i++) {
+        if (i > 0 && per_line > 0 && i % per_line == 0 && xboard != 2)
+            w.put("\n%*s", indent, "");
+        text_of_move(pv[0][i], text);
+        w.put("%s", text);
+    }
+    if (n < 3)
+        w.put("           ");
+    w.put("\n");
+}
+
+int nodes_per_second(int32_t t)
+{
+    double r = static_cast<double>(nodes) / (t * 0.01);
+    if (r > 2147483647.0)
+        return 2147483647;
+    if (r < -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(r);
+}
+
+// One thinking line of the given kind as the mode `xboard` would print it;
+// empty when that mode prints nothing for it.
+void build_thinking(writer &w, int kind, int xboard, int32_t t)
+{
+    const int score = pv[0][0].value;
+    char text[move_buffer_size];
+    if (xboard == 2) {
+        if (kind == 0) {
+            if (settings.ponder >= 2)
+                return;
+            const int a = score < 0 ? -score : score;
+            w.put("tellics whisper depth=%i; eval=%c%i.%02i; nodes=%lli; nps=%i\n", iteration,
+                  score >= 0 ? '+' : '-', a / 100, a % 100, static_cast<long long>(nodes),
+                  nodes_per_second(t < 1 ? 1 : t));
+            return;
+        }
+        if (kind == 3)
+            kind = 1;
+    }
+    if (kind == 0) {
+        const int32_t last = best_time - search_start;
+        w.put("Depth=%i, Value=%i, Time=%i.%02i, Last turn=%i.%02i, Nodes=%i", iteration, score, t / 100,
+              t % 100, last / 100, last % 100, static_cast<int32_t>(static_cast<uint32_t>(nodes)));
+        if (t != 0)
+            w.put(", N/s=%i\n", nodes_per_second(t));
+        else
+            w.put("\n");
+        w.put("PV = ");
+        build_pv(w, 8, 5, xboard);
+        if (score > 29900)
+            w.put("     Mate in %i\n", (30001 - score) / 2);
+        return;
+    }
+    w.put("%3i", iteration);
+    if (kind == 3)
+        w.put(" -> %3i:%02i.%02li", t / 6000, (t / 100) % 60, static_cast<long>(t % 100));
+    else
+        w.put("%7i %5li", score, static_cast<long>(t));
+    w.put(" %8lli  ", static_cast<long long>(nodes));
+    switch (kind) {
+    case 1:
+        build_pv(w, 6, 27, xboard);
+        break;
+    case 2:
+    case 4:
+    case 5:
+        text_of_move(pv[0][0], text);
+        w.put("%s%s", text, kind == 2 ? "!       \n" : kind == 4 ? "??      \n" : "!!      \n");
+        break;
+    case 3:
+        w.put("%2i turn%s", best_changes,
+              best_changes == 1 ? "                          \n" : "s                         \n");
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void move_text(const tmove &m, char *dest)
+{
+    char text[move_buffer_size];
+    text_of_move(m, text);
+    emit(text, dest);
+}
+
+void move_coord(const tmove &m, char *dest)
+{
+    char text[move_buffer_size];
+    if (m.special == 1) {
+        std::strcpy(text, "o-o");
+    } else if (m.special == 2) {
+        std::strcpy(text, "o-o-o");
+    } else {
+        text[0] = file_letter(m.from);
+        text[1] = rank_digit(m.from);
+        text[2] = file_letter(m.to);
+        text[3] = rank_digit(m.to);
+        text[4] = m.newpiece != m.piece ? letter(piece_lower, m.newpiece) : ' ';
+        text[5] = 0;
+    }
+    emit(text, dest);
+}
+
+void show_pv(int per_line, int indent, char *dest)
+{
+    char text[pv_buffer_size];
+    writer w(text, sizeof text);
+    build_pv(w, per_line, indent, settings.xboard);
+    emit(text, dest);
+}
+
+void show_thinking(int kind, char *dest)
+{
+    if (dest != nullptr)
+        dest[0] = 0;
+    const int32_t t = clock_now() - search_start;
+    if (kind >= 1 && kind <= 5 && !settings.analyze && (abort_search != 0 || t < show_delay))
+        return;
+    char text[thinking_buffer_size];
+    if (settings.log != nullptr && dest == nullptr) {
+        writer lw(text, sizeof text);
+        build_thinking(lw, kind, 0, t);
+        std::fputs(text, settings.log);
+    }
+    writer w(text, sizeof text);
+    build_thinking(w, kind, settings.xboard, t);
+    emit(text, dest);
+}
+
+void show_progress(const tmove *list, int index, int count, char *dest)
+{
+    if (dest != nullptr)
+        dest[0] = 0;
+    if (list == nullptr || index < 0 || index >= count)
+        return;
+    const int32_t t = clock_now() - search_start;
+    char text[progress_buffer_size];
+    char move[move_buffer_size];
+    text_of_move(list[index], move);
+    writer w(text, sizeof text);
+    w.put("(%2i)   %3li:%02li   %9lli  (%2i/%2i) %s     ", iteration, static_cast<long>(t / 6000),
+          static_cast<long>((t / 100) % 60), static_cast<long long>(nodes), index + 1, count, move);
+    // 79 backspaces bring the cursor back to the start of the line.
+    w.put("%s", "\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b"
+                "\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b");
+    emit(text, dest);
+}

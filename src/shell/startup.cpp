@@ -1,0 +1,237 @@
+// The command line: the option parser, the engine's options and trailing
+// arguments, the usage text, and the interrupt signal.
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "book/book.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+
+int vt_optind = 1;
+int vt_optpos = 1;
+char *vt_optarg = nullptr;
+int vt_optopt = 0;
+int vt_opterr = 1;
+
+// Step past the option letter at vt_optpos: to the next letter of the
+// cluster, or to the next argument when it was the last one.
+static void step_past(char **argv) {
+    if (argv[vt_optind][vt_optpos + 1] == 0) {
+        vt_optind++;
+        vt_optpos = 1;
+    } else {
+        vt_optpos++;
+    }
+}
+
+int vt_getopt(int argc, char **argv, const char *optstring) {
+    if (vt_optpos == 1) {
+        if (vt_optind >= argc)
+            return -1;
+        const char *a = argv[vt_optind];
+        if ((a[0] != '-' && a[0] != '/') || a[1] == 0)
+            return -1;
+        if (strcmp(a, "--") == 0 || strcmp(a, "//") == 0) {
+            vt_optind++;
+            return -1;
+        }
+    }
+    char *a = argv[vt_optind];
+    int c = (unsigned char)a[vt_optpos];
+    vt_optopt = c;
+    const char *spec = (c == ':' || c == 0) ? nullptr : strchr(optstring, c);
+    if (spec == nullptr) {
+        if (vt_opterr)
+            fprintf(stderr, "%s: illegal option -- %c\n", argv[0], c);
+        step_past(argv);
+        return '?';
+    }
+    if (spec[1] != ':') {
+        step_past(argv);
+        vt_optarg = nullptr;
+        return c;
+    }
+    if (a[vt_optpos + 1] != 0) {
+        vt_optarg = a + vt_optpos + 1;
+        vt_optind++;
+    } else if (vt_optind + 1 >= argc) {
+        if (vt_opterr)
+            fprintf(stderr, "%s: option requires an argument -- %c\n", argv[0], c);
+        vt_optpos = 1;
+        vt_optind = argc;
+        return '?';
+    } else {
+        vt_optarg = argv[vt_optind + 1];
+        vt_optind += 2;
+    }
+    vt_optpos = 1;
+    return c;
+}
+
+void show_usage() {
+    printf("\n"
+           "Usage:    vantrel [options] [<moves> <minutes> [<increment in seconds>]]\n"
+           "          vantrel [options] [<seconds per move>]\n"
+           "          vantrel bench\n"
+           "          vantrel bcreate [options]\n"
+           "Options:  -t <transposition table size in kilobytes>\n"
+           "          -f <fixed search time in seconds>\n"
+           "          -x <+/->  xboard mode on/off        default: on\n"
+           "          -p <+/->  permanent brain on/off    default: off\n"
+           "          -s <+/->  show thinking on/off      default: off\n"
+           "           -c <+/->  cpu time                  default: off\n"
+           "          -o <+/->  polling input             default: on\n"
+           "          -b <+/->  opening book              default: on\n"
+           "          -r <resign value in centipawns>     default: 0 (no resigning)\n"
+           "          -e <easy level 0...100>             default: 0 (best play)\n"
+           "          -l <+/->  learning on/off           default: on\n"
+           "          -v        print version and exit\n"
+           "          -P <primary book directory>\n"
+           "          -S <secondary book directory>\n"
+           "          -L <learning file directory>\n"
+           "          -g <log file name>\n"
+           "Examples: vantrel -c+ -s+ -o - -x- -f 60 -t4000\n"
+           "          xboard -fcp \"vantrel -l+ -r800\"\n");
+}
+
+[[noreturn]] static void usage_exit() {
+    show_usage();
+    exit(0);
+}
+
+// A numeric argument read like the C conversion %i: optional blanks and
+// sign, then decimal, 0x hexadecimal or leading-0 octal digits; whatever
+// follows the number is ignored.  Values beyond 32 bits are clamped.
+// Returns 0 when the text holds no number.
+static int read_number(const char *text, long long &value) {
+    char *end = nullptr;
+    long long v = strtoll(text, &end, 0);
+    if (end == text)
+        return 0;
+    if (v > INT_MAX)
+        v = INT_MAX;
+    if (v < INT_MIN)
+        v = INT_MIN;
+    value = v;
+    return 1;
+}
+
+static long long number_or_usage(const char *text) {
+    long long v;
+    if (!read_number(text, v))
+        usage_exit();
+    return v;
+}
+
+// A switch argument is judged by its first character: + on, - off.
+static int switch_or_usage(const char *text) {
+    if (text[0] == '+')
+        return 1;
+    if (text[0] == '-')
+        return 0;
+    usage_exit();
+}
+
+void parse_command_line(int argc, char **argv) {
+    int c;
+    while ((c = vt_getopt(argc, argv, "vf:T:t:p:s:x:c:o:r:b:e:l:S:P:L:g:")) != -1) {
+        switch (c) {
+        case 't':
+            settings.hash_entries = (int32_t)((uint32_t)number_or_usage(vt_optarg) * 64u);
+            break;
+        case 'T':
+            settings.hash_entries = (int32_t)number_or_usage(vt_optarg);
+            break;
+        case 'f': {
+            long long s = number_or_usage(vt_optarg);
+            settings.time_mode = 2;
+            settings.time_budget = (int32_t)(s * 100 > INT_MAX ? INT_MAX : s * 100 < INT_MIN ? INT_MIN : s * 100);
+            break;
+        }
+        case 'x': settings.xboard = switch_or_usage(vt_optarg); break;
+        case 'p': settings.ponder = switch_or_usage(vt_optarg); break;
+        case 's': settings.post = switch_or_usage(vt_optarg); break;
+        case 'c': settings.cpu_time = switch_or_usage(vt_optarg); break;
+        case 'o': settings.polling = switch_or_usage(vt_optarg); break;
+        case 'b': settings.book = switch_or_usage(vt_optarg); break;
+        case 'l': settings.learn = switch_or_usage(vt_optarg); break;
+        case 'r': {
+            long long r = number_or_usage(vt_optarg);
+            settings.resign = (int32_t)(r < 0 ? (r == INT_MIN ? INT_MAX : -r) : r);
+            break;
+        }
+        case 'e': {
+            // Levels run from 0 to 100; a negative level is refused as well
+            // (stored as its low 8 bits it would be an unusable level above 100).
+            long long e = number_or_usage(vt_optarg);
+            if (e > 100 || e < 0)
+                usage_exit();
+            settings.easy = (uint8_t)e;
+            break;
+        }
+        case 'v':
+            exit(0);
+        case 'P': pbook_dir = vt_optarg; break;
+        case 'S': sbook_dir = vt_optarg; break;
+        case 'L': learn_dir = vt_optarg; break;
+        case 'g':
+            if (settings.log)
+                fclose(settings.log);
+            settings.log = fopen(vt_optarg, "a");
+            printf("log file %s\n", vt_optarg);
+            if (settings.log)
+                setvbuf(settings.log, nullptr, _IONBF, 0);
+            else
+                printf("telluser Vantrel: cannot open log file\n");
+            break;
+        default:
+            usage_exit();
+        }
+    }
+
+    int rest = argc - vt_optind;
+    char **arg = argv + vt_optind;
+    if (rest == 0)
+        return;
+    if (rest == 1) {
+        if (argc == 2 && strcmp(argv[1], "bench") == 0) {
+            settings.bench = 1;
+            return;
+        }
+        long long s = number_or_usage(arg[0]);
+        settings.time_budget = (int32_t)(s * 100 > INT_MAX ? INT_MAX : s * 100 < INT_MIN ? INT_MIN : s * 100);
+        settings.time_mode = 1;
+        return;
+    }
+    if (rest > 3)
+        usage_exit();
+    long long moves = number_or_usage(arg[0]);
+    long long minutes = number_or_usage(arg[1]);
+    long long inc = rest == 3 ? number_or_usage(arg[2]) : 0;
+    long long budget = minutes * 6000;
+    settings.moves_per_control = (int32_t)moves;
+    settings.time_budget = (int32_t)(budget > INT_MAX ? INT_MAX : budget < INT_MIN ? INT_MIN : budget);
+    settings.time_mode = 0;
+    if (rest == 3)
+        settings.increment = (int32_t)inc;
+    level_base_time = settings.time_budget;
+}
+
+// The handler only ends the process: no other state is touched, and
+// _exit is safe to call from a signal handler (the standard streams are
+// unbuffered, so nothing waits to be written).
+void on_interrupt(int) {
+    _exit(0);
+}
+
+void ignore_interrupt() {
+    signal(SIGINT, SIG_IGN);
+}
+
+void catch_interrupt() {
+    signal(SIGINT, on_interrupt);
+}

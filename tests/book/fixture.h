@@ -1,0 +1,112 @@
+// Helpers shared by the book tests: temporary folders, the data files of a
+// test run, and playing moves on the board.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "book/book.h"
+#include "shell/settings.h"
+
+// A fresh folder under /tmp.
+inline std::string make_temp_dir() {
+    char t[] = "/tmp/vantrel-book-XXXXXX";
+    const char *d = mkdtemp(t);
+    return d ? d : "/tmp";
+}
+
+inline void write_file(const std::string &path, const std::string &bytes) {
+    FILE *f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
+
+inline std::string read_file(const std::string &path) {
+    std::string s;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f)
+        return s;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        s.append(buf, n);
+    fclose(f);
+    return s;
+}
+
+// Close every data file and forget what start-up found.
+inline void reset_data_files() {
+    for (FILE **f : {&pbook_file, &sbook_file, &eco_file, &learn_file})
+        if (*f) {
+            fclose(*f);
+            *f = nullptr;
+        }
+    for (char **p : {&pbook_path, &sbook_path, &eco_path, &learn_path}) {
+        free(*p);
+        *p = nullptr;
+    }
+    pbook_size = sbook_size = eco_size = learn_size = 0;
+    sbook_first_key = sbook_last_key = 0;
+    sbook_entries = 0;
+    pbook_dir = sbook_dir = learn_dir = nullptr;
+    eco_state = 1;
+}
+
+// Start-up's data-file step with all four directories set to `dir` through
+// the environment; returns what it printed.
+inline std::string open_data_in(const std::string &dir, int learn = 0) {
+    reset_data_files();
+    setenv("VANTRELPBOOKDIR", dir.c_str(), 1);
+    setenv("VANTRELSBOOKDIR", dir.c_str(), 1);
+    setenv("VANTRELECODIR", dir.c_str(), 1);
+    setenv("VANTRELLEARNDIR", dir.c_str(), 1);
+    settings.learn = learn;
+    testing::internal::CaptureStdout();
+    open_data_files();
+    fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+inline int legal_moves(tmove *list) {
+    int count = 0;
+    generate(list, count, attacked(plist[side].next, side ^ 3));
+    return count;
+}
+
+// Play moves given in any notation the move parser reads.
+inline void play(const char *text) {
+    char buf[512];
+    snprintf(buf, sizeof buf, "%s", text);
+    for (char *t = strtok(buf, " "); t; t = strtok(nullptr, " ")) {
+        tmove list[max_moves];
+        int count = legal_moves(list);
+        const tmove *m = parse_move(t, count, list);
+        ASSERT_NE(m, nullptr) << t;
+        make_move(*m);
+    }
+}
+
+// Index in list of the move with this coordinate text ("e2e4", "e7e8q",
+// "o-o"), or -1.
+inline int find_move(const tmove *list, int count, const char *text) {
+    for (int i = 0; i < count; i++)
+        if (text_names_move(text, list[i]))
+            return i;
+    return -1;
+}
+
+// Little-endian encoders for hand-made expected bytes.
+inline void put_u16(std::string &s, uint32_t v) {
+    s += static_cast<char>(v & 255);
+    s += static_cast<char>((v >> 8) & 255);
+}
+inline void put_u32(std::string &s, uint32_t v) {
+    put_u16(s, v & 0xffff);
+    put_u16(s, v >> 16);
+}
