@@ -1,0 +1,101 @@
+// The benchmark (`vantrel bench`) and test positions (FEN lines typed to
+// the interpreter).
+#include <cstdio>
+#include <cstring>
+
+#include "search/search.h"
+#include "shell/output.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+
+int32_t test_count = 0;
+int32_t test_solved = 0;
+
+// The benchmark positions; all but the first give only the placement and
+// the side to move.
+static const char *const bench_positions[10] = {
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    "2kr3r/pp3Npp/2pbbn2/6B1/2BPp3/6Pq/PPP1Q2P/2KR3R b",
+    "r1bq1r1k/2pn2bp/1p1p1np1/pN1Pp3/1PP1Pp2/P2B1P2/1BQN2PP/1R3RK1 b",
+    "r4rk1/2p1p1b1/p1n3pp/1p1qP3/P1pP4/B1P2PPN/4Q1K1/R6R b",
+    "8/1p3rpp/p2nk3/P3p3/2R5/2N2PP1/1P2K2P/8 w",
+    "rnbr2k1/ppq1ppbp/6p1/2p5/3P4/2PBPN2/P4PPP/1RBQ1RK1 w",
+    "3r1rk1/1q2b1pp/pn3p2/1pp5/4PB2/5N2/PP1RQPPP/3R2K1 w",
+    "8/2p5/5pK1/5R2/4k2P/p4P2/1r6/8 b",
+    "3r1rk1/p3qp1p/2bb2p1/2pp4/8/1P2P3/PBQN1PPP/2R2RK1 b",
+    "k7/ppp5/8/8/8/8/P1P5/K7 w",
+};
+
+int run_benchmark() {
+    settings.cpu_time = 1;
+    settings.time_mode = 2;
+    settings.time_budget = 3000;
+    settings.polling = 0;
+    settings.ponder = 0;
+    settings.learn = 0;
+    settings.book = 0;
+    settings.post = 0;
+    printf("Running benchmark, this will take 5 minutes of CPU time.\n");
+    printf("----------\b\b\b\b\b\b\b\b\b\b");
+    int32_t start = clock_now();
+    int64_t total = 0;
+    for (int i = 0; i < 10; i++) {
+        set_position(bench_positions[i]);
+        if (i > 0)
+            printf("+");
+        fflush(stdout);
+        searching = 1;
+        root_search();
+        searching = 0;
+        total += (int64_t)nodes;
+    }
+    int32_t t = clock_now() - start;
+    if (t <= 0)
+        t = 1;      // no measurable time: count it as one centisecond
+    printf("+\n%10i nodes per second\n", (int)(total * 100 / t));
+    return 0;
+}
+
+void test_position(char *line) {
+    if (set_position(line) != 0)
+        return;     // refused (the reader said why); the initial position is set
+    printf("\n%s", line);
+    const uint8_t mover = side;
+    searching = 1;
+    tmove found = root_search();
+    searching = 0;
+    settings.machine = 0;
+    if (search_cancelled) {
+        // The front end left the test (new, setboard, ...): no verdict.
+        search_cancelled = 0;
+        return;
+    }
+    if (!settings.post)
+        show_thinking(0);
+    test_count++;
+
+    // The move was made on the board; the coordinate forms of castling are
+    // judged for the side that played it.
+    const uint8_t after = side;
+    side = mover;
+    int solved = 0;
+    if (found.from != 0)
+        for (const char *p = line; *p && !solved; p++)
+            solved = text_names_move(p, found);
+    side = after;
+
+    if (solved) {
+        test_solved++;
+        printf("[ Solution correct    ");
+    } else {
+        FILE *f = fopen("notfound.fin", test_count - test_solved == 1 ? "w" : "a");
+        if (f) {
+            fputs(line, f);
+            fclose(f);
+        }
+        printf("[ Solution incorrect  ");
+    }
+    printf(" %i.%02i%%, %i/%i ]\n", test_solved * 100 / test_count, (test_solved * 10000 / test_count) % 100,
+           test_solved, test_count);
+    quiet_prompt = 1;
+}

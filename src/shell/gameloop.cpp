@@ -1,0 +1,292 @@
+// The main loop, the engine's turn with its announcements, resigning and
+// pondering, and what a running search does with input that arrives.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "book/book.h"
+#include "search/search.h"
+#include "shell/output.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+
+tmove ponder_list[max_moves];   // opponent's legal moves after the engine's move
+int ponder_count = 0;
+int ponder_side = WHITE;
+int resign_count = 0;
+int search_cancelled = 0;
+int searching = 0;
+int analysis_interrupted = 0;
+
+void game_loop() {
+    // The interpreter returns 0 only for a running ponder search, which the
+    // loop never lets it see; the value is therefore not needed here.
+    command();
+    for (;;) {
+        // A line kept by a search that it stopped is handled first.
+        if (input_line[0] != 0) {
+            command();
+            continue;
+        }
+        if ((side & settings.machine) == 0) {
+            command();
+            continue;
+        }
+        int status = game_status();
+        if (status == 2 || status == 3) {
+            command();
+            continue;
+        }
+        engine_turn();
+    }
+}
+
+// Index of a move in the ponder list, or -1.
+static int find_ponder_move(const tmove &m) {
+    for (int i = 0; i < ponder_count; i++)
+        if (same_move(ponder_list[i], m, 0))
+            return i;
+    return -1;
+}
+
+// Choose the opponent's expected reply, make it and set ponder = 2: the
+// main loop then starts the ponder search at once.
+static void start_pondering() {
+    const int post = settings.post;
+    ponder_move = pv[0][1];
+    ponder_side = side;
+    ponder_count = 0;
+    generate(ponder_list, ponder_count, attacked(plist[side].next, side ^ 3));
+    int index = ponder_move.from != 0 ? find_ponder_move(ponder_move) : -1;
+    if (index < 0) {
+        if (post)
+            printf("No move to ponder from PV.\nLooking for a move to ponder.\n");
+        int from_book = 0;
+        if (book_misses < 4 || gamecnt < 10) {
+            int i = book_move(ponder_list, ponder_count);
+            if (i >= 0 && i < ponder_count) {
+                ponder_move = ponder_list[i];
+                from_book = 1;
+                if (post)
+                    printf("Found in book.\n");
+            }
+        }
+        if (!from_book) {
+            // A quiescence search of every reply; root_scoring keeps a
+            // pending stop request from cutting it short.
+            if (post)
+                printf("Trying search.\n");
+            pv[1][1].from = 0;
+            depth = -100;
+            ply = 1;
+            root_scoring = 1;
+            search_moves(ponder_list, ponder_count, -30000, 30000);
+            root_scoring = 0;
+            ply = 0;
+            ponder_move = pv[1][1];
+        }
+        index = ponder_move.from != 0 ? find_ponder_move(ponder_move) : -1;
+        if (index < 0) {
+            if (post)
+                printf("No move found.  A bug?\n");
+            return;
+        }
+        if (post)
+            printf("Done.\n");
+    }
+    if (game_stack_full())
+        return;
+    // Play the list's own record of the move, so that the ponder-hit test
+    // compares like with like.
+    ponder_move = ponder_list[index];
+    make_move(ponder_move);
+    int status = game_status();
+    if (status == 2 || status == 3) {
+        unmake_move(ponder_move);
+        return;
+    }
+    if (post) {
+        printf("Hint: ");
+        move_text(ponder_move);
+        printf("\n");
+    }
+    settings.ponder = 2;
+}
+
+void engine_turn() {
+    if (game_stack_full()) {
+        // The game record is full: the search would have no room left.
+        printf("telluser Vantrel: game too long, the engine stops playing\n");
+        settings.machine = 0;
+        return;
+    }
+    search_cancelled = 0;
+    analysis_interrupted = 0;
+    searching = 1;
+    tmove m = root_search();
+    searching = 0;
+    const int made = m.from != 0;
+
+    // Input told the search that the front end has left this game: the move
+    // is not played.
+    if (search_cancelled) {
+        search_cancelled = 0;
+        if (made)
+            unmake_move(m);
+        if (settings.ponder >= 2) {
+            settings.ponder = 1;
+            unmake_move(ponder_move);
+        }
+        return;
+    }
+    // Analyze mode: take the move back and wait for the next position; when
+    // input stopped the analysis, analyse again once the line is handled.
+    if (settings.analyze) {
+        if (made)
+            unmake_move(m);
+        settings.machine = analysis_interrupted ? 3 : side ^ 3;
+        analysis_interrupted = 0;
+        return;
+    }
+    // A ponder search that did not become the real search: take back both
+    // moves; the opponent is to move again.
+    if (settings.ponder >= 2) {
+        settings.ponder = 1;
+        if (made)
+            unmake_move(m);
+        unmake_move(ponder_move);
+        return;
+    }
+    if (!made)
+        return;
+    if (settings.machine == 3 && abort_search == 1)
+        settings.machine = 0;
+
+    // Resigning: four hopeless turns in a row after move 10, and only when
+    // the opponent has the time to win.
+    if (settings.resign != 0) {
+        if (m.value < -settings.resign && gamecnt > 20) {
+            resign_count++;
+            if (resign_count > 3 && opponent_clock > 2000 &&
+                (uint32_t)(opponent_clock + settings.increment * 900) > 9000u) {
+                if (settings.xboard != 0)
+                    printf("tellics resign\n");
+                printf(side == WHITE ? "1-0 {Black resigns}\n" : "0-1 {White resigns}\n");
+            }
+        } else {
+            resign_count = 0;
+        }
+    }
+
+    printf("my move is ");
+    move_text(m);
+    if (settings.xboard != 0) {
+        printf("\n%i. ... ", (gamecnt + 1) / 2);
+        move_coord(m);
+    }
+    printf("\n");
+
+    int status = game_status();
+    if (status != 0) {
+        print_result(status);
+        return;
+    }
+    // No pondering when the opponent has already sent something.
+    if (settings.ponder == 1 && settings.machine != 3 && input_line[0] == 0)
+        start_pondering();
+}
+
+// ---- input during a search ---------------------------------------------------------
+
+static int starts(const char *line, const char *word) {
+    return strncmp(line, word, strlen(word)) == 0;
+}
+
+static int starts_any(const char *line, const char *const *words, int n) {
+    for (int i = 0; i < n; i++)
+        if (starts(line, words[i]))
+            return 1;
+    return 0;
+}
+
+// Lines that change nothing of the game: clocks, the thinking switch,
+// comments, empty lines and the words the interpreter ignores.  They are
+// handled at once and the search goes on.
+static const char *const harmless_words[] = {
+    "time ", "otim ", "post", "nopost", "#", "\n", ".\n", "beep\n", "bogus\n", "draw\n", "name ",
+    "random\n", "noise ", "accepted ", "rejected ", "computer\n", "hard", "easy", "protover", "xboard"};
+// Lines that change the game or the engine's side: a normal search stops
+// and its move is not played.
+static const char *const leaving_words[] = {
+    "new", "force", "setboard", "undo", "u\n", "remove", "white", "black", "both", "go", "analyze", "result"};
+
+static void handle_now() {
+    int quiet = quiet_prompt;
+    quiet_prompt = 1;           // no prompt in the middle of a search
+    command();
+    quiet_prompt |= quiet;
+}
+
+// A line read during a normal search (the engine's own move).
+static void normal_search_line(int at_end) {
+    const char *line = input_line;
+    if (at_end)
+        return;                 // end of input: quit once the move is played
+    if (starts(line, "quit") || starts(line, "exit"))
+        exit(0);
+    if (starts_any(line, harmless_words, sizeof harmless_words / sizeof *harmless_words)) {
+        handle_now();
+        return;
+    }
+    if (starts_any(line, leaving_words, sizeof leaving_words / sizeof *leaving_words)) {
+        abort_search = 1;
+        search_cancelled = 1;
+        return;
+    }
+    if (strcmp(line, "?\n") == 0) {
+        // Move now: stop and play the best move found so far.
+        input_line[0] = 0;
+        abort_search = 2;
+        return;
+    }
+    // Anything else (a move typed early, a display, a test position) waits
+    // for the search to end; in "both" play it also stops the engine.
+    if (settings.machine == 3)
+        abort_search = 1;
+}
+
+// A line read during an analysis.
+static void analysis_line() {
+    if (starts_any(input_line, harmless_words, sizeof harmless_words / sizeof *harmless_words)) {
+        handle_now();
+        return;
+    }
+    abort_search = 1;
+    analysis_interrupted = 1;
+}
+
+int input_during_search() {
+    if (!searching)
+        return abort_search != 0;
+    for (;;) {
+        if (abort_search != 0)
+            return 1;
+        if (input_line[0] != 0)
+            return 0;           // a line already waits for the end of the search
+        if (settings.ponder >= 2) {
+            command();
+        } else {
+            int at_end = !read_line(input_line, 255);
+            if (at_end)
+                strcpy(input_line, "quit\n");
+            if (settings.analyze)
+                analysis_line();
+            else
+                normal_search_line(at_end);
+        }
+        if (abort_search != 0)
+            return 1;
+        if (poll_input() == 0)
+            return 0;
+    }
+}

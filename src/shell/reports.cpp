@@ -1,0 +1,89 @@
+// The console reports: settings (about), the command summary (help) and the
+// moves of the game (history).
+#include <cstdio>
+
+#include "shell/output.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+
+int32_t level_base_time = 1000;
+
+static const char *on_off(int flag) {
+    return flag ? "on" : "off";
+}
+
+void show_settings() {
+    printf(" Vantrel ");
+    printf("REZUZ QX\n");
+    printf(" A chess engine for the console and xboard front ends\n");
+    printf(" Level ................. ");
+    switch (settings.time_mode) {
+    case 0:
+        printf("%i moves in %i minutes\n", settings.moves_per_control, level_base_time / 6000);
+        break;
+    case 1:
+        printf("average time %i seconds\n", settings.time_budget / 100);
+        break;
+    case 2:
+        printf("fixed time %i seconds\n", settings.time_budget / 100);
+        break;
+    default:
+        printf("%i search depth\n", settings.depth_limit / 100);
+        break;
+    }
+    printf(" Time .................. %s\n", settings.cpu_time ? "cpu" : "elapsed");
+    printf(" Book .................. %s\n", on_off(settings.book));
+    printf(" Learning .............. %s\n", on_off(settings.learn));
+    printf(" Permanent brain ....... %s\n",
+           settings.ponder == 0 ? "off" : settings.ponder == 1 ? "on" : "on (pondering)");
+    printf(" Transposition table ... ");
+    if (settings.hash_entries != 0)
+        printf("hashing %i positions in %lu bytes\n", settings.hash_entries,
+               (unsigned long)(uint32_t)settings.hash_entries * 16ul);
+    else
+        printf("not used\n");
+    if (settings.easy != 0)
+        printf(" Easy level ............ %i\n", settings.easy);
+    printf(" Resigning ............. ");
+    if (settings.resign != 0)
+        printf("%i.%02i\n", settings.resign / 100, settings.resign % 100);
+    else
+        printf("off\n");
+    printf("\n");
+}
+
+void show_help() {
+    printf("COMMAND SUMMARY: about (shows settings), bd (displays position - same\n"
+           "as 'd'), bk (shows book info), book (enables/disables book), both\n"
+           "(machine plays both), depth <N> (set search depth), fen, force (user\n"
+           "plays both, go (start computing), help, history (show game moves),\n"
+           "level <moves> <minutes> <increment in seconds>, level <seconds per\n"
+           "move>, new (new game), post (show thinking), remove (take back last\n"
+           "move, two plies), nopost (do not show thinking), quit (same as 'exit'\n"
+           "or end of file character), score (show static evaluation), time <N>\n"
+           "(remaining time is N/100 s), undo (undo last ply - same as 'u'),\n"
+           "<FEN position> (set test position, start search, show result),\n"
+           "# (comment)\n");
+}
+
+// Three full moves to a line, numbered from 1 at the first recorded move.
+// Half-moves before a position set from a FEN with a move number hold no
+// move; they are shown as "...".
+void show_history() {
+    int p = (side + gamecnt + 1) % 2;   // 1 when the first recorded move was black's
+    if (p == 1)
+        printf("\n 1. ... ");
+    for (int i = 0; i < gamecnt; i++) {
+        int f = i + p;
+        if (f % 2 == 0) {
+            if (f % 6 == 0)
+                printf("\n");
+            printf("%2i. ", (f + 2) / 2);
+        }
+        if (G[i].m.from == 0)
+            printf("...  ");
+        else
+            move_text(G[i].m);
+    }
+    printf("\n");
+}

@@ -1,0 +1,70 @@
+// Shared helpers of the evaluation tests: set a position the way the search
+// does before it evaluates (total material of the node, root ply), and build
+// the colour-mirrored twin of a FEN.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+#include "board/position.h"
+#include "eval/eval.h"
+#include "shell/settings.h"
+
+// Set a position and the inputs the evaluation reads.
+inline bool load(const std::string &fen) {
+    if (set_fen(fen.c_str()) != 0) return false;
+    total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
+    ply = 0;
+    draw_score = 0;
+    return true;
+}
+
+// The same position seen from the other side: ranks flipped, colours and
+// the side to move exchanged, castling rights and the en-passant square
+// mirrored.  The move counters are kept.
+inline std::string mirror_fen(const std::string &fen) {
+    std::string fields[6];
+    size_t pos = 0;
+    for (int i = 0; i < 6 && pos <= fen.size(); i++) {
+        size_t sp = fen.find(' ', pos);
+        if (sp == std::string::npos) sp = fen.size();
+        fields[i] = fen.substr(pos, sp - pos);
+        pos = sp + 1;
+    }
+    std::string ranks[8];
+    int r = 0;
+    for (char c : fields[0]) {
+        if (c == '/') {
+            r++;
+            continue;
+        }
+        if (r < 8) ranks[r] += isupper((unsigned char)c) ? (char)tolower(c) : (char)toupper(c);
+    }
+    std::string out;
+    for (int i = 7; i >= 0; i--) {
+        out += ranks[i];
+        if (i) out += '/';
+    }
+    out += fields[1] == "w" ? " b " : " w ";
+    std::string castle;
+    for (char c : std::string("KQkq"))
+        for (char d : fields[2])
+            if (d == (isupper((unsigned char)c) ? (char)tolower(c) : (char)toupper(c))) castle += c;
+    out += castle.empty() ? "-" : castle;
+    std::string ep = fields[3];
+    if (ep.size() == 2) ep[1] = (char)('9' - ep[1] + '0');
+    out += " " + ep;
+    out += " " + (fields[4].empty() ? std::string("0") : fields[4]);
+    out += " " + (fields[5].empty() ? std::string("1") : fields[5]);
+    return out;
+}
+
+struct EvalTest : ::testing::Test {
+    static void SetUpTestSuite() {
+        settings_defaults();
+        init_distances();
+        alloc_eval_cache();
+    }
+};

@@ -1,0 +1,135 @@
+// Search results: mates with their scores, draws, the one-move answer, the
+// first iteration, and the node-count signature of the benchmark positions.
+#include "fixture.h"
+
+namespace {
+
+// Search the current position to a fixed depth (hundredths of a ply) and
+// return the move played; the move is taken back again.
+tmove search_to(int depth_limit)
+{
+    settings.time_mode = 3;
+    settings.depth_limit = depth_limit;
+    tmove m = root_search();
+    unmake_move(m);
+    return m;
+}
+
+struct mate_case {
+    const char *fen;
+    int plies;
+};
+
+TEST(Search, FindsMatesWithTheirDistance)
+{
+    // Mate in 2 and 3: WAC.001 and WAC.050 (Win at Chess, wac-mates.txt).
+    const mate_case cases[] = {
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1},
+        {"2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", 3},
+        {"k4r2/1R4pb/1pQp1n1p/3P4/5p1P/3P2P1/r1q1R2K/8 w - - 0 1", 5},
+    };
+    for (const mate_case &c : cases) {
+        engine_reset();
+        set_position(c.fen);
+        settings.post = 1;
+        std::string out = printed([] { search_to(1000); });
+        EXPECT_EQ(pv[0][0].value, 30000 - c.plies) << c.fen;
+        char mate[32];
+        std::snprintf(mate, sizeof mate, "     Mate in %i\n", (c.plies + 1) / 2);
+        EXPECT_NE(out.find(mate), std::string::npos) << out;
+        // Deepening stops once the mate lies within the completed depth.
+        EXPECT_LE(depth, 100 * c.plies + 190) << c.fen;
+    }
+}
+
+TEST(Search, StalemateAndRepetitionScoreTheDrawValue)
+{
+    engine_reset();
+    // Black to move is stalemated; at ply 1 the draw value is seen from the
+    // side to move, -draw_score.
+    set_position("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
+    draw_score = -20;
+    ASSERT_EQ(gamecnt, 1);     // black to move at move 1
+    ply = 1;
+    depth = 300;
+    EXPECT_EQ(search(-30000, 30000), 20);
+    EXPECT_EQ(pv[1][1].from, 0);
+
+    // The white king shuffles out and back: the position after four plies
+    // repeats; the moves cost the same, so no path bonus.
+    engine_reset();
+    set_position("7k/8/8/8/8/8/8/R6K w - - 10 30");
+    draw_score = -20;
+    play("h1g1");
+    play("h8g8");
+    play("g1h1");
+    play("g8h8");
+    ply = 2;
+    depth = 300;
+    EXPECT_EQ(search(-30000, 30000), -20);
+    ply = 1;    // odd ply: +20 for the side to move there
+    EXPECT_EQ(search(-30000, 30000), 20);
+}
+
+TEST(Search, RepetitionPathBonusFavoursTheForcedSide)
+{
+    engine_reset();
+    set_position("7k/8/8/8/8/8/8/R6K w - - 10 30");
+    // Inside the search: white's moves were extended (cost 40), black's not.
+    const char *line[4] = {"h1g1", "h8g8", "g1h1", "g8h8"};
+    for (int i = 0; i < 4; i++) {
+        tmove m = find_move(line[i]);
+        m.cost = i % 2 == 0 ? 40 : 100;
+        make_move(m);
+    }
+    ply = 4;
+    // Sum over the pairs: G[k-1].cost - G[k].cost = (100 - 40) at k = 3
+    // (the opponent's move is the reply); only one pair lies inside ply 4 > 1.
+    // The side to move is White; its own moves (cost 40) were cheaper.
+    const int v = search(-30000, 30000);
+    EXPECT_NE(v, 0);
+    EXPECT_EQ(pv[4][4].from, 0);
+}
+
+TEST(Search, OneLegalMoveIsPlayedWithoutIterating)
+{
+    engine_reset();
+    set_position("7k/8/5K2/8/8/8/8/6R1 b - - 0 1");   // only Kh8-h7
+    tmove list[max_moves];
+    int count = 0;
+    generate(list, count, attacked(plist[side].next, side ^ 3));
+    ASSERT_EQ(count, 1);
+    settings.post = 1;
+    iteration = 77;
+    std::string out = printed([] { search_to(1000); });
+    EXPECT_EQ(easy_move, 3);
+    EXPECT_EQ(iteration, 77);
+    EXPECT_EQ(out.find("Depth="), std::string::npos) << out;
+}
+
+TEST(Search, FirstIterationIsDepth290ShownAs3)
+{
+    engine_reset();
+    set_position(start_fen);
+    search_to(300);     // exactly one iteration
+    EXPECT_EQ(iteration, 3);
+    EXPECT_EQ(depth, 290);
+    char text[thinking_buffer_size];
+    show_thinking(0, text);
+    EXPECT_EQ(std::string(text).rfind("Depth=3, ", 0), 0u) << text;
+}
+
+TEST(Search, LeavesThePositionAsItFoundIt)
+{
+    engine_reset();
+    set_position("r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4");
+    const uint32_t key = G[gamecnt].hash;
+    const int count = gamecnt;
+    tmove m = search_to(590);
+    EXPECT_EQ(coord(m), "h5f7");    // scholar's mate
+    EXPECT_EQ(G[gamecnt].hash, key);
+    EXPECT_EQ(gamecnt, count);
+    EXPECT_EQ(ply, 0);
+}
+
+} // namespace
