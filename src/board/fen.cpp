@@ -141,6 +141,10 @@ int set_fen(const char *text) {
         int number = read_number(p, game_stack_size);
         if (number >= 1) cnt = 2 * (number - 1) + (s == BLACK ? 1 : 0);
     }
+    // The double step needs a node below the current one.  White to move at
+    // move 1 has none, and the capture it allows would be lost, so such a
+    // text is read as move 2.
+    if (ep && cnt == 0) cnt = 2;
 
     // What the rest of the engine cannot handle.
     if (count[WHITE][KING >> 4] != 1 || count[BLACK][KING >> 4] != 1) return refuse();

@@ -18,10 +18,6 @@ int32_t follow_pv = 0;
 int32_t root_scoring = 0;
 tmove pv[pv_size][pv_size];
 
-// Set for a row that a node left untouched when it returned (stand pat,
-// frontier pruning, null-move cut): the row still holds the line of an
-// earlier node at that ply, which the ordering uses as its ply move but which
-// must not be copied into the line of the parent.
 int8_t pv_stale[pv_size];
 
 // Thresholds that differ between the configurations.
@@ -122,6 +118,13 @@ int search(int alpha, int beta)
     int threat = 0;
     const int rs = (ply & 1) ? -root_score : root_score;
 
+    // Start loading the table slots now; the draw rules run meanwhile.
+    const thashentry *slots = nullptr;
+    if (hash_table != nullptr) {
+        slots = &hash_table[n.hash % static_cast<uint32_t>(settings.hash_entries)];
+        __builtin_prefetch(slots);
+    }
+
     pv_stale[ply] = 1;
     nodes++;
     node_checks();
@@ -153,11 +156,11 @@ int search(int alpha, int beta)
 
     // Transposition table.
     const thashentry *entry = nullptr;
-    if (hash_table != nullptr) {
+    if (slots != nullptr) {
         const uint32_t key = n.hash;
         const uint32_t size = static_cast<uint32_t>(settings.hash_entries);
         for (uint32_t j = 0; j < 3; j++) {
-            const thashentry *e = &hash_table[(key + j) % size];
+            const thashentry *e = j == 0 ? slots : &hash_table[(key + j) % size];
             if (e->key == key) {
                 entry = e;
                 break;

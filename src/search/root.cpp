@@ -24,8 +24,6 @@ int32_t book_misses = 0;
 int32_t learn_depth = 0;
 int32_t learn_score = 0;
 
-extern int8_t pv_stale[pv_size];
-
 // The root list and the nodes each root move took in the current search.
 static tmove root_list[max_moves];
 static uint64_t root_nodes[max_moves];
@@ -256,7 +254,8 @@ tmove root_search()
                     v = run(-30000, lo);
                     lo = v;
                     root_line(m);
-                    show_thinking(1);
+                    if (settings.post)
+                        show_thinking(1);
                 }
             } else {
                 v = run(lo, lo + 5);
@@ -272,14 +271,16 @@ tmove root_search()
                             std::printf("    -> easy move off                                    \n");
                     }
                     if (v >= lo + 5) {
-                        show_thinking(2);
+                        if (settings.post)
+                            show_thinking(2);
                         v = run(lo, hi);
                     }
                 }
             }
             if (v >= hi && abort_search == 0) {
                 pv[0][0].value = static_cast<int16_t>(hi);
-                show_thinking(5);
+                if (settings.post)
+                    show_thinking(5);
                 v = run(hi, 30000);
             }
             unmake_move(m);
@@ -292,7 +293,8 @@ tmove root_search()
             if (m.value > lo) {
                 root_line(m);
                 lo = m.value;
-                show_thinking(1);
+                if (settings.post)
+                    show_thinking(1);
                 move_root(list, i, 0);
                 hi = lo + 60;
             } else {

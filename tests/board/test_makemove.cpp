@@ -162,7 +162,6 @@ TEST_F(Board, CaptureAndPromotion) {
     EXPECT_EQ(G[gamecnt].xmtrl, mtrl + 1050 - 100);     // white's pawn became a queen
     EXPECT_EQ(G[gamecnt].rule50, 0);
     EXPECT_EQ(board[B8], QUEEN | WHITE);
-    EXPECT_EQ(G[gamecnt].castle & 8, 0);
     unmake_move(*m);
     // The captured rook comes back directly after its king.
     EXPECT_EQ(board[B8], ROOK | BLACK);

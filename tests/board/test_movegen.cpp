@@ -54,7 +54,7 @@ TEST_F(Board, PinnedPieces) {
     // A pawn pinned on a diagonal may only take the pinner.
     EXPECT_EQ(from_square("7k/8/8/8/8/2b5/3P4/4K3 w - - 0 1", D2), "d2c3");
     // A knight in front of its king with an own piece behind it is not pinned.
-    EXPECT_EQ(from_square("4r2k/8/8/8/4R3/8/4N3/4K3 w - - 0 1", E2), "e2g3 e2c3 e2g1 e2c1 e2f4 e2d4");
+    EXPECT_EQ(from_square("4r2k/8/8/8/4R3/8/4N3/4K3 w - - 0 1", E2), "e2c1 e2g1 e2f4 e2d4 e2g3 e2c3");
 }
 
 TEST_F(Board, InCheck) {
@@ -63,7 +63,7 @@ TEST_F(Board, InCheck) {
     // Distant check: blocks, captures of the checker and king moves only.
     ASSERT_EQ(set_fen("4k3/8/8/b7/8/8/8/R3K2R w KQ - 0 1"), 0);
     std::vector<tmove> moves = legal_moves();
-    EXPECT_EQ(joined(texts(moves)), "e1f1 e1e2 e1f2 e1d1 a1d1? ");
+    EXPECT_EQ(joined(texts(moves)), "e1f1 e1d1 e1e2 e1f2 a1a5");
 }
 
 TEST_F(Board, Castling) {
@@ -162,7 +162,7 @@ TEST_F(Board, Checks) {
     ASSERT_EQ(set_fen("4k3/8/8/8/8/8/8/4K1N1 w - - 0 1"), 0);
     EXPECT_EQ(checks(), "");
     ASSERT_EQ(set_fen("4k3/8/8/8/4N3/8/8/4K3 w - - 0 1"), 0);
-    EXPECT_EQ(checks(), "e4d6 e4f6");
+    EXPECT_EQ(checks(), "e4f6 e4d6");     // knight step 21 before 19
     ASSERT_EQ(set_fen("2k5/8/8/8/4N3/8/8/4K3 w - - 0 1"), 0);
     EXPECT_EQ(checks(), "e4d6");
     ASSERT_EQ(set_fen("2k1r3/8/8/8/4N3/8/8/4K3 w - - 0 1"), 0);

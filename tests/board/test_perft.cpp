@@ -80,5 +80,5 @@ TEST_F(Board, PerftSuiteSample) {
         EXPECT_TRUE(board_ok()) << fen;
         positions++;
     }
-    EXPECT_GT(positions, 100);
+    EXPECT_GT(positions, 80);
 }

@@ -106,6 +106,13 @@ TEST_F(Board, FenFields) {
     ASSERT_EQ(set_fen("rnbqkbnr/pppppppp/8/8/4P3/4N3/PPPP1PPP/R1BQKBNR b KQkq e3 0 1"), 0);
     EXPECT_EQ(G[0].m.piece, 0);
 
+    // White to move at move 1 after a double step: read as move 2 so that the
+    // capture keeps its node.
+    ASSERT_EQ(set_fen("rnbqkbnr/pppp1ppp/8/3Pp3/8/8/PPP1PPPP/RNBQKBNR w KQkq e6 0 1"), 0);
+    EXPECT_EQ(gamecnt, 2);
+    EXPECT_EQ(G[1].m.from, E7);
+    EXPECT_EQ(texts(legal_moves()).back(), "d5e6");
+
     // Only the side to move: no rights, clock 0, move 1.
     ASSERT_EQ(set_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w"), 0);
     EXPECT_EQ(gamecnt, 0);
@@ -138,7 +145,7 @@ TEST_F(Board, FenRefused) {
         "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",     // a 9
         "rnbqkbnr/pppppppp/08/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",    // a 0
         "rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",    // nine squares
-        "rnbqkbnr/pppppppp/71/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",    // digit carries past h
+        "rnbqkbnr/pppppppp/72/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",    // digit carries past h
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPP/RNBQKBNR w KQkq - 0 1",      // seven squares, then '/'
         "rnbqkbnr/pppxpppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",     // an x
         "rnbqkbnr/pppppppp/8/8 /8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",    // a space inside
@@ -212,5 +219,5 @@ TEST_F(Board, ShowBoard) {
 
     ASSERT_TRUE(play("e2e4"));
     show_board(buffer);
-    EXPECT_EQ(std::string(buffer).substr(628 - 16), "   Black to move\n");
+    EXPECT_EQ(std::string(buffer).substr(628 - 17), "   Black to move\n");
 }

@@ -68,7 +68,7 @@ TEST(PositionString, BoardSideAndCastling) {
 
 TEST(BookCode, SpecialMovesAndPromotions) {
     tmove list[max_moves];
-    ASSERT_EQ(set_fen("r3k2r/3pP3/8/4P3/8/8/8/R3K2R b KQkq - 0 1"), 0);
+    ASSERT_EQ(set_fen("r3k2r/1P1p4/8/4P3/8/8/8/R3K2R b KQkq - 0 1"), 0);
     play("d5");   // e5xd6 en passant is possible now
     int n = legal_moves(list);
     struct {
@@ -77,8 +77,8 @@ TEST(BookCode, SpecialMovesAndPromotions) {
     } white[] = {
         {"o-o", 21 * 256 + 1}, {"o-o-o", 21 * 256 + 2},
         {"e5d6", E5 * 256 + D5},                 // en passant: the square of the pawn taken
-        {"e7e8q", E7 * 256 + E8 - 10}, {"e7e8r", E7 * 256 + E8 - 20},
-        {"e7e8b", E7 * 256 + E8 - 30}, {"e7e8n", E7 * 256 + E8 - 40},
+        {"b7b8q", B7 * 256 + B8 - 10}, {"b7b8r", B7 * 256 + B8 - 20},
+        {"b7b8b", B7 * 256 + B8 - 30}, {"b7a8n", B7 * 256 + A8 - 40},
         {"a1a8", A1 * 256 + A8},
     };
     for (auto &c : white) {

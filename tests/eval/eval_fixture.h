@@ -55,9 +55,12 @@ inline std::string mirror_fen(const std::string &fen) {
     out += castle.empty() ? "-" : castle;
     std::string ep = fields[3];
     if (ep.size() == 2) ep[1] = (char)('9' - ep[1] + '0');
-    out += " " + ep;
-    out += " " + (fields[4].empty() ? std::string("0") : fields[4]);
-    out += " " + (fields[5].empty() ? std::string("1") : fields[5]);
+    out += ' ';
+    out += ep;
+    out += ' ';
+    out += fields[4].empty() ? "0" : fields[4].c_str();
+    out += ' ';
+    out += fields[5].empty() ? "1" : fields[5].c_str();
     return out;
 }
 

@@ -73,22 +73,30 @@ TEST(Search, StalemateAndRepetitionScoreTheDrawValue)
 
 TEST(Search, RepetitionPathBonusFavoursTheForcedSide)
 {
-    engine_reset();
-    set_position("7k/8/8/8/8/8/8/R6K w - - 10 30");
-    // Inside the search: white's moves were extended (cost 40), black's not.
-    const char *line[4] = {"h1g1", "h8g8", "g1h1", "g8h8"};
-    for (int i = 0; i < 4; i++) {
-        tmove m = find_move(line[i]);
-        m.cost = i % 2 == 0 ? 40 : 100;
-        make_move(m);
+    // White's king shuffles out and back inside the search, the moves carrying
+    // costs as extensions left them.  Sum over the two move pairs of (own move's
+    // cost - reply's cost), -500..500, then +-20 per ply, tenths.
+    struct bonus_case {
+        int white_cost, black_cost, expected;
+    };
+    const bonus_case cases[] = {
+        {40, 100, (-120 - 80) / 10},    // White was extended: worth less to it
+        {100, 40, (120 + 80) / 10},     // Black was extended (forced): worth more to White
+        {100, 100, 0},
+    };
+    for (const bonus_case &c : cases) {
+        engine_reset();
+        set_position("7k/8/8/8/8/8/8/R6K w - - 10 30");
+        const char *line[4] = {"h1g1", "h8g8", "g1h1", "g8h8"};
+        for (int i = 0; i < 4; i++) {
+            tmove m = find_move(line[i]);
+            m.cost = static_cast<int16_t>(i % 2 == 0 ? c.white_cost : c.black_cost);
+            make_move(m);
+        }
+        ASSERT_EQ(ply, 4);
+        EXPECT_EQ(search(-30000, 30000), c.expected);
+        EXPECT_EQ(pv[4][4].from, 0);
     }
-    ply = 4;
-    // Sum over the pairs: G[k-1].cost - G[k].cost = (100 - 40) at k = 3
-    // (the opponent's move is the reply); only one pair lies inside ply 4 > 1.
-    // The side to move is White; its own moves (cost 40) were cheaper.
-    const int v = search(-30000, 30000);
-    EXPECT_NE(v, 0);
-    EXPECT_EQ(pv[4][4].from, 0);
 }
 
 TEST(Search, OneLegalMoveIsPlayedWithoutIterating)

@@ -1,0 +1,93 @@
+// Search benchmark: fixed-depth searches of the ten benchmark positions.
+//
+// For each of the depths 8, 10 and 12 (or those given on the command line)
+// every position is searched from a fresh transposition table and evaluation
+// cache; the program prints the wall time to reach the depth, the nodes and
+// the node rate, per position and in total.
+//
+//   bench-search [depth ...]
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "board/position.h"
+#include "eval/eval.h"
+#include "search/search.h"
+#include "shell/settings.h"
+
+static const char *const positions[10] = {
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    "2kr3r/pp3Npp/2pbbn2/6B1/2BPp3/6Pq/PPP1Q2P/2KR3R b",
+    "r1bq1r1k/2pn2bp/1p1p1np1/pN1Pp3/1PP1Pp2/P2B1P2/1BQN2PP/1R3RK1 b",
+    "r4rk1/2p1p1b1/p1n3pp/1p1qP3/P1pP4/B1P2PPN/4Q1K1/R6R b",
+    "8/1p3rpp/p2nk3/P3p3/2R5/2N2PP1/1P2K2P/8 w",
+    "rnbr2k1/ppq1ppbp/6p1/2p5/3P4/2PBPN2/P4PPP/1RBQ1RK1 w",
+    "3r1rk1/1q2b1pp/pn3p2/1pp5/4PB2/5N2/PP1RQPPP/3R2K1 w",
+    "8/2p5/5pK1/5R2/4k2P/p4P2/1r6/8 b",
+    "3r1rk1/p3qp1p/2bb2p1/2pp4/8/1P2P3/PBQN1PPP/2R2RK1 b",
+    "k7/ppp5/8/8/8/8/P1P5/K7 w",
+};
+
+static double wall_seconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+int main(int argc, char **argv)
+{
+    int depths[8] = {8, 10, 12};
+    int depth_count = 3;
+    if (argc > 1) {
+        depth_count = 0;
+        for (int i = 1; i < argc && depth_count < 8; i++) {
+            int d = std::atoi(argv[i]);
+            if (d >= 3 && d <= 39)
+                depths[depth_count++] = d;
+        }
+    }
+
+    settings_defaults();
+    init_distances();
+    if (!alloc_eval_cache()) {
+        std::printf("cannot alloc static eval cache!\n");
+        return 0;
+    }
+    settings.polling = 0;
+    settings.post = 0;
+    settings.book = 0;
+    settings.learn = 0;
+    settings.ponder = 0;
+    settings.time_mode = 3;
+
+    for (int k = 0; k < depth_count; k++) {
+        const int d = depths[k];
+        std::printf("depth %d\n", d);
+        uint64_t total_nodes = 0;
+        double total_time = 0;
+        for (int p = 0; p < 10; p++) {
+            if (!alloc_hash_table()) {
+                std::printf("cannot alloc hashtable\n");
+                return 0;
+            }
+            for (int i = 0; i < eval_cache_entries; i++)
+                eval_cache[i] = eval_cache_empty;
+            set_fen(positions[p]);
+            settings.depth_limit = 100 * d;
+            const double start = wall_seconds();
+            tmove m = root_search();
+            const double t = wall_seconds() - start;
+            unmake_move(m);
+            total_nodes += nodes;
+            total_time += t;
+            std::printf("  %2d  %8.3f s  %12llu nodes  %9.0f N/s  score %6d\n", p + 1, t,
+                        static_cast<unsigned long long>(nodes), t > 0 ? static_cast<double>(nodes) / t : 0.0,
+                        m.value);
+        }
+        std::printf("  all %8.3f s  %12llu nodes  %9.0f N/s\n\n", total_time,
+                    static_cast<unsigned long long>(total_nodes),
+                    total_time > 0 ? static_cast<double>(total_nodes) / total_time : 0.0);
+    }
+    return 0;
+}

@@ -1,0 +1,67 @@
+// Fuzz target: the game reader of book creation.  The input is a file of
+// games; every game is replayed into a small position buffer, which is
+// flushed into the work file when it fills.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "bookgen/bookgen.h"
+
+namespace {
+
+// The files are written in a folder of their own; the fuzzer's own paths
+// are relative to where it was started, so the target changes folder only
+// while it runs.
+char work_dir[64];
+
+struct tin_work_dir {
+    int back;
+    tin_work_dir() : back(open(".", O_RDONLY)) {
+        if (back < 0 || chdir(work_dir) != 0)
+            abort();
+    }
+    ~tin_work_dir() {
+        if (fchdir(back) != 0)
+            abort();
+        close(back);
+    }
+};
+
+int setup() {
+    char dir[] = "/tmp/vantrel-fuzz-pgn-XXXXXX";
+    if (!mkdtemp(dir))
+        abort();
+    snprintf(work_dir, sizeof work_dir, "%s", dir);
+    if (!freopen("/dev/null", "w", stdout))
+        abort();
+    bc_options = {1000, 70, 64, 15, 80, 5, 2, 1, 1};
+    bc_buffer = static_cast<tcell *>(malloc(sizeof(tcell) * bc_options.buffer_size));
+    return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static int ready = setup();
+    (void)ready;
+    tin_work_dir here;
+    remove(work_file);
+    FILE *in = fmemopen(const_cast<uint8_t *>(data), size, "rb");
+    if (!in)
+        return 0;
+    // A long maxply now and then, to reach the end of the game stack.
+    bc_options.maxply = size > 0 && data[0] == '#' ? 5000 : 70;
+    bc_fill = bc_games = bc_positions = bc_failed = 0;
+    bc_set_input(in);
+    while (bc_read_header()) {
+        bc_read_moves();
+        bc_games++;
+    }
+    if (bc_fill)
+        bc_flush();
+    bc_set_input(nullptr);
+    fclose(in);
+    return 0;
+}

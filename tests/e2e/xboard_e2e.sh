@@ -1,0 +1,214 @@
+#!/usr/bin/env bash
+# End-to-end runs of the engine under the real xboard, headless on a private
+# X server.
+#
+#   xboard_e2e.sh match   ENGINE WORKDIR GAMES PONDER(0|1)
+#       A match of GAMES short games against fairymax, colours alternating.
+#       Every game must end with a legal result: no illegal move claimed by
+#       either side, no time forfeit, no crash or hang, and the PGN saved.
+#   xboard_e2e.sh analyze ENGINE WORKDIR
+#       xboard steps through a short game in analyze mode; the analysis that
+#       follows each move must be of the position after that move.
+#
+# Exit status 0 pass, 1 fail, 77 skipped (a tool is missing).  With
+# VANTREL_REQUIRE_E2E=1 (set by CI) a missing tool is a failure.
+set -u
+
+mode=$1
+engine=$2
+work=$3
+
+fail() {
+    echo "FAIL: $*"
+    if [ -f "$work/xboard.debug" ]; then
+        echo "---- last lines of the xboard debug log"
+        tail -n 40 "$work/xboard.debug"
+    fi
+    exit 1
+}
+
+for tool in xboard Xvfb fairymax; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        if [ "${VANTREL_REQUIRE_E2E:-0}" = 1 ]; then
+            fail "$tool is not installed (VANTREL_REQUIRE_E2E=1)"
+        fi
+        echo "SKIPPED: $tool is not installed"
+        exit 77
+    fi
+done
+[ -x "$engine" ] || fail "no engine at $engine"
+
+rm -rf "$work"
+mkdir -p "$work/home" "$work/engine" "$work/opponent"
+cd "$work" || exit 1
+
+# A private X server; -displayfd lets it choose a free display.
+Xvfb -displayfd 3 -nolisten tcp -screen 0 640x480x16 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+xboard_pid=
+cleanup() {
+    [ -n "$xboard_pid" ] && kill "$xboard_pid" 2>/dev/null
+    if [ -f "$work/engine.pids" ]; then
+        while read -r pid; do kill -9 "$pid" 2>/dev/null; done <"$work/engine.pids"
+    fi
+    kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+}
+trap cleanup EXIT
+for _ in $(seq 50); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$work/display")"
+export HOME="$work/home"
+
+# The engine runs in its own directory without books, so that every game
+# is searched.  A wrapper records its process id and exit status; it ignores
+# SIGTERM (and so does the engine it starts), so that the status recorded is
+# the engine's own ending after "quit".  Engines still running at the end of
+# the run are killed by their recorded ids.
+cat >"$work/engine.sh" <<EOF
+#!/usr/bin/env bash
+trap '' TERM
+( echo "\$BASHPID" >>"$work/engine.pids"; exec "$engine" "\$@" )
+echo "\$?" >>"$work/engine.status"
+EOF
+chmod +x "$work/engine.sh"
+export VANTRELPBOOKDIR="$work/engine" VANTRELSBOOKDIR="$work/engine" VANTRELECODIR="$work/engine" VANTRELLEARNDIR="$work/engine"
+
+common=(-noGUI -debug -nameOfDebugFile "$work/xboard.debug" -saveSettingsOnExit false -soundProgram ''
+        -fcp "$work/engine.sh" -fd "$work/engine")
+
+case "$mode" in
+match)
+    games=$4
+    ponder=$5
+    if [ "$ponder" = 1 ]; then pflag=-ponder; else pflag=-xponder; fi
+    # 40 moves in 10 seconds; games that drag on are adjudicated as draws.
+    timeout 400 xboard "${common[@]}" -scp fairymax -sd "$work/opponent" -mg "$games" \
+        -tc 0:10 -mps 40 -sgf "$work/games.pgn" -xexit "$pflag" -autoCallFlag true \
+        -testLegality true -testClaims true -matchPause 500 -adjudicateDrawMoves 70 \
+        >"$work/xboard.out" 2>&1 &
+    xboard_pid=$!
+    wait "$xboard_pid"
+    rc=$?
+    xboard_pid=
+    [ "$rc" = 124 ] && fail "the match did not finish in time (hang)"
+    [ "$rc" = 0 ] || fail "xboard exited with status $rc"
+    log="$work/xboard.debug"
+    grep -q "final score" "$work/xboard.out" || fail "no final score: $(tail -n 3 "$work/xboard.out")"
+    score=$(grep -o "final score [0-9]*-[0-9]*-[0-9]*" "$work/xboard.out" | tail -n 1)
+    echo "$score"
+    sum=$(echo "$score" | awk '{split($3, a, "-"); print a[1] + a[2] + a[3]}')
+    [ "$sum" = "$games" ] || fail "$sum games scored, $games expected"
+    for bad in "False illegal-move claim" "Forfeit due to invalid move" "False win claim" \
+               "False draw claim" "wins on time" "flag fell" "exited unexpectedly" \
+               "Error writing to"; do
+        if grep -q "$bad" "$log"; then
+            grep -n "$bad" "$log" | head -n 3
+            fail "the log shows: $bad"
+        fi
+    done
+    # The engine refused none of the opponent's moves (the closing "result"
+    # line is no move and is answered as such).
+    if grep "<first : Illegal move" "$log" | grep -vq "Illegal move: result"; then
+        fail "the engine refused a move: $(grep "<first : Illegal move" "$log" | head -n 1)"
+    fi
+    [ -s "$work/games.pgn" ] || fail "no PGN saved"
+    results=$(grep -c '^\[Result "\(1-0\|0-1\|1/2-1/2\)"\]' "$work/games.pgn")
+    [ "$results" = "$games" ] || fail "$results finished games in the PGN, $games expected"
+    if grep -q '^\[Result "\*"\]' "$work/games.pgn"; then fail "an unfinished game in the PGN"; fi
+    # Both colours were played.
+    grep -q '^\[White "Vantrel' "$work/games.pgn" || fail "the engine never played White"
+    grep -q '^\[Black "Vantrel' "$work/games.pgn" || fail "the engine never played Black"
+    if [ "$ponder" = 1 ]; then
+        grep -q ">first : hard" "$log" || fail "pondering was not switched on"
+    fi
+    # Every engine process ended by itself with status 0.
+    [ -s "$work/engine.status" ] || fail "no engine exit status recorded"
+    if grep -qv '^0$' "$work/engine.status"; then fail "an engine ended with status $(grep -v '^0$' "$work/engine.status" | head -n 1)"; fi
+    echo "PASS"
+    ;;
+
+analyze)
+    cat >"$work/game.pgn" <<'EOF'
+[Event "analysis"]
+[White "w"]
+[Black "b"]
+[Result "*"]
+
+1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 *
+EOF
+    # Analyze File steps through the game, two seconds a move, then leaves
+    # analyze mode ("exit") and waits; the run is ended there.
+    xboard "${common[@]}" -initialMode AnalyzeFile -lgf "$work/game.pgn" -timeDelay 2 \
+        >"$work/xboard.out" 2>&1 &
+    xboard_pid=$!
+    log="$work/xboard.debug"
+    for _ in $(seq 120); do
+        sleep 0.5
+        grep -q ">first : exit" "$log" 2>/dev/null && break
+    done
+    grep -q ">first : exit" "$log" || fail "xboard never finished the analysis"
+    sleep 2
+    kill "$xboard_pid" 2>/dev/null
+    wait "$xboard_pid" 2>/dev/null
+    xboard_pid=
+    grep -q ">first : analyze" "$log" || fail "analyze mode was not entered"
+    if grep -q "<first : my move is" "$log"; then fail "the engine played a move in analyze mode"; fi
+    if grep -q "<first : Illegal move" "$log"; then fail "the engine refused a move"; fi
+    for _ in $(seq 20); do
+        [ -s "$work/engine.status" ] && break
+        sleep 0.5
+    done
+    [ -s "$work/engine.status" ] || fail "the engine did not end after xboard"
+    if grep -qv '^0$' "$work/engine.status"; then fail "the engine ended with status $(head -n 1 "$work/engine.status")"; fi
+
+    # Collect, for every move the engine took in ("your move is"), the
+    # first move of each thinking line that follows it, and check with the
+    # engine itself that each is legal after the moves so far.
+    awk -v out="$work/checks" '
+        / >first : [a-h][1-8][a-h][1-8]/ { sent[++n] = $4 }
+        /<first : your move is/ { taken++; next }
+        /<first : +[0-9]+ +-?[0-9]+ +[0-9]+ +[0-9]+ +[A-Za-z]/ {
+            if (taken == 0) next
+            # $4.. are depth score time nodes; the PV starts at field 8
+            pvmove = $8
+            line = ""
+            for (i = 1; i <= taken; i++) line = line sent[i] " "
+            print taken "|" line "|" pvmove > out
+            lines[taken]++
+        }
+        END { for (i = 1; i <= taken; i++) if (!lines[i]) print "no analysis after move " i > "/dev/stderr" }
+    ' "$log" 2>"$work/missing"
+    [ -s "$work/missing" ] && fail "$(cat "$work/missing")"
+    moves=$(grep -c ">first : [a-h][1-8][a-h][1-8]" "$log")
+    taken=$(grep -c "<first : your move is" "$log")
+    [ "$moves" -ge 10 ] || fail "only $moves moves were sent"
+    [ "$taken" = "$moves" ] || fail "$moves moves sent, $taken taken in by the engine"
+    # One engine run per position: the moves, then each analysed move and
+    # a take-back.
+    while IFS='|' read -r k line; do
+        {
+            echo force
+            for m in $line; do echo "$m"; done
+            grep "^$k|" "$work/checks" | cut -d'|' -f3 | sort -u | while read -r pv; do
+                echo "$pv"
+                echo undo
+            done
+            echo quit
+        } >"$work/verify.in"
+        "$engine" -l- -x- <"$work/verify.in" >"$work/verify.out" 2>&1
+        if grep -q "Illegal move" "$work/verify.out"; then
+            grep "Illegal move" "$work/verify.out" | head -n 3
+            fail "analysis after move $k is not of the position after it (moves: $line)"
+        fi
+    done < <(cut -d'|' -f1,2 "$work/checks" | sort -u)
+    echo "analysis followed all $moves moves"
+    echo "PASS"
+    ;;
+*)
+    fail "unknown mode $mode"
+    ;;
+esac

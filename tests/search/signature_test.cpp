@@ -1,0 +1,83 @@
+// Node-count signature: a fixed-depth search of the ten benchmark positions
+// must give the same best moves and node counts on every run, in every build
+// type.  Speed work must not change these numbers; a change of behaviour
+// updates them on purpose (say why in the commit).
+#include "fixture.h"
+
+namespace {
+
+const char *const bench_positions[10] = {
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    "2kr3r/pp3Npp/2pbbn2/6B1/2BPp3/6Pq/PPP1Q2P/2KR3R b",
+    "r1bq1r1k/2pn2bp/1p1p1np1/pN1Pp3/1PP1Pp2/P2B1P2/1BQN2PP/1R3RK1 b",
+    "r4rk1/2p1p1b1/p1n3pp/1p1qP3/P1pP4/B1P2PPN/4Q1K1/R6R b",
+    "8/1p3rpp/p2nk3/P3p3/2R5/2N2PP1/1P2K2P/8 w",
+    "rnbr2k1/ppq1ppbp/6p1/2p5/3P4/2PBPN2/P4PPP/1RBQ1RK1 w",
+    "3r1rk1/1q2b1pp/pn3p2/1pp5/4PB2/5N2/PP1RQPPP/3R2K1 w",
+    "8/2p5/5pK1/5R2/4k2P/p4P2/1r6/8 b",
+    "3r1rk1/p3qp1p/2bb2p1/2pp4/8/1P2P3/PBQN1PPP/2R2RK1 b",
+    "k7/ppp5/8/8/8/8/P1P5/K7 w",
+};
+
+struct signature {
+    const char *move;
+    uint64_t nodes;
+};
+
+// Search depth of the signature (hundredths of a ply): iterations 3 and 4.
+constexpr int signature_depth = 400;
+
+// clang-format off
+constexpr signature expected_fixed[10] = {
+    {"d2d4", 1459}, {"e6f7", 26565}, {"a5b4", 7353}, {"b5a4", 22754}, {"c4b4", 11935},
+    {"c1a3", 16870}, {"d2d8", 40214}, {"e4e3", 6055}, {"e7c7", 15213}, {"a1b2", 254},
+};
+constexpr signature expected_tune[10] = {
+    {"d2d4", 1454}, {"e6f7", 24813}, {"a5b4", 7352}, {"b5a4", 23071}, {"c4h4", 3370},
+    {"c1a3", 16846}, {"f3e1", 43485}, {"e4e3", 6035}, {"f7f6", 14571}, {"a1b2", 254},
+};
+// clang-format on
+
+TEST(Signature, BenchmarkPositionsAtFixedDepth)
+{
+    const signature *expected = tuning_build ? expected_tune : expected_fixed;
+    std::string table;
+    bool same = true;
+    for (int p = 0; p < 10; p++) {
+        engine_reset();
+        set_position(bench_positions[p]);
+        settings.time_mode = 3;
+        settings.depth_limit = signature_depth;
+        tmove m = root_search();
+        unmake_move(m);
+        const std::string move = coord(m);
+        char row[96];
+        std::snprintf(row, sizeof row, "    {\"%s\", %llu},\n", move.c_str(), static_cast<unsigned long long>(nodes));
+        table += row;
+        if (move != expected[p].move || nodes != expected[p].nodes)
+            same = false;
+    }
+    EXPECT_TRUE(same) << "signature of this build (" << (tuning_build ? "tuning" : "fixed") << "):\n" << table;
+}
+
+// The same search twice in one run gives the same count: nothing carried
+// over from one search to the next changes a fixed-depth result.
+TEST(Signature, RepeatsWithinOneRun)
+{
+    uint64_t counts[2];
+    std::string moves[2];
+    for (int run = 0; run < 2; run++) {
+        engine_reset();
+        set_position(bench_positions[6]);
+        settings.time_mode = 3;
+        settings.depth_limit = signature_depth;
+        tmove m = root_search();
+        unmake_move(m);
+        counts[run] = nodes;
+        moves[run] = coord(m);
+    }
+    EXPECT_EQ(counts[0], counts[1]);
+    EXPECT_EQ(moves[0], moves[1]);
+}
+
+} // namespace
