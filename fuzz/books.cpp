@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <cstring>
 #include <initializer_list>
 
@@ -40,6 +41,11 @@ int setup() {
     if (!mkdtemp(dir))
         abort();
     snprintf(work_dir, sizeof work_dir, "%s", dir);
+    atexit([] {
+        std::string cmd = std::string("rm -rf ") + work_dir;
+        if (system(cmd.c_str()) != 0)
+            fprintf(stderr, "cannot remove %s\n", work_dir);
+    });
     if (!freopen("/dev/null", "w", stdout))
         abort();
     for (const char *v : {"VANTRELPBOOKDIR", "VANTRELSBOOKDIR", "VANTRELECODIR", "VANTRELLEARNDIR"})

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "bookgen/bookgen.h"
 
@@ -34,6 +35,11 @@ int setup() {
     if (!mkdtemp(dir))
         abort();
     snprintf(work_dir, sizeof work_dir, "%s", dir);
+    atexit([] {
+        std::string cmd = std::string("rm -rf ") + work_dir;
+        if (system(cmd.c_str()) != 0)
+            fprintf(stderr, "cannot remove %s\n", work_dir);
+    });
     if (!freopen("/dev/null", "w", stdout))
         abort();
     bc_options = {1000, 70, 64, 15, 80, 5, 2, 1, 1};

@@ -87,10 +87,10 @@ __attribute__((noinline)) void check_legal(tmove *list, int &count, int mark, in
     if (ok) count++;
 }
 
-// Adds an ordinary move (special 0) with line step `dir` for the pin test.
-inline void put(tmove *list, int &count, int from, int to, int piece, int captured, int newpiece, int dir) {
+// Adds an ordinary move (special 0) with line step `dir` for the pin test;
+// `mark` is pinned[from], read once per piece by the callers.
+inline void put(tmove *list, int &count, int from, int to, int piece, int captured, int newpiece, int dir, int mark) {
     fill(list[count], from, to, 0, piece, captured, newpiece);
-    const uint8_t mark = pinned[from];
     if (!mark) count++;
     else check_legal(list, count, mark, dir);
 }
@@ -127,12 +127,12 @@ void mark_all() {
 inline int absdir(int d) { return d < 0 ? -d : d; }
 
 // The four promotions, queen first.
-inline void promotions(tmove *list, int &count, int from, int to, int captured, int c, int dir) {
+inline void promotions(tmove *list, int &count, int from, int to, int captured, int c, int dir, int mark) {
     const int pawn = PAWN | c;
-    put(list, count, from, to, pawn, captured, QUEEN | c, dir);
-    put(list, count, from, to, pawn, captured, ROOK | c, dir);
-    put(list, count, from, to, pawn, captured, BISHOP | c, dir);
-    put(list, count, from, to, pawn, captured, KNIGHT | c, dir);
+    put(list, count, from, to, pawn, captured, QUEEN | c, dir, mark);
+    put(list, count, from, to, pawn, captured, ROOK | c, dir, mark);
+    put(list, count, from, to, pawn, captured, BISHOP | c, dir, mark);
+    put(list, count, from, to, pawn, captured, KNIGHT | c, dir, mark);
 }
 
 template <int C>
@@ -143,38 +143,38 @@ void generate_side(tmove *list, int &count, int incheck) {
     constexpr int cap2 = C == WHITE ? 11 : -11;
 
     for (int s = plist[C].next; s; s = plist[s].next) {
-        const int piece = board[s];
+        const int piece = board[s], mark = pinned[s];
         switch (piece & 0x7c) {
         case PAWN: {
             const int t = s + up;
             const bool last = C == WHITE ? t >= A8 : t <= H1;
             if (board[t] == EMPTY) {
                 if (last) {
-                    promotions(list, count, s, t, 0, C, 10);
+                    promotions(list, count, s, t, 0, C, 10, mark);
                 } else {
-                    put(list, count, s, t, piece, 0, piece, 10);
+                    put(list, count, s, t, piece, 0, piece, 10, mark);
                     if ((C == WHITE ? s < A3 : s > H6) && board[t + up] == EMPTY)
-                        put(list, count, s, t + up, piece, 0, piece, 10);
+                        put(list, count, s, t + up, piece, 0, piece, 10, mark);
                 }
             }
             for (int cd : {cap1, cap2}) {
                 const int u = s + cd, v = board[u];
                 if ((v & 3) != X) continue;
-                if (last) promotions(list, count, s, u, v, C, absdir(cd));
-                else put(list, count, s, u, piece, v, piece, absdir(cd));
+                if (last) promotions(list, count, s, u, v, C, absdir(cd), mark);
+                else put(list, count, s, u, piece, v, piece, absdir(cd), mark);
             }
             break;
         }
         case KNIGHT:
             for (int st : knight_steps) {
                 const int t = s + st, v = board[t];
-                if (!(v & C)) put(list, count, s, t, piece, v, piece, 0);
+                if (!(v & C)) put(list, count, s, t, piece, v, piece, 0, mark);
             }
             break;
         case KING:
             for (int st : line_steps) {
                 const int t = s + st, v = board[t];
-                if (!(v & C)) put(list, count, s, t, piece, v, piece, 0);
+                if (!(v & C)) put(list, count, s, t, piece, v, piece, 0, mark);
             }
             break;
         default: {
@@ -186,10 +186,10 @@ void generate_side(tmove *list, int &count, int incheck) {
                 const int d = line_steps[i], ad = absdir(d);
                 int t = s + d;
                 while (board[t] == EMPTY) {
-                    put(list, count, s, t, piece, 0, piece, ad);
+                    put(list, count, s, t, piece, 0, piece, ad, mark);
                     t += d;
                 }
-                if ((board[t] & 3) == X) put(list, count, s, t, piece, board[t], piece, ad);
+                if ((board[t] & 3) == X) put(list, count, s, t, piece, board[t], piece, ad, mark);
             }
             break;
         }
@@ -247,7 +247,7 @@ void captures_side(tmove *list, int &count, int threshold) {
     constexpr int cap2 = C == WHITE ? 11 : -11;
 
     for (int s = plist[C].next; s; s = plist[s].next) {
-        const int piece = board[s], type = piece & 0x7c;
+        const int piece = board[s], type = piece & 0x7c, mark = pinned[s];
         if (type == PAWN) {
             const int t = s + up;
             const bool last = C == WHITE ? t >= A8 : t <= H1;
@@ -256,7 +256,7 @@ void captures_side(tmove *list, int &count, int threshold) {
                 const int u = s + cd, v = board[u];
                 if ((v & 3) != X) continue;
                 if (last) add_move(list, count, s, u, 0, QUEEN | C);
-                else if (piece_value[v >> 4] >= threshold) put(list, count, s, u, piece, v, piece, absdir(cd));
+                else if (piece_value[v >> 4] >= threshold) put(list, count, s, u, piece, v, piece, absdir(cd), mark);
             }
             continue;
         }
@@ -268,7 +268,7 @@ void captures_side(tmove *list, int &count, int threshold) {
                 if ((v & 3) != X) continue;
                 const int vv = piece_value[v >> 4];
                 if (vv < threshold || bad_exchange(s, t, mv, vv)) continue;
-                put(list, count, s, t, piece, v, piece, 0);
+                put(list, count, s, t, piece, v, piece, 0, mark);
             }
             continue;
         }
@@ -281,7 +281,7 @@ void captures_side(tmove *list, int &count, int threshold) {
             if ((v & 3) != X) continue;
             const int vv = piece_value[v >> 4];
             if (vv < threshold || bad_exchange(s, t, mv, vv)) continue;
-            put(list, count, s, t, piece, v, piece, absdir(d));
+            put(list, count, s, t, piece, v, piece, absdir(d), mark);
         }
     }
 }
@@ -298,14 +298,14 @@ void checks_side(tmove *list, int &count) {
     const int k = plist[X].next;
     for (int i = 0; i < 8; i++) {
         const int d = line_steps[i];
-        const uint8_t mark = i < 4 ? ROOK : BISHOP;
-        for (int t = k + d; board[t] == EMPTY; t += d) checksq[t] = mark;
+        const uint8_t line_type = i < 4 ? ROOK : BISHOP;
+        for (int t = k + d; board[t] == EMPTY; t += d) checksq[t] = line_type;
     }
     for (int st : knight_steps)
         if (board[k + st] == EMPTY) checksq[k + st] = KNIGHT;
 
     for (int s = plist[C].next; s; s = plist[s].next) {
-        const int piece = board[s], type = piece & 0x7c;
+        const int piece = board[s], type = piece & 0x7c, mark = pinned[s];
         if (type == PAWN) {
             const int t = s + up;
             const bool last = C == WHITE ? t >= A8 : t <= H1;
@@ -320,7 +320,7 @@ void checks_side(tmove *list, int &count) {
                     add_move(list, count, s, u, 0, QUEEN | C);
                     add_move(list, count, s, u, 0, KNIGHT | C);
                 } else {
-                    put(list, count, s, u, piece, v, piece, absdir(cd));
+                    put(list, count, s, u, piece, v, piece, absdir(cd), mark);
                 }
             }
             continue;
@@ -335,7 +335,7 @@ void checks_side(tmove *list, int &count) {
                 else if (v == EMPTY && checksq[t] == type) vv = 0;
                 else continue;
                 if (bad_exchange(s, t, mv, vv)) continue;
-                put(list, count, s, t, piece, v, piece, 0);
+                put(list, count, s, t, piece, v, piece, 0, mark);
             }
             continue;
         }
@@ -344,15 +344,15 @@ void checks_side(tmove *list, int &count) {
             const int d = line_steps[i], ad = absdir(d);
             int t = s + d;
             for (; board[t] == EMPTY; t += d) {
-                const int mark = checksq[t];
-                if (mark == type || (type == QUEEN && (mark == ROOK || mark == BISHOP))) {
-                    if (!bad_exchange(s, t, mv, 0)) put(list, count, s, t, piece, 0, piece, ad);
+                const int gives = checksq[t];
+                if (gives == type || (type == QUEEN && (gives == ROOK || gives == BISHOP))) {
+                    if (!bad_exchange(s, t, mv, 0)) put(list, count, s, t, piece, 0, piece, ad, mark);
                 }
             }
             const int v = board[t];
             if ((v & 3) != X) continue;
             if (bad_exchange(s, t, mv, piece_value[v >> 4])) continue;
-            put(list, count, s, t, piece, v, piece, ad);
+            put(list, count, s, t, piece, v, piece, ad, mark);
         }
     }
 }

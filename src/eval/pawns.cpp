@@ -57,12 +57,14 @@ void pawn_term(tpass &p, int s) {
     const int T = total_material;
 
     // 1. Passed pawn: no enemy pawn ahead on its own or a neighbouring file.
+    // (No enemy pawn on the three files at all settles it at once.)
     bool passed = true;
-    for (int t = s + 10; t < 91; t += 10)
-        if (B[t - 1] == enemy_pawn || B[t] == enemy_pawn || B[t + 1] == enemy_pawn) {
-            passed = false;
-            break;
-        }
+    if (p.enemy_pf[f - 1] | p.enemy_pf[f] | p.enemy_pf[f + 1])
+        for (int t = s + 10; t < 91; t += 10)
+            if (B[t - 1] == enemy_pawn || B[t] == enemy_pawn || B[t + 1] == enemy_pawn) {
+                passed = false;
+                break;
+            }
     if (passed) {
         const int b = passed_rank[r];
         int v = b;

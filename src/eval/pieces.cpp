@@ -102,6 +102,8 @@ void opening_terms(tpass &p) {
 bool outpost_holds(const tpass &p, int s, int o) {
     const uint8_t *B = p.b;
     if (!(B[s + 10] == enemy_pawn || (o && (B[s - 9] == own_pawn || B[s - 11] == own_pawn)))) return false;
+    const int f = file_of(s);
+    if (!(p.enemy_pf[f - 1] | p.enemy_pf[f + 1])) return true;
     for (int x = s + 9; x < 91; x += 10)
         if (B[x] == enemy_pawn || B[x + 2] == enemy_pawn) return false;
     return true;

@@ -1,6 +1,7 @@
 // The frame of the static evaluation: endgame hand-overs, the scan that
 // builds the attack map, the mirrored board and the square lists, pins, hung
 // pieces, king danger, the two per-side passes and the whole-board terms.
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -296,6 +297,21 @@ int king_danger(int c) {
     return kh;
 }
 
+#ifndef NDEBUG
+// Debug builds: the mirrored board is the real board with the ranks flipped
+// and the colours exchanged, and the square lists hold every piece.
+bool mirror_ok() {
+    for (int sq = 21; sq <= 98; sq++) {
+        const uint8_t c = board[sq];
+        const uint8_t want = (c == EMPTY || c == EDGE) ? c : (uint8_t)(c ^ 3);
+        if (mboard[flip_rank[sq]] != want) return false;
+    }
+    int pieces = 0;
+    for (int sq = 21; sq <= 98; sq++) pieces += board[sq] != EMPTY && board[sq] != EDGE;
+    return pieces == wcount + bcount;
+}
+#endif
+
 int count_type(int c, int type) {
     int n = 0;
     for (int sq = plist[plist[c].next].next; sq; sq = plist[sq].next)
@@ -327,6 +343,14 @@ int32_t static_eval() {
     const int32_t T = total_material;
     const int32_t draw_value = (ply & 1) ? -draw_score : draw_score;
     const bool show = showing();
+    const int wk = plist[WHITE].next, bk = plist[BLACK].next;
+
+    // The knowledge records and the attack map are cleared first, so that an
+    // evaluation that ends in a hand-over below leaves nothing of an earlier
+    // position for the search and the capture generator to read.
+    reset_know(Wknow, wk);
+    reset_know(Bknow, bk);
+    memset(attack_map, 0, sizeof attack_map);
 
     // 1. Endgames with knowledge of their own.
     if (T <= 1200) {
@@ -352,13 +376,9 @@ int32_t static_eval() {
     }
 
     // 2. Reset.
-    const int wk = plist[WHITE].next, bk = plist[BLACK].next;
     memcpy(mboard, empty_board.v, sizeof mboard);
-    memset(attack_map, 0, sizeof attack_map);
     memset(wpf, 0, sizeof wpf);
     memset(bpf, 0, sizeof bpf);
-    reset_know(Wknow, wk);
-    reset_know(Bknow, bk);
     wlist[0] = (uint8_t)wk;
     blist[0] = flip_rank[bk];
     wcount = bcount = 1;
@@ -370,6 +390,7 @@ int32_t static_eval() {
     // 3. Scan White's pieces, then Black's, in piece-list order.
     for (int sq = plist[wk].next; sq; sq = plist[sq].next) scan_piece(sq, WHITE, F);
     for (int sq = plist[bk].next; sq; sq = plist[sq].next) scan_piece(sq, BLACK, F);
+    assert(mirror_ok());
 
     // 4. Kings and pawns only.
     const int pawns = Wknow.pawns + Bknow.pawns;

@@ -77,11 +77,23 @@ uint32_t read_u32_at(FILE *f, long offset, int &ok) {
     return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
 }
 
-// A new learning file "./learn.vantrel" of 65536 zero words.
+// A new learning file "./learn.vantrel" of 65536 zero words.  A file of
+// that name that is already there holds what earlier runs learnt: it is
+// used as it is, never truncated.
 FILE *create_learn_file() {
     char *path = join_path(".", learn_name);
     if (!path)
         return nullptr;
+    if (access(path, F_OK) == 0) {
+        FILE *old = fopen(path, "r+b");
+        if (old) {
+            free(learn_path);
+            learn_path = path;
+        } else {
+            free(path);
+        }
+        return old;
+    }
     FILE *f = fopen(path, "w+b");
     if (!f) {
         free(path);

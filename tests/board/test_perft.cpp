@@ -13,6 +13,17 @@
 
 namespace {
 
+// Debug builds check the whole position after every make and unmake, and
+// sanitizer builds are slower again: they skip the deep standard counts
+// and take the smaller counts of the sample.
+#ifdef NDEBUG
+constexpr bool deep_counts = true;
+constexpr uint64_t sample_max_nodes = 500000;
+#else
+constexpr bool deep_counts = false;
+constexpr uint64_t sample_max_nodes = 50000;
+#endif
+
 struct PerftCase {
     const char *fen;
     int depth;
@@ -43,13 +54,15 @@ TEST_F(Board, PerftStandardPositions) {
         const PerftCase &c = standard[i];
         ASSERT_EQ(set_fen(c.fen), 0) << c.fen;
         for (int d = 1; d <= 3; d++) EXPECT_EQ(perft(d), standard_shallow[i][d - 1]) << c.fen << " depth " << d;
-        EXPECT_EQ(perft(c.depth), c.nodes) << c.fen;
+        if (deep_counts) {
+            EXPECT_EQ(perft(c.depth), c.nodes) << c.fen;
+        }
         EXPECT_TRUE(board_ok()) << c.fen;
     }
 }
 
 // Every position of the sample at the deepest given depth of at most
-// 500,000 nodes; checks also that perft leaves the position as it was.
+// sample_max_nodes nodes; checks also that perft leaves the position as it was.
 TEST_F(Board, PerftSuiteSample) {
     std::ifstream in(VANTREL_SOURCE_DIR "/tests/board/perft_sample.epd");
     ASSERT_TRUE(in.good());
@@ -67,7 +80,7 @@ TEST_F(Board, PerftSuiteSample) {
         while (std::getline(fields, tok, ';')) {
             int d;
             unsigned long long n;
-            if (std::sscanf(tok.c_str(), " D%d %llu", &d, &n) == 2 && n <= 500000 && d > best_depth) {
+            if (std::sscanf(tok.c_str(), " D%d %llu", &d, &n) == 2 && n <= sample_max_nodes && d > best_depth) {
                 best_depth = d;
                 best_nodes = n;
             }

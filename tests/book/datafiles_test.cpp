@@ -110,6 +110,14 @@ TEST_F(DataFiles, MissingBooksAndCreatedLearningFile) {
     EXPECT_EQ(read_file("learn.vantrel"), std::string(262144, '\0'));
     EXPECT_EQ(settings.learn, 1);
 
+    // The learning folder named elsewhere has no file, but the current
+    // folder has one: it is used, not truncated.
+    write_file("learn.vantrel", std::string(800, '\x07'));
+    out = open_data_in(dir + "/nothing-here", 1);
+    EXPECT_NE(out.find("learning file ./learn.vantrel, 800 bytes\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("created"), std::string::npos) << out;
+    EXPECT_EQ(read_file("learn.vantrel"), std::string(800, '\x07'));
+
     // Not creatable either: learning is switched off.
     remove("learn.vantrel");
     ASSERT_EQ(mkdir("learn.vantrel", 0755), 0);

@@ -1,9 +1,14 @@
-# The engine with the shipped books and ECO file (both configurations).
-foreach(cfg "" "-tune")
-  if(TARGET vantrel${cfg})
-    add_test(NAME book${cfg}.engine_with_shipped_data
-      COMMAND ${CMAKE_SOURCE_DIR}/tests/book/engine_books.sh $<TARGET_FILE:vantrel${cfg}>
+# The engine with the shipped books and ECO file, in both configurations.
+foreach(cfg "" "_tune")
+  if(cfg STREQUAL "")
+    set(prog vantrel)
+  else()
+    set(prog vantrel-tune)
+  endif()
+  if(TARGET ${prog})
+    add_test(NAME book${cfg}.Engine.ShippedData
+      COMMAND ${CMAKE_SOURCE_DIR}/tests/book/engine_books.sh $<TARGET_FILE:${prog}>
               ${CMAKE_SOURCE_DIR}/data ${CMAKE_BINARY_DIR}/book-e2e${cfg})
-    set_tests_properties(book${cfg}.engine_with_shipped_data PROPERTIES LABELS "e2e" TIMEOUT 300)
+    set_tests_properties(book${cfg}.Engine.ShippedData PROPERTIES LABELS "e2e" TIMEOUT 300)
   endif()
 endforeach()

@@ -1,7 +1,8 @@
 // Colour symmetry over real positions: a position and its colour-mirrored
 // twin (ranks flipped, colours and the side to move exchanged) must get the
 // same knowledge with the sides exchanged, and scores that differ by exactly
-// the 8 of the constant 4 that always counts for White.
+// the 8 of the constant 4 that always counts for White (endgames handed over
+// to special knowledge return without the 4).
 //
 // One more asymmetry is built into the king-danger term: each of the eight
 // directions around a king is paired with a knight step by table index, and
@@ -77,13 +78,22 @@ void check_file(const char *name) {
         const tseen a = run(fen);
         const int mover = side;
         const int wk = plist[WHITE].next, bk = plist[BLACK].next;
+        const int T = total_material;
+        int pawns = 0;
+        for (int sq = 21; sq <= 98; sq++) pawns += (board[sq] & 0x7c) == PAWN;
         const tseen b = run(mirror_fen(fen));
         expect_same_side(a.w, b.b);
         expect_same_side(a.b, b.w);
         if (a.w.khung == b.b.khung && a.b.khung == b.w.khung) {
             EXPECT_EQ(a.w.quiet, b.b.quiet);
             EXPECT_EQ(a.b.quiet, b.w.quiet);
-            EXPECT_EQ(a.score - b.score, mover == WHITE ? 8 : -8);
+            const int d = a.score - b.score, plus8 = mover == WHITE ? 8 : -8;
+            if (T == 100 * pawns)
+                EXPECT_EQ(d, 0);        // pawn endings return before the 4 is added
+            else if (T == 450 || T == 700 || T == 1200)
+                EXPECT_TRUE(d == 0 || d == plus8) << d;     // endgame knowledge may hand over
+            else
+                EXPECT_EQ(d, plus8);
         } else {
             // Only the knight-step pairing of an edge king may differ.
             EXPECT_TRUE(on_edge(wk) || on_edge(bk));

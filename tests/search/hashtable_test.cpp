@@ -9,7 +9,7 @@ TEST(MoveCode, CastlingEnPassantAndEveryPromotion)
     engine_reset();
     // Both castlings, the en-passant capture d5xe6 and four promotions with
     // and without capture for each colour.
-    set_position("r3k2r/1P6/8/3Pp3/8/8/6p1/R3K2R w KQkq e6 0 1");
+    set_position("r3k2r/1P6/8/3Pp3/8/8/8/R3K2R w KQkq e6 0 1");
     struct code_case {
         const char *move;
         int code;
@@ -31,10 +31,10 @@ TEST(MoveCode, CastlingEnPassantAndEveryPromotion)
         for (int j = i + 1; j < count; j++)
             EXPECT_NE(move_code(list[i]), move_code(list[j])) << coord(list[i]) << " " << coord(list[j]);
 
-    play("e1f1");
+    set_position("r3k2r/8/8/8/8/8/6p1/4K3 b kq - 0 1");
     const code_case black[] = {
         {"g2g1q", G2 * 256 + G1 + 10}, {"g2g1r", G2 * 256 + G1 + 20}, {"g2g1b", G2 * 256 + G1 + 30},
-        {"g2g1n", G2 * 256 + G1 + 40}, {"o-o", 21 * 256 + 1},
+        {"g2g1n", G2 * 256 + G1 + 40}, {"o-o", 21 * 256 + 1}, {"o-o-o", 21 * 256 + 2},
     };
     for (const code_case &c : black)
         EXPECT_EQ(move_code(find_move(c.move)), c.code) << c.move;
@@ -47,6 +47,8 @@ protected:
     {
         engine_reset(size);
         set_position(start_fen);
+        play("e2e4");   // the node search reads the move that led to its node
+        ply = 0;
         hash_age = 5;
     }
     // Store a result for the position with the given key.
@@ -99,21 +101,21 @@ TEST_F(Table, MateScoreIsUsedFromAShallowEntryOnlyNearTheLeaves)
 TEST_F(Table, BoundsAndTheirMoves)
 {
     const uint32_t key = 77;
-    store(key, 300, 10, 20, 40, "e2e4");        // fail low: upper bound, no move
+    store(key, 300, 10, 20, 40, "e7e5");        // fail low: upper bound, no move
     EXPECT_EQ(tt_bound(slot(key, 0)), 2);
     EXPECT_EQ(slot(key, 0).move, 0);
-    store(key, 300, 50, 20, 40, "e2e4");        // fail high: lower bound with its move
+    store(key, 300, 50, 20, 40, "e7e5");        // fail high: lower bound with its move
     EXPECT_EQ(tt_bound(slot(key, 0)), 3);
-    EXPECT_EQ(slot(key, 0).move, move_code(find_move("e2e4")));
-    store(key, 300, 30, 20, 40, "d2d4");        // exact
+    EXPECT_EQ(slot(key, 0).move, move_code(find_move("e7e5")));
+    store(key, 300, 30, 20, 40, "d7d5");        // exact
     EXPECT_EQ(tt_bound(slot(key, 0)), 1);
-    EXPECT_EQ(slot(key, 0).move, move_code(find_move("d2d4")));
-    store(key, 300, 10, 20, 40, "g1f3");        // an upper bound keeps the old move
-    EXPECT_EQ(slot(key, 0).move, move_code(find_move("d2d4")));
+    EXPECT_EQ(slot(key, 0).move, move_code(find_move("d7d5")));
+    store(key, 300, 10, 20, 40, "g8f6");        // an upper bound keeps the old move
+    EXPECT_EQ(slot(key, 0).move, move_code(find_move("d7d5")));
     EXPECT_EQ(tt_depth(slot(key, 0)), 300);
     EXPECT_EQ(slot(key, 0).age, 5);
-    store(key, -250, 10, 20, 40);               // negative depths keep their sign
-    EXPECT_EQ(tt_depth(slot(key, 0)), -250);
+    store(key + 5, -250, 10, 20, 40);           // negative depths keep their sign
+    EXPECT_EQ(tt_depth(slot(key + 5, 0)), -250);
 }
 
 TEST_F(Table, SamePositionReplacement)

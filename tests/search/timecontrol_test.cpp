@@ -1,0 +1,163 @@
+// Time control: allocation, the continue-iterating test and the node
+// checks, on the worked examples.  At an easy level the clock reads the node
+// count, so the tests set the "time" through `nodes`.
+#include "fixture.h"
+
+namespace {
+
+class Clock : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine_reset(0);
+        set_position(start_fen);    // material 8700, no half-moves played
+        settings.easy = 1;
+        nodes = 0;
+        easy_move = 0;
+        best_changes = 0;
+    }
+    void TearDown() override { settings.easy = 0; }
+};
+
+struct allocation_case {
+    const char *what;
+    int mode, clock, moves, increment, ponder;
+    int soft, hard;
+};
+
+TEST_F(Clock, AllocationExamples)
+{
+    const allocation_case cases[] = {
+        {"40 moves in 5 minutes", 0, 30000, 40, 0, 0, 30000 / 84, 30000 / 81 * 18},
+        {"5 minutes + 5 seconds", 0, 30000, 0, 5, 0, 300 + 30000 / 74, 30000 / 71 * 18 + 2000},
+        {"pondering adds an eighth", 0, 30000, 40, 0, 1, 357 + 357 / 8, 30000 / 81 * 18},
+        {"under 6 seconds, no increment", 0, 500, 40, 0, 0, 5 - 5 / 4, 500 / 81 * 12},
+        {"under 1.5 seconds", 0, 100, 40, 0, 0, 1, 25},
+        {"empty clock", 0, 0, 40, 0, 0, 1, 25},
+        // 1 minute + 10 s: q = 600, share (600 / 8 - 20) * 10 / 3 = 183; the
+        // hard limit 6000 / 71 * 18 + 4000 = 5512 is above 6000 - 1000, so
+        // it becomes 5000.
+        {"increment larger than the clock share", 0, 6000, 0, 10, 0, 183 + 6000 / 74, 5000},
+        {"average time", 1, 0, 0, 0, 0, 333, 1000},
+    };
+    for (const allocation_case &c : cases) {
+        settings.time_mode = c.mode;
+        settings.time_budget = 1000;
+        settings.moves_per_control = c.moves;
+        settings.increment = c.increment;
+        settings.ponder = c.ponder;
+        engine_clock = c.clock;
+        allocate_time();
+        EXPECT_EQ(soft_limit, c.soft) << c.what;
+        EXPECT_EQ(settings.time_budget, c.hard) << c.what;
+    }
+}
+
+TEST_F(Clock, AllocationMessages)
+{
+    settings.post = 1;
+    settings.time_mode = 0;
+    settings.moves_per_control = 0;
+    settings.increment = 5;
+    engine_clock = 30000;
+    EXPECT_EQ(printed([] { allocate_time(); }), "    -> increment adds 3 s to soft time limit\n"
+                                                "    -> soft time limit 7.05 s\n"
+                                                "    -> hard time limit 95.96 s\n");
+    settings.xboard = 2;
+    EXPECT_EQ(printed([] { allocate_time(); }), "");
+}
+
+struct iterate_case {
+    int mode, easy, changes, elapsed, go_on;
+};
+
+TEST_F(Clock, KeepIterating)
+{
+    const iterate_case cases[] = {
+        {0, 0, 0, 800, 1}, {0, 0, 0, 801, 0},       // the soft limit itself
+        {1, 1, 0, 266, 1}, {1, 1, 0, 267, 0},       // a clear best move: a third
+        {0, 2, 0, 133, 1}, {0, 2, 0, 134, 0},       // a very clear one: a sixth
+        {0, 0, 2, 1000, 1}, {0, 0, 2, 1001, 0},     // two changes stretch it by 10/8
+        {2, 0, 0, 99999, 1},                        // fixed time: the hard limit decides
+    };
+    for (const iterate_case &c : cases) {
+        settings.time_mode = c.mode;
+        search_start = 0;
+        soft_limit = 800;
+        easy_move = c.easy;
+        best_changes = c.changes;
+        nodes = static_cast<uint64_t>(c.elapsed);
+        EXPECT_EQ(keep_iterating(), c.go_on) << c.mode << " " << c.easy << " " << c.changes << " " << c.elapsed;
+    }
+    settings.time_mode = 3;
+    settings.depth_limit = 800;
+    depth = 790;
+    EXPECT_EQ(keep_iterating(), 1);
+    depth = 890;
+    EXPECT_EQ(keep_iterating(), 0);
+}
+
+// Run the node checks node by node until the search is stopped.
+uint64_t nodes_until_abort(uint64_t most)
+{
+    abort_search = 0;
+    for (nodes = 1; nodes <= most; nodes++) {
+        node_checks();
+        if (abort_search != 0)
+            return nodes;
+    }
+    return 0;
+}
+
+TEST_F(Clock, NodeBudgetAtAnEasyLevel)
+{
+    // A fixed budget of 700 "centiseconds" is 700 nodes: the search stops at
+    // the first time check after them.
+    settings.time_mode = 2;
+    settings.time_budget = 700;
+    search_start = 0;
+    time_check_interval = 50;
+    // Checks at 50, 433, 534, 550, 600, 660, 700, 750: each re-estimate aims
+    // at two thirds of the remaining budget.
+    EXPECT_EQ(nodes_until_abort(10000), 750u);
+    EXPECT_EQ(abort_search, 2);
+    // An interval left long by an earlier search is cut to 5 x the budget
+    // only at a check: the first check comes after it.
+    time_check_interval = 2000;
+    EXPECT_EQ(nodes_until_abort(10000), 2000u);
+    abort_search = 0;
+}
+
+TEST_F(Clock, NoHardStopInAverageModeAnalysisOrPondering)
+{
+    settings.time_budget = 700;
+    search_start = 0;
+    time_check_interval = 50;
+    settings.time_mode = 1;
+    EXPECT_EQ(nodes_until_abort(5000), 0u);
+    settings.time_mode = 2;
+    settings.analyze = 1;
+    EXPECT_EQ(nodes_until_abort(5000), 0u);
+    settings.analyze = 0;
+    settings.ponder = 2;    // a ponder search only notes that its time is up
+    EXPECT_EQ(nodes_until_abort(5000), 0u);
+    EXPECT_EQ(settings.ponder, 3);
+}
+
+TEST(RootTime, FixedTimeSearchStopsAndPlaysItsBestMove)
+{
+    engine_reset();
+    set_position(start_fen);
+    settings.easy = 1;          // node clock: deterministic
+    settings.time_mode = 2;
+    settings.time_budget = 3000;
+    time_check_interval = 2000;
+    tmove m = root_search();
+    EXPECT_EQ(abort_search, 2);
+    EXPECT_NE(m.from, 0);
+    EXPECT_LT(nodes, 20000u);
+    unmake_move(m);
+    settings.easy = 0;
+}
+
+} // namespace

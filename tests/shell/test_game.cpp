@@ -1,0 +1,227 @@
+// Games at the console: the engine's turn and its announcements, play in
+// "both" mode, test positions, input that reaches a running search, and
+// pondering with its hit and its miss.
+#include <string>
+
+#include "board/position.h"
+#include "harness.h"
+
+using namespace shell_test;
+
+namespace {
+
+// Text between `from` and the next line feed.
+std::string line_at(const std::string &s, size_t from) {
+    size_t end = s.find('\n', from);
+    return s.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
+TEST(Game, EngineAnswersAndAnnounces) {
+    // Polling off: the searches are not disturbed by the lines that follow.
+    run_result r = run("-l- -o- -b-", "new\ndepth 3\ne2e4\nd2d4\n");
+    EXPECT_EQ(r.status, 0);
+    std::string out = after_startup(r.out);
+    size_t first = out.find("\nyour move is Pe2-e4  \nmy move is ");
+    ASSERT_NE(first, std::string::npos) << out;
+    // In xboard mode the move number and the coordinate move follow on a
+    // line of their own.
+    size_t number = out.find("\n1. ... ", first);
+    ASSERT_NE(number, std::string::npos) << out;
+    std::string coord = line_at(out, number + 8);
+    ASSERT_EQ(coord.size(), 5u) << coord;
+    EXPECT_EQ(coord[4], ' ');
+    EXPECT_TRUE(coord[1] == '7' || coord[1] == '8') << coord;    // Black's move
+    EXPECT_NE(out.find("\nyour move is Pd2-d4  \nmy move is ", number), std::string::npos) << out;
+    EXPECT_NE(out.find("\n2. ... ", number), std::string::npos) << out;
+    EXPECT_EQ(out.find("Illegal"), std::string::npos) << out;
+}
+
+TEST(Game, ConsoleModeAnnouncesWithoutCoordinates) {
+    run_result r = run("-l- -o- -b- -x-", "new\ndepth 2\ne2e4\n");
+    std::string out = after_startup(r.out);
+    size_t at = out.find("my move is ");
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_EQ(line_at(out, at).size(), std::string("my move is Pe7-e5  ").size()) << out;
+    EXPECT_EQ(out.find(". ... "), std::string::npos) << out;
+}
+
+TEST(Game, BothModeStopsAtDrawByRule) {
+    // White takes the last pawn: bare kings, a draw by rule, and the engine
+    // stops playing.
+    run_result r = run("-l- -o- -b-", "setboard 4k3/8/8/8/8/8/3p4/4K3 w - - 0 1\ndepth 3\nboth\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(after_startup(r.out), "[ white, 1 ]\n[ white, 1 ]\nsearch depth 3\n[ white, 1 ]\nmachine plays both\n"
+                                    "my move is Ke1xd2  \n1. ... e1d2 \n1/2-1/2 {Drawn game}\n[ black, 1 ]\n");
+}
+
+TEST(Game, BothModePlaysToMate) {
+    // Black to move, then White mates: the engine plays both sides to the
+    // end and waits.
+    run_result r = run("-l- -o- -b-", "setboard 6k1/8/6K1/8/8/8/8/Q7 b - - 0 1\ndepth 3\nboth\n");
+    std::string out = after_startup(r.out);
+    EXPECT_NE(out.find("\n1. ... g8"), std::string::npos) << out;
+    size_t mate = out.find("\n1-0 {White mates}\n[ black, ");
+    ASSERT_NE(mate, std::string::npos) << out;
+    EXPECT_EQ(out.find('\n', mate + 20), out.size() - 1) << out;    // nothing after the prompt
+}
+
+TEST(TestPositions, ScoreAndNotFoundFile) {
+    // Rook to a8 mates: the first line names it, the second names a rook
+    // move that is not the solution, the third is refused by the reader.
+    const std::string solved = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1 a1a8\n";
+    const std::string unsolved = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1 a1a2\n";
+    const std::string refused = "6k1/5ppp/9/8/8/8/8/R5K1 w - - 0 1 a1a8\n";
+    run_result r = run("-l- -o- -b-", "depth 3\n" + solved + unsolved + refused + unsolved + "fen\n");
+    std::string out = after_startup(r.out);
+    EXPECT_NE(out.find("\n" + solved), std::string::npos) << out;
+    EXPECT_NE(out.find("[ Solution correct     100.00%, 1/1 ]\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("[ Solution incorrect   50.00%, 1/2 ]\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("tellusererror Illegal position\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("[ Solution incorrect   33.33%, 1/3 ]\n"), std::string::npos) << out;
+    // No prompt after a test; the engine does not go on playing: the last
+    // test's move stays on the board, Black to move.
+    EXPECT_EQ(out.find("]\n[ "), std::string::npos) << out;
+    EXPECT_NE(out.find("R5k1/5ppp/8/8/8/8/8/6K1 b - - 1 1\n"), std::string::npos) << out;
+    EXPECT_EQ(read_file(r.dir + "/notfound.fin"), unsolved + unsolved);
+}
+
+TEST(TestPositions, FirstUnsolvedStartsTheFileAnew) {
+    std::string dir = make_work_dir();
+    write_file(dir + "/notfound.fin", "old contents\n");
+    run_result r = run("-l- -o- -b-", "depth 2\n6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1 h2h3\n", dir);
+    EXPECT_EQ(read_file(dir + "/notfound.fin"), "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1 h2h3\n");
+}
+
+// ---- input during a search ------------------------------------------------------------
+
+TEST(SearchInput, QuitEndsTheProgramAtOnce) {
+    session s("-l- -b-");
+    s.send("new\nlevel 60\ne2e4\n");
+    ASSERT_NE(s.wait_for("your move is Pe2-e4"), std::string::npos) << s.out;
+    s.send("quit\n");
+    EXPECT_EQ(s.finish(10), 0) << s.out;
+    EXPECT_EQ(s.out.find("my move is"), std::string::npos) << s.out;
+}
+
+TEST(SearchInput, LeavingTheGameStopsWithoutPlaying) {
+    session s("-l- -b-");
+    s.send("new\nlevel 60\ne2e4\n");
+    ASSERT_NE(s.wait_for("your move is Pe2-e4"), std::string::npos) << s.out;
+    s.send("time 500\nforce\nfen\n");
+    size_t at = s.wait_for("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1\n", 0, 15);
+    EXPECT_NE(at, std::string::npos) << s.out;
+    EXPECT_NE(s.out.find("you play both\n"), std::string::npos) << s.out;
+    EXPECT_EQ(s.out.find("my move is"), std::string::npos) << s.out;
+    s.send("quit\n");
+    EXPECT_EQ(s.finish(10), 0);
+}
+
+TEST(SearchInput, MoveNowPlaysTheBestMoveSoFar) {
+    session s("-l- -b-");
+    s.send("new\nlevel 60\ne2e4\n");
+    ASSERT_NE(s.wait_for("your move is Pe2-e4"), std::string::npos) << s.out;
+    s.send("?\n");
+    EXPECT_NE(s.wait_for("\n1. ... ", 0, 15), std::string::npos) << s.out;
+    s.send("quit\n");
+    EXPECT_EQ(s.finish(10), 0);
+}
+
+TEST(SearchInput, EndOfInputLetsTheMoveBePlayedFirst) {
+    session s("-l- -b-");
+    s.send("new\nst 1\ne2e4\n");
+    s.close_input();
+    EXPECT_EQ(s.finish(20), 0);
+    EXPECT_NE(s.out.find("\n1. ... "), std::string::npos) << s.out;
+}
+
+TEST(SearchInput, AnalysisFollowsTheMoves) {
+    session s("-l- -b-");
+    s.send("post\nanalyze\n");
+    ASSERT_NE(s.wait_for("analyze mode, type 'exit' to terminate\n"), std::string::npos) << s.out;
+    // Thinking lines of White's analysis; "." changes nothing.
+    ASSERT_NE(s.wait_for("  5 "), std::string::npos) << s.out;
+    s.send(".\n");
+    s.send("e2e4\n");
+    size_t moved = s.wait_for("your move is Pe2-e4", 0, 15);
+    ASSERT_NE(moved, std::string::npos) << s.out;
+    // The analysis goes on for Black: its lines begin with black moves.
+    size_t line = s.wait_for("\n  4 ", moved, 15);
+    ASSERT_NE(line, std::string::npos) << s.out;
+    std::string l = line_at(s.out, line + 1);
+    ASSERT_GT(l.size(), 34u) << l;
+    char rank = l[29];
+    EXPECT_TRUE(rank == '7' || rank == '8') << l;
+    s.send("exit\nbd\n");
+    EXPECT_NE(s.wait_for("Black to move", moved, 15), std::string::npos) << s.out;
+    s.send("quit\n");
+    EXPECT_EQ(s.finish(10), 0);
+    EXPECT_EQ(s.out.find("my move is"), std::string::npos) << s.out;
+}
+
+// ---- pondering ---------------------------------------------------------------------------
+
+// Play 1.e4, let the engine answer and ponder; returns the expected reply
+// ("Hint: ") in coordinates, and the engine's reply in `reply`.
+std::string start_pondering(session &s, std::string &reply) {
+    s.send("new\nlevel 1\ne2e4\n");
+    size_t hint = s.wait_for("Hint: ", 0, 30);
+    if (hint == std::string::npos)
+        return "";
+    size_t number = s.out.find("\n1. ... ");
+    reply = number == std::string::npos ? "" : s.out.substr(number + 8, 4);
+    return coordinate_of(line_at(s.out, hint + 6));
+}
+
+TEST(Pondering, HitAnswersWithoutNewSearch) {
+    session s("-l- -b- -p+ -s+");
+    std::string reply;
+    std::string hint = start_pondering(s, reply);
+    ASSERT_FALSE(hint.empty()) << s.out;
+    size_t mark = s.out.size();
+    s.send(hint + "\n");
+    size_t answer = s.wait_for("\n2. ... ", mark, 30);
+    ASSERT_NE(answer, std::string::npos) << s.out;
+    // The move was the one pondered on: it is not made again as a user
+    // move, and no new search starts.
+    std::string segment = s.out.substr(mark, answer - mark);
+    EXPECT_EQ(segment.find("your move is"), std::string::npos) << segment;
+    EXPECT_EQ(segment.find("Illegal"), std::string::npos) << segment;
+    s.send("quit\n");
+    EXPECT_EQ(s.finish(10), 0);
+}
+
+TEST(Pondering, MissTakesBothMovesBackAndAnswers) {
+    session s("-l- -b- -p+ -s+");
+    std::string reply;
+    std::string hint = start_pondering(s, reply);
+    ASSERT_FALSE(hint.empty()) << s.out;
+    // Another legal move for White after 1.e4 and the reply.
+    set_fen(start_fen);
+    init_distances();
+    const char *candidates[] = {"a2a3", "h2h3", "a2a4"};
+    std::string other;
+    for (const char *c : candidates)
+        if (hint != c) {
+            other = c;
+            break;
+        }
+    size_t mark = s.out.size();
+    s.send(other + "\n");
+    std::string echo = "your move is P" + other.substr(0, 2) + "-" + other.substr(2, 2);
+    size_t taken = s.wait_for(echo, mark, 30);
+    ASSERT_NE(taken, std::string::npos) << s.out;
+    size_t answer = s.wait_for("\n2. ... ", taken, 30);
+    EXPECT_NE(answer, std::string::npos) << s.out;
+    EXPECT_EQ(s.out.find("Illegal", mark), std::string::npos) << s.out;
+    s.send("fen\n");
+    // The game record holds e2e4, the reply, the other move and an answer:
+    // the pondered move left no trace.
+    EXPECT_NE(s.wait_for(" w KQkq", answer, 10), std::string::npos) << s.out;
+    s.send("history\n");
+    size_t hist = s.wait_for(" 2. P" + other.substr(0, 2), answer, 10);
+    EXPECT_NE(hist, std::string::npos) << s.out;
+    s.send("quit\n");
+    EXPECT_EQ(s.finish(10), 0);
+}
+
+}  // namespace

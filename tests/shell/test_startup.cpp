@@ -1,0 +1,194 @@
+// Start-up and the command line: the option parser itself, then the
+// engine's options and trailing arguments as the running program shows them.
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "shell/shell.h"
+
+using namespace shell_test;
+
+namespace {
+
+// ---- the option parser ----------------------------------------------------------
+
+struct parsed {
+    std::string letters;    // options returned, with their arguments in brackets
+    int optind;
+};
+
+parsed parse(std::vector<std::string> args, const char *optstring) {
+    std::vector<char *> argv;
+    for (auto &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    vt_optind = 1;
+    vt_optpos = 1;
+    vt_opterr = 0;
+    parsed p{"", 0};
+    int c;
+    while ((c = vt_getopt((int)args.size(), argv.data(), optstring)) != -1) {
+        p.letters += (char)c;
+        if (c != '?' && vt_optarg) {
+            p.letters += '[';
+            p.letters += vt_optarg;
+            p.letters += ']';
+        }
+    }
+    p.optind = vt_optind;
+    return p;
+}
+
+TEST(Getopt, Forms) {
+    struct {
+        std::vector<std::string> args;
+        std::string letters;
+        int optind;
+    } cases[] = {
+        {{"p", "-t", "4000"}, "t[4000]", 3},
+        {{"p", "-t4000"}, "t[4000]", 2},
+        {{"p", "/t", "4000"}, "t[4000]", 3},
+        {{"p", "-vx+", "30"}, "vx[+]", 2},              // a cluster, the last letter taking the rest
+        {{"p", "-v", "-v", "40", "5"}, "vv", 3},         // trailing arguments are not consumed
+        {{"p", "--", "-v"}, "", 2},                      // "--" ends the options and is consumed
+        {{"p", "//", "-v"}, "", 2},
+        {{"p", "-", "-v"}, "", 1},                       // a lone prefix is an argument
+        {{"p", "-q", "-v"}, "?v", 3},                    // an unknown letter
+        {{"p", "-:"}, "?", 2},                           // ':' is never an option
+        {{"p", "-t"}, "?", 2},                           // missing argument: optind past the end
+        {{"p", "-vt"}, "v?", 2},
+    };
+    for (auto &c : cases) {
+        parsed p = parse(c.args, "vt:x:");
+        EXPECT_EQ(p.letters, c.letters) << c.args[1];
+        EXPECT_EQ(p.optind, c.optind) << c.args[1];
+    }
+}
+
+// ---- the program's command line --------------------------------------------------
+
+const std::string BANNER = "Vantrel REZUZ QX\n";
+const std::string USAGE =
+    "\n"
+    "Usage:    vantrel [options] [<moves> <minutes> [<increment in seconds>]]\n"
+    "          vantrel [options] [<seconds per move>]\n"
+    "          vantrel bench\n"
+    "          vantrel bcreate [options]\n"
+    "Options:  -t <transposition table size in kilobytes>\n"
+    "          -f <fixed search time in seconds>\n"
+    "          -x <+/->  xboard mode on/off        default: on\n"
+    "          -p <+/->  permanent brain on/off    default: off\n"
+    "          -s <+/->  show thinking on/off      default: off\n"
+    "           -c <+/->  cpu time                  default: off\n"
+    "          -o <+/->  polling input             default: on\n"
+    "          -b <+/->  opening book              default: on\n"
+    "          -r <resign value in centipawns>     default: 0 (no resigning)\n"
+    "          -e <easy level 0...100>             default: 0 (best play)\n"
+    "          -l <+/->  learning on/off           default: on\n"
+    "          -v        print version and exit\n"
+    "          -P <primary book directory>\n"
+    "          -S <secondary book directory>\n"
+    "          -L <learning file directory>\n"
+    "          -g <log file name>\n"
+    "Examples: vantrel -c+ -s+ -o - -x- -f 60 -t4000\n"
+    "          xboard -fcp \"vantrel -l+ -r800\"\n";
+
+TEST(CommandLine, VersionOnly) {
+    run_result r = run("-v", "about\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, BANNER);
+}
+
+TEST(CommandLine, ErrorsPrintTheUsage) {
+    const char *bad[] = {
+        "-x x",         // a switch needs + or -
+        "-t",           // missing argument
+        "-t abc",       // no number
+        "-e 101",       // easy levels end at 100
+        "-e -1",        // nor are they negative
+        "-q",           // unknown option
+        "1 2 3 4",      // four trailing numbers
+        "-l- bench",    // bench only alone
+        "40 x",
+    };
+    for (const char *args : bad) {
+        run_result r = run(args, "about\n");
+        EXPECT_EQ(r.status, 0) << args;
+        EXPECT_EQ(r.out, BANNER + USAGE) << args;
+    }
+}
+
+// The settings an option line leaves, as `about` shows them.
+std::string about_line(const std::string &args, const std::string &label) {
+    run_result r = run("-l- " + args, "about\n");
+    size_t at = r.out.find(label);
+    if (at == std::string::npos)
+        return "<" + label + " missing>";
+    return r.out.substr(at + label.size(), r.out.find('\n', at) - at - label.size());
+}
+
+TEST(CommandLine, OptionsReachTheSettings) {
+    struct {
+        const char *args, *label, *value;
+    } cases[] = {
+        {"-t 4000", " Transposition table ... ", "hashing 256000 positions in 4096000 bytes"},
+        {"-t4000", " Transposition table ... ", "hashing 256000 positions in 4096000 bytes"},
+        {"/t 4000", " Transposition table ... ", "hashing 256000 positions in 4096000 bytes"},
+        {"-t 0x10", " Transposition table ... ", "hashing 1024 positions in 16384 bytes"},
+        {"-T 1000", " Transposition table ... ", "hashing 1000 positions in 16000 bytes"},
+        {"-t 0", " Transposition table ... ", "not used"},
+        {"-e 20", " Transposition table ... ", "not used"},
+        {"-e 20", " Easy level ............ ", "20"},
+        {"-e 100", " Easy level ............ ", "100"},
+        {"-e 20 -p+", " Permanent brain ....... ", "off"},
+        {"-p+", " Permanent brain ....... ", "on"},
+        {"-r -300", " Resigning ............. ", "3.00"},
+        {"-r 850", " Resigning ............. ", "8.50"},
+        {"-c+", " Time .................. ", "cpu"},
+        {"-b-", " Book .................. ", "off"},
+        {"-b- -b+", " Book .................. ", "on"},
+        {"-f 60", " Level ................. ", "fixed time 60 seconds"},
+        {"40 5", " Level ................. ", "40 moves in 5 minutes"},
+        {"40 5 12", " Level ................. ", "40 moves in 5 minutes"},
+        {"30", " Level ................. ", "average time 30 seconds"},
+        {"-- 30", " Level ................. ", "average time 30 seconds"},
+        {"// 30", " Level ................. ", "average time 30 seconds"},
+    };
+    for (auto &c : cases)
+        EXPECT_EQ(about_line(c.args, c.label), c.value) << c.args;
+}
+
+TEST(CommandLine, EasyLevelConfigurationLine) {
+    run_result r = run("-l- -e 20", "");
+    EXPECT_NE(r.out.find("tellics set 1 Vantrel REZUZ QX, easy level 20\n\n"), std::string::npos) << r.out;
+}
+
+TEST(CommandLine, ConsoleSwitchAndPost) {
+    // -x- gives console mode: the missing-book line has no telluser prefix.
+    run_result r = run("-l- -x- -s+", "post\n");
+    EXPECT_NE(r.out.find("\nCannot open both [sbook.vantrel] and [pbook.vantrel]\n"), std::string::npos) << r.out;
+    EXPECT_EQ(after_startup(r.out), "[ white, 1 ]\npost on\n[ white, 1 ]\n");
+}
+
+TEST(CommandLine, LogFile) {
+    std::string dir = make_work_dir();
+    run_result r = run("-l- -g game.log", "setboard 8/8/8/8/8/8/8/K6k w\n", dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("log file game.log\n"), std::string::npos) << r.out;
+    // The positions set are logged.
+    EXPECT_NE(read_file(dir + "/game.log").find("8/8/8/8/8/8/8/K6k w"), std::string::npos);
+
+    run_result bad = run("-l- -g /nonexistent/dir/game.log", "");
+    EXPECT_NE(bad.out.find("log file /nonexistent/dir/game.log\ntelluser Vantrel: cannot open log file\n"),
+              std::string::npos)
+        << bad.out;
+    EXPECT_NE(bad.out.find("tellics set 1"), std::string::npos);
+}
+
+TEST(CommandLine, LearningFileCreatedWhenMissing) {
+    run_result r = run("", "");
+    EXPECT_NE(r.out.find("telluser Vantrel: created learn file ./learn.vantrel\n"), std::string::npos) << r.out;
+    EXPECT_EQ(read_file(r.dir + "/learn.vantrel").size(), 262144u);
+}
+
+}  // namespace
