@@ -91,6 +91,7 @@ __attribute__((noinline)) void check_legal(tmove *list, int &count, int mark, in
 // `mark` is pinned[from], read once per piece by the callers.
 inline void put(tmove *list, int &count, int from, int to, int piece, int captured, int newpiece, int dir, int mark) {
     fill(list[count], from, to, 0, piece, captured, newpiece);
+    mark = pinned[from];
     if (!mark) count++;
     else check_legal(list, count, mark, dir);
 }

@@ -18,7 +18,6 @@ int32_t follow_pv = 0;
 int32_t root_scoring = 0;
 tmove pv[pv_size][pv_size];
 
-int8_t pv_stale[pv_size];
 
 // Thresholds that differ between the configurations.
 static constexpr int qs_exact_material = tuning_build ? 400 : 450;
@@ -33,7 +32,6 @@ static constexpr int last_search_node = game_stack_size - 2;
 static inline void empty_row()
 {
     pv[ply][ply].from = 0;
-    pv_stale[ply] = 0;
 }
 
 static inline int draw_value()
@@ -48,12 +46,9 @@ static inline void update_pv(const tmove &m)
     const tmove *next = pv[ply + 1];
     row[ply] = m;
     int k = ply + 1;
-    if (!pv_stale[ply + 1])
-        for (; k < pv_size - 1 && next[k].from != 0; k++)
-            row[k] = next[k];
-    if (k < pv_size)
-        row[k].from = 0;
-    pv_stale[ply] = 0;
+    for (; k < pv_size - 1 && next[k].from != 0; k++)
+        row[k] = next[k];
+    row[k].from = 0;
 }
 
 // In-check value of the side to move, read off the board: 2 when a pawn,
@@ -125,7 +120,6 @@ int search(int alpha, int beta)
         __builtin_prefetch(slots);
     }
 
-    pv_stale[ply] = 1;
     nodes++;
     node_checks();
 
@@ -339,7 +333,6 @@ int search(int alpha, int beta)
                         n.m = moves[i];
                         pv[ply][ply] = moves[i];
                         pv[ply][ply + 1].from = 0;
-                        pv_stale[ply] = 0;
                         v = beta;
                         goto cutoff;
                     }

@@ -41,9 +41,8 @@ static void root_line(const tmove &m)
 {
     pv[0][0] = m;
     int k = 1;
-    if (!pv_stale[1])
-        for (; k < pv_size - 1 && pv[1][k].from != 0; k++)
-            pv[0][k] = pv[1][k];
+    for (; k < pv_size - 1 && pv[1][k].from != 0; k++)
+        pv[0][k] = pv[1][k];
     pv[0][k].from = 0;
 }
 

@@ -45,10 +45,6 @@ extern int32_t root_scoring;    // set while the root moves are scored (abort ig
 // Triangular principal-variation table: row p holds the best line from ply p in
 // its entries p, p + 1, ...; a line ends at the first move whose from is 0.
 extern tmove pv[pv_size][pv_size];
-// Set for a row that its node left untouched when it returned (stand pat,
-// frontier pruning, null-move cut): the row then still holds an earlier line,
-// kept as the ordering's ply move but not copied into the parent's line.
-extern int8_t pv_stale[pv_size];
 
 int search(int alpha, int beta);
 int search_moves(tmove *moves, int count, int alpha, int beta);

@@ -372,3 +372,36 @@ TEST_F(Books, BookMoveOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+// The books in data/ answer for the main openings.  The secondary book's
+// keys are the engine's hash keys: this fails when the key table changed
+// and the book was not made again (tools/make-data.sh).
+TEST(ShippedBooks, KnowTheMainOpenings) {
+    settings_defaults();
+    settings.xboard = 0;
+    open_data_in(std::string(VANTREL_SOURCE_DIR) + "/data");
+    ASSERT_NE(pbook_file, nullptr);
+    ASSERT_NE(sbook_file, nullptr);
+    const char *lines[] = {"", "e4", "e4 e5", "e4 c5", "d4 d5", "d4 Nf6 c4", "e4 e5 Nf3 Nc6 Bb5"};
+    for (const char *l : lines) {
+        set_fen(start_fen);
+        if (*l)
+            play(l);
+        tmove list[max_moves];
+        int n = legal_moves(list);
+        int idx[book_max_found], w[book_max_found];
+        EXPECT_GT(pbook_lookup(list, n, idx, w), 0) << l;
+        EXPECT_GT(sbook_lookup(list, n, idx, w), 0) << l;
+        EXPECT_GE(book_move(list, n), 0) << l;
+    }
+    // Far from the opening: no book move.
+    set_fen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
+    tmove list[max_moves];
+    int n = legal_moves(list);
+    EXPECT_EQ(book_move(list, n), -1);
+    reset_data_files();
+}
+
+}  // namespace

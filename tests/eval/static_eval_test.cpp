@@ -156,6 +156,35 @@ TEST_F(EvalTest, IsolatedAndDoubledPawns) {
     }
 }
 
+// White's whole pass in small endgames (T < 3000: no opening terms, king
+// placement by the endgame table only), worked out term by term.
+TEST_F(EvalTest, WhitePassInSmallEndings) {
+    struct {
+        const char *fen;
+        int m, e;
+    } rows[] = {
+        // Kg1 Rh1 Ph2: isolated h-pawn -4/-4; king e 5; rook: walk stops on
+        // the own pawn h2 with the frame beside it, row 3 - 1 = 2 (-5), own
+        // pawn on the file -5, shut in by its king -33/-33: -43/-38; passed
+        // pawn 10, rook behind +9, king race x = 4: +24, so 43 (m 21), free
+        // square in front -4/-8, ending -6.
+        {"4k3/8/8/8/8/8/7P/6KR w - - 0 1", -30, -8},
+        // Kb1 Rd1, open file to the frame: b = 10; tropism 5 + 10 (no wing
+        // flags, so only the enemy king danger rises); rook table d1 3; king e 5.
+        {"3k4/8/8/8/8/8/8/1K1R4 b - - 0 1", 13, 15},
+    };
+    for (auto &r : rows) {
+        SCOPED_TRACE(r.fen);
+        ASSERT_TRUE(load(r.fen));
+        static_eval();
+        tpass p{board, wlist, wcount, wpf, bpf, &Wknow, &Bknow, Wknow.king, Bknow.king, dist[Bknow.king], false,
+                "(whi)", 0, 0};
+        side_pass(p);
+        EXPECT_EQ(p.m, r.m);
+        EXPECT_EQ(p.e, r.e);
+    }
+}
+
 TEST_F(EvalTest, OutsidePawns) {
     // White a and e, Black d and e: a = 4 - 1 = 3, White gains span[3] = 50.
     ASSERT_TRUE(load("4k3/8/3pp3/8/8/4P3/P7/4K3 w - - 0 1"));
@@ -206,6 +235,20 @@ TEST_F(EvalTest, SeventhRankCount) {
         EXPECT_EQ(Wknow.seventh, r.white);
         EXPECT_EQ(Bknow.seventh, r.black);
     }
+}
+
+// Kings on opposite wings with T = 4000: the flags need 3900 in the tuning
+// configuration and 4050 in the fixed one.
+TEST_F(EvalTest, WingFlagsThreshold) {
+    ASSERT_TRUE(load("r2q2k1/8/2n5/8/8/2N5/P7/1K1Q3R w - - 0 1"));
+    ASSERT_EQ(total_material, 4000);
+    static_eval();
+    EXPECT_EQ(Wknow.wing_q, tuning_build);
+    EXPECT_EQ(Bknow.wing_k, tuning_build);
+    EXPECT_EQ(Wknow.wing_k | Bknow.wing_q, 0);
+    total_material = 4050;      // as if there were half a pawn more
+    static_eval();
+    EXPECT_EQ(Wknow.wing_q & Bknow.wing_k, 1);
 }
 
 TEST_F(EvalTest, AttackMapOfTheInitialPosition) {

@@ -45,7 +45,6 @@ inline void engine_reset(int hash_entries = 70000)
     // PV table (the ordering's ply moves), the attack map and knowledge of the
     // last evaluation.
     std::memset(pv, 0, sizeof pv);
-    std::memset(pv_stale, 0, sizeof pv_stale);
     std::memset(attack_map, 0, sizeof attack_map);
     std::memset(&Wknow, 0, sizeof Wknow);
     std::memset(&Bknow, 0, sizeof Bknow);

@@ -140,4 +140,32 @@ TEST(Search, LeavesThePositionAsItFoundIt)
     EXPECT_EQ(ply, 0);
 }
 
+TEST(Search, PrincipalVariationIsALegalLine)
+{
+    engine_reset();
+    set_position("3r1rk1/1q2b1pp/pn3p2/1pp5/4PB2/5N2/PP1RQPPP/3R2K1 w - - 0 1");
+    search_to(590);
+    // Play the line out: every move must be legal where it stands.
+    tmove line[pv_size];
+    int n = 0;
+    while (n < pv_size && pv[0][n].from != 0) {
+        line[n] = pv[0][n];
+        n++;
+    }
+    ASSERT_GE(n, 2);
+    for (int i = 0; i < n; i++) {
+        tmove list[max_moves];
+        int count = 0;
+        generate(list, count, attacked(plist[side].next, side ^ 3));
+        bool legal = false;
+        for (int j = 0; j < count && !legal; j++)
+            legal = list[j].from == line[i].from && list[j].to == line[i].to && list[j].newpiece == line[i].newpiece &&
+                    list[j].special == line[i].special;
+        ASSERT_TRUE(legal) << "move " << i << " " << coord(line[i]);
+        make_move(line[i]);
+    }
+    for (int i = n - 1; i >= 0; i--)
+        unmake_move(line[i]);
+}
+
 } // namespace

@@ -234,6 +234,8 @@ inline std::string after_startup(const std::string &out) {
 // The coordinate text ("e2e4", "e7e8q", "O-O") of a long move text such as
 // "Pe2-e4", "Pe7-e8Q" or "O-O" at the start of `text`.
 inline std::string coordinate_of(const std::string &text) {
+    if (text.size() < 6)
+        return "";
     if (text.compare(0, 5, "O-O-O") == 0)
         return "O-O-O";
     if (text.compare(0, 3, "O-O") == 0)

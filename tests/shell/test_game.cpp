@@ -165,7 +165,7 @@ TEST(SearchInput, AnalysisFollowsTheMoves) {
 std::string start_pondering(session &s, std::string &reply) {
     s.send("new\nlevel 1\ne2e4\n");
     size_t hint = s.wait_for("Hint: ", 0, 30);
-    if (hint == std::string::npos)
+    if (hint == std::string::npos || s.wait_for("\n", hint, 10) == std::string::npos)
         return "";
     size_t number = s.out.find("\n1. ... ");
     reply = number == std::string::npos ? "" : s.out.substr(number + 8, 4);
