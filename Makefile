@@ -46,7 +46,7 @@ bench: build
 # (SHARED points at the folder of source data; see data/SOURCES.md).
 SHARED ?= ../shared/data
 books: build
-	BUILD=$(BUILD) SHARED=$(SHARED) sh tools/make-data.sh
+	BUILD=$(BUILD) bash tools/make-data.sh $(SHARED)
 
 install: build
 	$(CMAKE) --install $(BUILD) --prefix $(PREFIX)

@@ -37,6 +37,7 @@ static double wall_seconds()
 
 int main(int argc, char **argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int depths[8] = {8, 10, 12};
     int depth_count = 3;
     if (argc > 1) {

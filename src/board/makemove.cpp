@@ -53,6 +53,7 @@ constexpr uint8_t rook_dest[3][2] = {{0, 0}, {F1, D1}, {F8, D8}};
 }  // namespace
 
 void make_move(const tmove &m) {
+    assert(gamecnt >= 0 && gamecnt < game_stack_size - 1);   // callers keep to game_stack_limit
     const int n = gamecnt, N = n + 1;
     G[n].m = m;
     gamecnt = N;

@@ -58,8 +58,7 @@ inline bool legal_by_making(const tmove &m) {
 // king, legal or not; the shortcuts do the same so that the lists, and with
 // them the order of later generations, come out as if the move had been
 // made and taken back.
-__attribute__((noinline)) void check_legal(tmove *list, int &count, int mark, int dir) {
-    tmove &m = list[count];
+__attribute__((noinline)) bool check_legal(tmove &m, int mark, int dir) {
     bool ok;
     if (mark == PIN_FULL || m.special) {
         ok = legal_by_making(m);
@@ -84,16 +83,18 @@ __attribute__((noinline)) void check_legal(tmove *list, int &count, int mark, in
             plist[k].next = uint8_t(s);
         }
     }
-    if (ok) count++;
+    return ok;
 }
 
 // Adds an ordinary move (special 0) with line step `dir` for the pin test;
 // `mark` is pinned[from], read once per piece by the callers.
-inline void put(tmove *list, int &count, int from, int to, int piece, int captured, int newpiece, int dir, int mark) {
+// The count is a local of the generator (kept in a register), so that the
+// byte stores of the move records do not force it through memory.
+[[gnu::always_inline]] inline void put(tmove *list, int &count, int from, int to, int piece, int captured, int newpiece,
+                                       int dir, int mark) {
     fill(list[count], from, to, 0, piece, captured, newpiece);
-    mark = pinned[from];
     if (!mark) count++;
-    else check_legal(list, count, mark, dir);
+    else count += check_legal(list[count], mark, dir);
 }
 
 // Pin scan for the side to move: the king's square gets PIN_KING, and each
@@ -128,7 +129,7 @@ void mark_all() {
 inline int absdir(int d) { return d < 0 ? -d : d; }
 
 // The four promotions, queen first.
-inline void promotions(tmove *list, int &count, int from, int to, int captured, int c, int dir, int mark) {
+[[gnu::always_inline]] inline void promotions(tmove *list, int &count, int from, int to, int captured, int c, int dir, int mark) {
     const int pawn = PAWN | c;
     put(list, count, from, to, pawn, captured, QUEEN | c, dir, mark);
     put(list, count, from, to, pawn, captured, ROOK | c, dir, mark);
@@ -136,8 +137,26 @@ inline void promotions(tmove *list, int &count, int from, int to, int captured, 
     put(list, count, from, to, pawn, captured, KNIGHT | c, dir, mark);
 }
 
+// add_move for the generators: the same, inlined so that their count stays
+// in a register.
+[[gnu::always_inline]] inline void add_special(tmove *list, int &count, int from, int to, int special, int newpiece) {
+    tmove &m = list[count];
+    fill(m, from, to, special, board[from], board[to], newpiece);
+    const uint8_t mark = pinned[from];
+    if (special == 0 && !mark) {
+        count++;
+        return;
+    }
+    // The line of the move decides a pin; promotions go straight (10) or
+    // diagonally (9, 11), en passant is always made and taken back.
+    int d = to - from;
+    d = d < 0 ? -d : d;
+    count += check_legal(m, mark ? mark : PIN_FULL, d);
+}
+
 template <int C>
-void generate_side(tmove *list, int &count, int incheck) {
+int generate_side(tmove *list, int incheck) {
+    int count = 0;
     constexpr int X = C ^ 3;
     constexpr int up = C == WHITE ? 10 : -10;
     constexpr int cap1 = C == WHITE ? 9 : -9;      // first capture, then the second
@@ -203,7 +222,7 @@ void generate_side(tmove *list, int &count, int incheck) {
         if ((prev.piece & 0x7c) == PAWN && (prev.from - prev.to == 20 || prev.to - prev.from == 20)) {
             const int passed = prev.to + up;
             for (int p : {prev.to - 1, prev.to + 1})
-                if (board[p] == (PAWN | C)) add_move(list, count, p, passed, prev.to, PAWN | C);
+                if (board[p] == (PAWN | C)) add_special(list, count, p, passed, prev.to, PAWN | C);
         }
     }
 
@@ -228,6 +247,7 @@ void generate_side(tmove *list, int &count, int incheck) {
                 fill(list[count++], 21, 21, 2, 0, 0, 0);
         }
     }
+    return count;
 }
 
 // The exchange test of the quiescence generators: true when a capture (or,
@@ -241,7 +261,8 @@ inline bool bad_exchange(int from, int to, int mover_value, int victim_value) {
 }
 
 template <int C>
-void captures_side(tmove *list, int &count, int threshold) {
+int captures_side(tmove *list, int threshold) {
+    int count = 0;
     constexpr int X = C ^ 3;
     constexpr int up = C == WHITE ? 10 : -10;
     constexpr int cap1 = C == WHITE ? 9 : -9;
@@ -252,11 +273,11 @@ void captures_side(tmove *list, int &count, int threshold) {
         if (type == PAWN) {
             const int t = s + up;
             const bool last = C == WHITE ? t >= A8 : t <= H1;
-            if (last && board[t] == EMPTY) add_move(list, count, s, t, 0, QUEEN | C);
+            if (last && board[t] == EMPTY) add_special(list, count, s, t, 0, QUEEN | C);
             for (int cd : {cap1, cap2}) {
                 const int u = s + cd, v = board[u];
                 if ((v & 3) != X) continue;
-                if (last) add_move(list, count, s, u, 0, QUEEN | C);
+                if (last) add_special(list, count, s, u, 0, QUEEN | C);
                 else if (piece_value[v >> 4] >= threshold) put(list, count, s, u, piece, v, piece, absdir(cd), mark);
             }
             continue;
@@ -285,10 +306,12 @@ void captures_side(tmove *list, int &count, int threshold) {
             put(list, count, s, t, piece, v, piece, absdir(d), mark);
         }
     }
+    return count;
 }
 
 template <int C>
-void checks_side(tmove *list, int &count) {
+int checks_side(tmove *list) {
+    int count = 0;
     constexpr int X = C ^ 3;
     constexpr int up = C == WHITE ? 10 : -10;
     constexpr int cap1 = C == WHITE ? 9 : -9;
@@ -311,15 +334,15 @@ void checks_side(tmove *list, int &count) {
             const int t = s + up;
             const bool last = C == WHITE ? t >= A8 : t <= H1;
             if (last && board[t] == EMPTY) {
-                add_move(list, count, s, t, 0, QUEEN | C);
-                add_move(list, count, s, t, 0, KNIGHT | C);
+                add_special(list, count, s, t, 0, QUEEN | C);
+                add_special(list, count, s, t, 0, KNIGHT | C);
             }
             for (int cd : {cap1, cap2}) {
                 const int u = s + cd, v = board[u];
                 if ((v & 3) != X) continue;
                 if (last) {
-                    add_move(list, count, s, u, 0, QUEEN | C);
-                    add_move(list, count, s, u, 0, KNIGHT | C);
+                    add_special(list, count, s, u, 0, QUEEN | C);
+                    add_special(list, count, s, u, 0, KNIGHT | C);
                 } else {
                     put(list, count, s, u, piece, v, piece, absdir(cd), mark);
                 }
@@ -356,43 +379,27 @@ void checks_side(tmove *list, int &count) {
             put(list, count, s, t, piece, v, piece, ad, mark);
         }
     }
+    return count;
 }
 
 }  // namespace
 
 void add_move(tmove *list, int &count, int from, int to, int special, int newpiece) {
-    tmove &m = list[count];
-    fill(m, from, to, special, board[from], board[to], newpiece);
-    const uint8_t mark = pinned[from];
-    if (special == 0 && !mark) {
-        count++;
-        return;
-    }
-    // The line of the move decides a pin; promotions go straight (10) or
-    // diagonally (9, 11), en passant is always made and taken back.
-    int d = to - from;
-    d = d < 0 ? -d : d;
-    check_legal(list, count, mark ? mark : PIN_FULL, d);
+    add_special(list, count, from, to, special, newpiece);
 }
 
 void generate(tmove *list, int &count, int incheck) {
-    count = 0;
     if (incheck) mark_all();
     else pin_scan();
-    if (side == WHITE) generate_side<WHITE>(list, count, incheck);
-    else generate_side<BLACK>(list, count, incheck);
+    count = side == WHITE ? generate_side<WHITE>(list, incheck) : generate_side<BLACK>(list, incheck);
 }
 
 void generate_captures(tmove *list, int &count, int threshold) {
-    count = 0;
     pin_scan();
-    if (side == WHITE) captures_side<WHITE>(list, count, threshold);
-    else captures_side<BLACK>(list, count, threshold);
+    count = side == WHITE ? captures_side<WHITE>(list, threshold) : captures_side<BLACK>(list, threshold);
 }
 
 void generate_checks(tmove *list, int &count) {
-    count = 0;
     pin_scan();
-    if (side == WHITE) checks_side<WHITE>(list, count);
-    else checks_side<BLACK>(list, count);
+    count = side == WHITE ? checks_side<WHITE>(list) : checks_side<BLACK>(list);
 }

@@ -2,6 +2,7 @@
 // board diagram.
 #include <cstdio>
 #include <cstring>
+#include <random>
 
 #include "board_test.h"
 
@@ -220,4 +221,56 @@ TEST_F(Board, ShowBoard) {
     ASSERT_TRUE(play("e2e4"));
     show_board(buffer);
     EXPECT_EQ(std::string(buffer).substr(628 - 17), "   Black to move\n");
+}
+
+// Hostile text: mutations of real FENs and random bytes.  A refused text
+// leaves the previous position whole; an accepted one gives a consistent
+// position whose moves fit a move list.
+TEST_F(Board, FenSurvivesGarbage) {
+    const char *seeds[] = {
+        start_fen,
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 2",
+        "R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1",
+    };
+    const char alphabet[] = "pnbrqkPNBRQK12345678/ -wbKQkqabcdefgh0936x\t";
+    std::mt19937 rng(7);
+    int accepted = 0;
+    for (int round = 0; round < 6000; round++) {
+        std::string text = seeds[rng() % 4];
+        const int edits = 1 + int(rng() % 4);
+        for (int e = 0; e < edits; e++) {
+            const size_t at = rng() % (text.size() + 1);
+            const char ch = alphabet[rng() % (sizeof alphabet - 1)];
+            switch (rng() % 3) {
+            case 0: if (at < text.size()) text[at] = ch; break;
+            case 1: text.insert(text.begin() + long(at), ch); break;
+            default: if (at < text.size()) text.erase(at, 1); break;
+            }
+        }
+        if (round % 7 == 0) text = std::string(size_t(rng() % 90), char(' ' + rng() % 95));
+        ASSERT_EQ(set_fen(start_fen), 0);
+        testing::internal::CaptureStdout();
+        const int r = set_fen(text.c_str());
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(board_ok()) << text;
+        if (r != 0) {
+            ASSERT_EQ(G[0].hash, compute_hash()) << "refused text changed the position: " << text;
+            continue;
+        }
+        accepted++;
+        tmove list[max_moves];
+        int n;
+        generate(list, n, in_check());
+        ASSERT_LE(n, 218) << text;
+        ASSERT_LE(gamecnt, game_stack_limit) << text;
+        perft(2);
+        ASSERT_TRUE(board_ok()) << text;
+    }
+    EXPECT_GT(accepted, 300);
+}
+
+TEST_F(Board, MostMovesFitTheList) {
+    ASSERT_EQ(set_fen("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1"), 0);
+    EXPECT_EQ(legal_moves().size(), 218u);
 }

@@ -156,8 +156,8 @@ TEST_F(EvalTest, IsolatedAndDoubledPawns) {
     }
 }
 
-// White's whole pass in small endgames (T < 3000: no opening terms, king
-// placement by the endgame table only), worked out term by term.
+// White's whole pass, worked out term by term: two small endings (T < 3000:
+// no opening terms, kings by the endgame table only) and one at T = 3000.
 TEST_F(EvalTest, WhitePassInSmallEndings) {
     struct {
         const char *fen;
@@ -172,6 +172,13 @@ TEST_F(EvalTest, WhitePassInSmallEndings) {
         // Kb1 Rd1, open file to the frame: b = 10; tropism 5 + 10 (no wing
         // flags, so only the enemy king danger rises); rook table d1 3; king e 5.
         {"3k4/8/8/8/8/8/8/1K1R4 b - - 0 1", 13, 15},
+        // T = 3000, so the middlegame terms run.  King g1: shelter g2 with f2
+        // or h2 beside (6 + 3), f2 and h2 (4 + 4): m 17, e 5; castling 0.
+        // f2 passed with g2 beside: 30 (m 15) + table 4.  g2, h2: supported
+        // 2/2 + table 3 and 2.  e4 passed 25 (m 12), free square -4/-8,
+        // table 12.  Knight d5 on an outpost held by e4: v = 10 + 8 + 10 = 28,
+        // safe from pawns and minor pieces 8 + 4 / 15 + 8, tables 10 / 13.
+        {"q5k1/rr5p/8/3N4/4P3/8/5PPP/6K1 w - - 0 1", 115, 106},
     };
     for (auto &r : rows) {
         SCOPED_TRACE(r.fen);
@@ -183,6 +190,22 @@ TEST_F(EvalTest, WhitePassInSmallEndings) {
         EXPECT_EQ(p.m, r.m);
         EXPECT_EQ(p.e, r.e);
     }
+}
+
+// The castling value is halved below T = 5000 and nowhere else does White's
+// pass of the initial position depend on T between 4900 and 5000.
+TEST_F(EvalTest, CastlingHalvedBelow5000) {
+    ASSERT_TRUE(load(start_fen));
+    static_eval();
+    int m[2];
+    for (int i = 0; i < 2; i++) {
+        total_material = i ? 4900 : 5000;
+        tpass p{board, wlist, wcount, wpf, bpf, &Wknow, &Bknow, Wknow.king, Bknow.king, dist[Bknow.king], false,
+                "(whi)", 0, 0};
+        side_pass(p);
+        m[i] = p.m;
+    }
+    EXPECT_EQ(m[1] - m[0], 14);     // -28 becomes -14
 }
 
 TEST_F(EvalTest, OutsidePawns) {

@@ -140,6 +140,30 @@ TEST(Search, LeavesThePositionAsItFoundIt)
     EXPECT_EQ(ply, 0);
 }
 
+TEST(Search, BookIsAskedInTheOpeningOrAfterFewMisses)
+{
+    // No book files are open in the tests: every lookup is a miss.
+    struct book_case {
+        int half_moves, misses_before, misses_after;
+    };
+    const book_case cases[] = {
+        {0, 10, 11},    // fewer than 20 half-moves: asked even after many misses
+        {20, 3, 4},     // later only while fewer than 4 misses in a row
+        {20, 4, 4},     // not asked any more
+    };
+    for (const book_case &c : cases) {
+        engine_reset();
+        set_position("7k/8/8/8/8/8/8/R6K w - - 0 1");
+        gamecnt = c.half_moves;
+        G[gamecnt] = G[0];
+        settings.book = 1;
+        book_misses = c.misses_before;
+        search_to(300);
+        EXPECT_EQ(book_misses, c.misses_after) << c.half_moves << " " << c.misses_before;
+    }
+    book_misses = 0;
+}
+
 TEST(Search, PrincipalVariationIsALegalLine)
 {
     engine_reset();

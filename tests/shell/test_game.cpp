@@ -147,6 +147,7 @@ TEST(SearchInput, AnalysisFollowsTheMoves) {
     // The analysis goes on for Black: its lines begin with black moves.
     size_t line = s.wait_for("\n  4 ", moved, 15);
     ASSERT_NE(line, std::string::npos) << s.out;
+    ASSERT_NE(s.wait_for("\n", line + 1, 10), std::string::npos);
     std::string l = line_at(s.out, line + 1);
     ASSERT_GT(l.size(), 34u) << l;
     char rank = l[29];
