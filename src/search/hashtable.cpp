@@ -37,18 +37,15 @@ int tt_bound(const thashentry &e)
     return static_cast<int>(e.bound_word & 3);
 }
 
-static inline uint32_t slot_of(uint32_t key, uint32_t j)
-{
-    return (key + j) % static_cast<uint32_t>(settings.hash_entries);
-}
-
 const thashentry *tt_find()
 {
     if (hash_table == nullptr || settings.hash_entries <= 0)
         return nullptr;
-    uint32_t key = G[gamecnt].hash;
+    const uint32_t key = G[gamecnt].hash;
+    const uint32_t size = static_cast<uint32_t>(settings.hash_entries);
+    const uint32_t slot0 = key % size;
     for (uint32_t j = 0; j < 3; j++) {
-        const thashentry *e = &hash_table[slot_of(key, j)];
+        const thashentry *e = &hash_table[tt_slot(key, slot0, j, size)];
         if (e->key == key)
             return e;
     }
@@ -76,11 +73,13 @@ void tt_store(int score, int alpha, int beta)
 {
     if (hash_table == nullptr || settings.hash_entries <= 0)
         return;
-    uint32_t key = G[gamecnt].hash;
-    uint16_t age = static_cast<uint16_t>(hash_age);
+    const uint32_t key = G[gamecnt].hash;
+    const uint16_t age = static_cast<uint16_t>(hash_age);
+    const uint32_t size = static_cast<uint32_t>(settings.hash_entries);
+    const uint32_t slot0 = key % size;
     thashentry *s[3];
     for (uint32_t j = 0; j < 3; j++)
-        s[j] = &hash_table[slot_of(key, j)];
+        s[j] = &hash_table[tt_slot(key, slot0, j, size)];
 
     // 1. Choose the slot: this position or a free slot; else the oldest slot
     //    of an earlier search; else the shallowest, lower bounds first.

@@ -114,10 +114,10 @@ int search(int alpha, int beta)
     const int rs = (ply & 1) ? -root_score : root_score;
 
     // Start loading the table slots now; the draw rules run meanwhile.
-    const thashentry *slots = nullptr;
+    uint32_t slot0 = 0;
     if (hash_table != nullptr) {
-        slots = &hash_table[n.hash % static_cast<uint32_t>(settings.hash_entries)];
-        __builtin_prefetch(slots);
+        slot0 = n.hash % static_cast<uint32_t>(settings.hash_entries);
+        __builtin_prefetch(&hash_table[slot0]);
     }
 
     nodes++;
@@ -150,11 +150,11 @@ int search(int alpha, int beta)
 
     // Transposition table.
     const thashentry *entry = nullptr;
-    if (slots != nullptr) {
+    if (hash_table != nullptr) {
         const uint32_t key = n.hash;
         const uint32_t size = static_cast<uint32_t>(settings.hash_entries);
         for (uint32_t j = 0; j < 3; j++) {
-            const thashentry *e = j == 0 ? slots : &hash_table[(key + j) % size];
+            const thashentry *e = &hash_table[tt_slot(key, slot0, j, size)];
             if (e->key == key) {
                 entry = e;
                 break;

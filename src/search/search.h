@@ -79,6 +79,18 @@ bool alloc_hash_table();
 // Stored depth of a slot (the signed 14-bit field) and its bound.
 int tt_depth(const thashentry &e);
 int tt_bound(const thashentry &e);
+// Slot j (0, 1, 2) of a key, (key + j) mod size with the sum in unsigned
+// 32-bit arithmetic, given slot 0; without a wrap of the sum this needs no
+// second division.
+inline uint32_t tt_slot(uint32_t key, uint32_t slot0, uint32_t j, uint32_t size)
+{
+    if (key + j < key)
+        return (key + j) % size;
+    uint32_t s = slot0 + j;
+    while (s >= size)
+        s -= size;
+    return s;
+}
 // The slot of the current game-stack node's hash among its 3 slots, or nullptr.
 const thashentry *tt_find();
 // Store the result of the current node (hash, depth, ply, row ply of pv).

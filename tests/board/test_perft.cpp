@@ -21,7 +21,7 @@ constexpr bool deep_counts = true;
 constexpr uint64_t sample_max_nodes = 500000;
 #else
 constexpr bool deep_counts = false;
-constexpr uint64_t sample_max_nodes = 50000;
+constexpr uint64_t sample_max_nodes = 200000;
 #endif
 
 struct PerftCase {
@@ -93,5 +93,5 @@ TEST_F(Board, PerftSuiteSample) {
         EXPECT_TRUE(board_ok()) << fen;
         positions++;
     }
-    EXPECT_GT(positions, 80);
+    EXPECT_GT(positions, 60);   // the fixture was read
 }

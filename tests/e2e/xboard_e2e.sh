@@ -15,7 +15,7 @@
 set -u
 
 mode=$1
-engine=$2
+engine=$(readlink -f "$2")
 work=$3
 
 fail() {
@@ -48,9 +48,14 @@ xvfb_pid=$!
 xboard_pid=
 cleanup() {
     [ -n "$xboard_pid" ] && kill "$xboard_pid" 2>/dev/null
-    if [ -f "$work/engine.pids" ]; then
-        while read -r pid; do kill -9 "$pid" 2>/dev/null; done <"$work/engine.pids"
-    fi
+    for f in "$work"/running.*; do
+        [ -f "$f" ] || continue
+        pid=$(cat "$f")
+        # Only a process that still runs the engine.
+        if [ -n "$pid" ] && [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$engine" ]; then
+            kill -9 "$pid" 2>/dev/null
+        fi
+    done
     kill "$xvfb_pid" 2>/dev/null
     wait 2>/dev/null
 }
@@ -64,15 +69,17 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 export HOME="$work/home"
 
 # The engine runs in its own directory without books, so that every game
-# is searched.  A wrapper records its process id and exit status; it ignores
-# SIGTERM (and so does the engine it starts), so that the status recorded is
-# the engine's own ending after "quit".  Engines still running at the end of
-# the run are killed by their recorded ids.
+# is searched.  A wrapper records its exit status; it ignores SIGTERM (and
+# so does the engine it starts), so that the status recorded is the engine's
+# own ending after "quit".  While an engine runs, a file holds its process
+# id; engines still running when the run ends are killed by it.
 cat >"$work/engine.sh" <<EOF
 #!/usr/bin/env bash
 trap '' TERM
-( echo "\$BASHPID" >>"$work/engine.pids"; exec "$engine" "\$@" )
-echo "\$?" >>"$work/engine.status"
+( echo "\$BASHPID" >"$work/running.\$\$"; exec "$engine" "\$@" )
+status=\$?
+rm -f "$work/running.\$\$"
+echo "\$status" >>"$work/engine.status"
 EOF
 chmod +x "$work/engine.sh"
 export VANTRELPBOOKDIR="$work/engine" VANTRELSBOOKDIR="$work/engine" VANTRELECODIR="$work/engine" VANTRELLEARNDIR="$work/engine"
