@@ -1,9 +1,10 @@
 // Evaluation speed: evaluations per second over a fixed set of positions
 // from real games and every position one legal move away from them, first
 // through static_eval alone (cache off), then through evaluate with the
-// cache (cache on; repeated rounds hit the cache, as transpositions and
-// re-searches do in a game).  Also prints a checksum of the scores, so that
-// a change of the evaluation shows as a change of the number.
+// cache (cache on; each position's children are evaluated several rounds
+// over, so later rounds hit the cache, as re-searches do in a game).  Also
+// prints a checksum of the scores, so that a change of the evaluation shows
+// as a change of the number.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -89,28 +90,33 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// One pass over the positions and their children; returns the number of
-// evaluations and adds the scores to sum.
 enum { none, uncached, cached };
 
+// For every position, its children are evaluated `rounds` times over (made
+// and unmade each time).  Returns the seconds spent in the evaluation loops
+// and adds the scores to sum; n counts the evaluations.
 template <int how>
-long pass(int64_t &sum) {
-    long n = 0;
+double run(int64_t &sum, long &n) {
+    double t = 0;
+    n = 0;
     for (const char *fen : positions) {
         if (set_fen(fen) != 0) continue;
         tmove list[max_moves];
         int count;
         generate(list, count, attacked(plist[side].next, side ^ 3));
-        for (int i = -1; i < count; i++) {
-            if (i >= 0) make_move(list[i]);
-            total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
-            if (how == uncached) sum += static_eval();
-            if (how == cached) sum += evaluate();
-            n++;
-            if (i >= 0) unmake_move(list[i]);
-        }
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int r = 0; r < rounds; r++)
+            for (int i = -1; i < count; i++) {
+                if (i >= 0) make_move(list[i]);
+                total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
+                if (how == uncached) sum += static_eval();
+                if (how == cached) sum += evaluate();
+                n++;
+                if (i >= 0) unmake_move(list[i]);
+            }
+        t += seconds_since(t0);
     }
-    return n;
+    return t;
 }
 
 }  // namespace
@@ -125,25 +131,18 @@ int main() {
     printf("evaluation benchmark%s: %d positions and their children, %d rounds\n",
            tuning_build ? " (tuning configuration)" : "", (int)(sizeof positions / sizeof *positions), rounds);
 
-    // The time of setting the positions and making the moves is measured
-    // on its own and taken off the figures below.
+    // The time of making and unmaking the moves is measured on its own and
+    // taken off the figures below.
     int64_t sum_off = 0, sum_on = 0, sum_none = 0;
-    auto t0 = std::chrono::steady_clock::now();
     long n = 0;
-    for (int r = 0; r < rounds; r++) n += pass<none>(sum_none);
-    const double t_none = seconds_since(t0);
+    const double t_none = run<none>(sum_none, n);
+    const double t_off = run<uncached>(sum_off, n) - t_none;
+    const double t_on = run<cached>(sum_on, n) - t_none;
 
-    t0 = std::chrono::steady_clock::now();
-    for (int r = 0; r < rounds; r++) pass<uncached>(sum_off);
-    const double t_off = seconds_since(t0) - t_none;
-
-    t0 = std::chrono::steady_clock::now();
-    for (int r = 0; r < rounds; r++) pass<cached>(sum_on);
-    const double t_on = seconds_since(t0) - t_none;
-
-    printf("positions per round       %ld\n", n / rounds);
+    printf("evaluations per run       %ld\n", n);
     printf("cache off (static_eval)   %.0f evaluations per second\n", n / t_off);
-    printf("cache on (evaluate)       %.0f evaluations per second (first round fills the cache)\n", n / t_on);
+    printf("cache on (evaluate)       %.0f evaluations per second (first round of each position fills the cache)\n",
+           n / t_on);
     printf("score checksum            %lld\n", (long long)(sum_off / rounds));
     return 0;
 }

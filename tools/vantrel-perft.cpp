@@ -52,7 +52,7 @@ int main(int argc, char **argv) {
         } else if (depth_arg < 0) {
             char *end;
             long v = std::strtol(argv[i], &end, 10);
-            if (*end || end == argv[i] || v < 1 || v > 20) {
+            if (*end || end == argv[i] || v < 0 || v > 20) {
                 usage();
                 return 1;
             }
@@ -74,6 +74,10 @@ int main(int argc, char **argv) {
     }
     if (set_fen(fen_len ? fen : start_fen)) return 1;
 
+    if (depth_arg == 0) {
+        std::printf("1\n");      // the root alone
+        return 0;
+    }
     if (!divide) {
         std::printf("%llu\n", (unsigned long long)perft(depth_arg));
         return 0;

@@ -65,6 +65,7 @@ bool material_possible(const int *count) {
 // past its limit (game_stack_limit).  Castling rights whose king or rook is
 // not on its home square are dropped.
 int set_fen(const char *text) {
+    if (!text) return refuse();
     if (settings.log) std::fprintf(settings.log, "\n\nsetting position\n%s\n\n", text);
 
     // Piece placement, into a scratch board.

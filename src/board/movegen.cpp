@@ -22,12 +22,22 @@ namespace {
 //               its move is legal exactly when it goes along the same line
 //   PIN_KING    the own king: legal when the destination is not attacked
 //               with the king lifted off its square
-//   PIN_FULL    make the move, test the own king, unmake (in check, and en passant)
+//   PIN_CHECK   in check by one piece: legal exactly when the move takes the
+//               checker or steps onto the line between it and the king
+//   PIN_NEVER   in check: a pinned piece, or any piece but the king in a
+//               double check; no move is legal
+//   PIN_FULL    make the move, test the own king, unmake (en passant always)
 // Every non-zero mark gives the same verdict as making the move and testing
 // the king; the shortcuts only avoid the work.
+constexpr uint8_t PIN_NEVER = 0x10;
+constexpr uint8_t PIN_CHECK = 0x20;
 constexpr uint8_t PIN_KING = 0x40;
 constexpr uint8_t PIN_FULL = 0x80;
 uint8_t pinned[120];
+
+// In check by one piece: the checker's square and, for a slider, the squares
+// between it and the king.
+uint8_t block[120];
 
 // Squares from which a piece would attack the enemy king directly: ROOK on
 // its orthogonal lines, BISHOP on its diagonals, KNIGHT on knight squares.
@@ -67,8 +77,10 @@ __attribute__((noinline)) bool check_legal(tmove &m, int mark, int dir) {
             board[m.from] = EMPTY;
             ok = attacked(m.to, side ^ 3) == 0;
             board[m.from] = m.piece;
+        } else if (mark == PIN_CHECK) {
+            ok = block[m.to] != 0;
         } else {
-            ok = mark == dir;
+            ok = mark == dir;       // PIN_NEVER matches no step
         }
         if (m.captured) {
             // unlink the captured piece and put it back directly after its king
@@ -120,10 +132,46 @@ void pin_scan() {
     }
 }
 
-// In check every move is tested.
-void mark_all() {
-    std::memset(pinned + 20, PIN_FULL, 80);
-    pinned[plist[side].next] = PIN_KING;
+// In check: find the checkers.  A pinned piece cannot help against a check
+// (the pin line and the checking line meet only at the king), in a double
+// check only the king can move, and against a single check a move must take
+// the checker or block its line.
+void mark_in_check() {
+    pin_scan();
+    const int c = side, x = side ^ 3, k = plist[c].next;
+    std::memset(block + 20, 0, 80);
+    int checkers = 0;
+    const int pawn_a = c == WHITE ? k + 9 : k - 9, pawn_b = c == WHITE ? k + 11 : k - 11;
+    for (int p : {pawn_a, pawn_b}) {
+        if (board[p] == (PAWN | x)) {
+            block[p] = 1;
+            checkers++;
+        }
+    }
+    for (int st : knight_steps) {
+        if (board[k + st] == (KNIGHT | x)) {
+            block[k + st] = 1;
+            checkers++;
+        }
+    }
+    for (int i = 0; i < 8; i++) {
+        const int d = line_steps[i];
+        int t = k + d;
+        while (board[t] == EMPTY) t += d;
+        const int code = board[t];
+        if ((code & 3) != x) continue;
+        const int type = code & 0x7c;
+        if (type == QUEEN || (type == ROOK && i < 4) || (type == BISHOP && i >= 4)) {
+            for (int u = k + d; u != t; u += d) block[u] = 1;
+            block[t] = 1;
+            checkers++;
+        }
+    }
+    for (int s = plist[k].next; s; s = plist[s].next) {
+        if (checkers == 0) pinned[s] = PIN_FULL;     // not a check we can see: test by making
+        else if (pinned[s] || checkers > 1) pinned[s] = PIN_NEVER;
+        else pinned[s] = PIN_CHECK;
+    }
 }
 
 inline int absdir(int d) { return d < 0 ? -d : d; }
@@ -389,7 +437,7 @@ void add_move(tmove *list, int &count, int from, int to, int special, int newpie
 }
 
 void generate(tmove *list, int &count, int incheck) {
-    if (incheck) mark_all();
+    if (incheck) mark_in_check();
     else pin_scan();
     count = side == WHITE ? generate_side<WHITE>(list, incheck) : generate_side<BLACK>(list, incheck);
 }

@@ -59,16 +59,17 @@ inline uint8_t behind(int x, int dir) {
 
 // Scan one piece of colour c on square sq (the real board): mirrored board,
 // square list, counts, attack map, mobility and pins.  Adds to F.
-void scan_piece(int sq, int c, int32_t &F) {
+template <int c>
+void scan_piece(int sq, int32_t &F) {
     const uint8_t code = board[sq];
-    const int enemy = c ^ 3;
-    const int shift = c == WHITE ? 0 : 8;
-    const int fwd = c == WHITE ? 10 : -10;
-    const int sign = c == WHITE ? 1 : -1;
+    constexpr int enemy = c ^ 3;
+    constexpr int shift = c == WHITE ? 0 : 8;
+    constexpr int fwd = c == WHITE ? 10 : -10;
+    constexpr int sign = c == WHITE ? 1 : -1;
     tknow &own = c == WHITE ? Wknow : Bknow;
     tknow &opp = c == WHITE ? Bknow : Wknow;
-    const uint8_t enemy_king = (uint8_t)(KING | enemy);
-    const uint8_t enemy_queen = (uint8_t)(QUEEN | enemy);
+    constexpr uint8_t enemy_king = (uint8_t)(KING | enemy);
+    constexpr uint8_t enemy_queen = (uint8_t)(QUEEN | enemy);
 
     const int msq = flip_rank[sq];
     mboard[msq] = (uint8_t)(code ^ 3);
@@ -204,7 +205,8 @@ constexpr uint8_t cheaper_mask[8] = {0, 0, att_pawn, att_pawn, att_pawn | att_kn
 constexpr int16_t hung_weight[8] = {0, 8, 12, 12, 14, 16, 0, 0};
 
 // Step 6: pieces of one colour attacked by the other, on the real board.
-void hung_pieces(int c, int32_t &F) {
+template <int c>
+void hung_pieces(int32_t &F) {
     tknow &own = c == WHITE ? Wknow : Bknow;
     const int own_shift = c == WHITE ? 0 : 8;
     const int enemy_shift = 8 - own_shift;
@@ -262,7 +264,8 @@ void pinned_pieces(int32_t &F) {
 // Step 7: attacks on the squares around a king of colour c.  Each of the
 // eight directions is paired with the knight step of the same index; a
 // direction off the board is skipped together with its knight step.
-int king_danger(int c) {
+template <int c>
+int king_danger() {
     const int K = c == WHITE ? Wknow.king : Bknow.king;
     const int enemy = c ^ 3;
     const int own_shift = c == WHITE ? 0 : 8;
@@ -388,8 +391,8 @@ int32_t static_eval() {
     int32_t F = 0, M = 0, E = 0;
 
     // 3. Scan White's pieces, then Black's, in piece-list order.
-    for (int sq = plist[wk].next; sq; sq = plist[sq].next) scan_piece(sq, WHITE, F);
-    for (int sq = plist[bk].next; sq; sq = plist[sq].next) scan_piece(sq, BLACK, F);
+    for (int sq = plist[wk].next; sq; sq = plist[sq].next) scan_piece<WHITE>(sq, F);
+    for (int sq = plist[bk].next; sq; sq = plist[sq].next) scan_piece<BLACK>(sq, F);
     assert(mirror_ok());
 
     // 4. Kings and pawns only.
@@ -399,13 +402,13 @@ int32_t static_eval() {
 
     // 5. Pins; 6. hung pieces.
     pinned_pieces(F);
-    hung_pieces(WHITE, F);
-    hung_pieces(BLACK, F);
+    hung_pieces<WHITE>(F);
+    hung_pieces<BLACK>(F);
     if (show && (Wknow.hung || Bknow.hung)) printf(" (w/b) hung pieces = %i\n", Bknow.hung - Wknow.hung);
 
     // 7. King danger.
-    Wknow.khung = clamp_khung(king_danger(WHITE));
-    Bknow.khung = clamp_khung(king_danger(BLACK));
+    Wknow.khung = clamp_khung(king_danger<WHITE>());
+    Bknow.khung = clamp_khung(king_danger<BLACK>());
 
     // 8. Kings on opposite wings.
     if (T >= wing_threshold) {

@@ -18,7 +18,6 @@ int32_t follow_pv = 0;
 int32_t root_scoring = 0;
 tmove pv[pv_size][pv_size];
 
-
 // Thresholds that differ between the configurations.
 static constexpr int qs_exact_material = tuning_build ? 400 : 450;
 static constexpr int qs_hopeless_margin = tuning_build ? 1000 : 1150;

@@ -67,15 +67,10 @@ TEST_F(Board, StaticExchange) {
 
 // The knight's value as a recapturer differs between the configurations.
 TEST_F(Board, StaticExchangeKnightValue) {
-    // Black queen takes a pawn defended by a knight: W holds the pawn, then
-    // the knight; the queen is lost for the pawn either way, but a rook taking
-    // a bishop defended only by a knight shows the knight's value: black
-    // bishop d5 taken by a rook, recaptured by the knight, the rook's second
-    // rook takes the knight.
+    // Rd1xd5 Nxd5 and nothing takes back: 350 - 550.
     ASSERT_EQ(set_fen("4k3/8/8/3b4/8/4n3/8/3RK2R w - - 0 1"), 0);
-    // Rd1xd5 Nxd5: 350 - 550 = -200; no second attacker of d5.
     EXPECT_EQ(see(D1, D5, board), -200);
+    // With a second rook behind the first, Rxd5 wins the knight back.
     ASSERT_EQ(set_fen("4k3/8/8/3b4/8/4n3/3R4/3RK3 w - - 0 1"), 0);
-    // Rd2xd5 Nxd5 Rxd5: 350 - 550 + knight.
     EXPECT_EQ(see(D2, D5, board), 350 - 550 + (tuning_build ? 300 : 350));
 }

@@ -169,6 +169,16 @@ TEST_F(Table, EntriesOfEarlierSearchesGoFirstOldestFirst)
     EXPECT_EQ(slot(key, 2).key, key + 4 * size);    // then age 4
 }
 
+TEST(TableUse, SlotsWrapLikeTheUnsignedSum)
+{
+    const uint32_t keys[] = {0, 12345, 999, 0xfffffffdu, 0xfffffffeu, 0xffffffffu};
+    const uint32_t sizes[] = {1, 2, 3, 7, 1000, 70000};
+    for (uint32_t size : sizes)
+        for (uint32_t key : keys)
+            for (uint32_t j = 0; j < 3; j++)
+                EXPECT_EQ(tt_slot(key, key % size, j, size), (key + j) % size) << key << " " << size << " " << j;
+}
+
 TEST(TableUse, SearchWithoutATable)
 {
     engine_reset(0);
