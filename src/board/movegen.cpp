@@ -54,6 +54,68 @@ inline void fill(tmove &m, int from, int to, int special, int piece, int capture
     m.cost = 100;
 }
 
+// Geometry by square difference (to - from + 119): whether a knight, a rook
+// line or a bishop line joins two squares, and the line's step.
+struct tgeometry {
+    uint8_t kind[239];
+    int8_t step[239];
+};
+constexpr uint8_t GEO_KNIGHT = 1, GEO_ORTH = 2, GEO_DIAG = 4;
+constexpr tgeometry geometry = [] {
+    tgeometry g{};
+    for (int st : knight_steps) g.kind[119 + st] = GEO_KNIGHT;
+    for (int i = 0; i < 8; i++) {
+        const int d = line_steps[i];
+        for (int n = 1; n <= 7; n++) {
+            g.kind[119 + n * d] = i < 4 ? GEO_ORTH : GEO_DIAG;
+            g.step[119 + n * d] = int8_t(d);
+        }
+    }
+    return g;
+}();
+
+// The same answer as attacked(sq, c) != 0, found by going through the few
+// pieces of c instead of looking along every line from sq: the faster way
+// when c has little material left.  Reads the piece list of c, so only for
+// positions whose lists are complete (inside the generators).
+bool attacked_from_list(int sq, int c) {
+    for (int p = plist[c].next; p; p = plist[p].next) {
+        const int diff = sq - p;
+        switch (board[p] & 0x7c) {
+        case PAWN:
+            if (c == WHITE ? (diff == 9 || diff == 11) : (diff == -9 || diff == -11)) return true;
+            break;
+        case KNIGHT:
+            if (geometry.kind[119 + diff] == GEO_KNIGHT) return true;
+            break;
+        case KING:
+            if (diff == 1 || diff == -1 || diff == 9 || diff == -9 || diff == 10 || diff == -10 || diff == 11 ||
+                diff == -11)
+                return true;
+            break;
+        default: {
+            const int kind = geometry.kind[119 + diff], type = board[p] & 0x7c;
+            if (kind < GEO_ORTH || (type == ROOK && kind != GEO_ORTH) || (type == BISHOP && kind != GEO_DIAG)) break;
+            const int d = geometry.step[119 + diff];
+            int t = p + d;
+            while (t != sq && board[t] == EMPTY) t += d;
+            if (t == sq) return true;
+            break;
+        }
+        }
+    }
+    return false;
+}
+
+// Is a square the own king goes to attacked by the other side?  Little
+// material left on the other side: through its piece list; else along the
+// lines from the square.
+inline bool king_square_attacked(int sq) {
+    const int x = side ^ 3;
+    if (G[gamecnt].xmtrl <= 1600) return attacked_from_list(sq, x);
+    return attacked(sq, x) != 0;
+}
+
 // The full test: make, is the own king attacked, unmake.
 inline bool legal_by_making(const tmove &m) {
     make_move(m);
@@ -75,7 +137,7 @@ __attribute__((noinline)) bool check_legal(tmove &m, int mark, int dir) {
     } else {
         if (mark == PIN_KING) {
             board[m.from] = EMPTY;
-            ok = attacked(m.to, side ^ 3) == 0;
+            ok = !king_square_attacked(m.to);
             board[m.from] = m.piece;
         } else if (mark == PIN_CHECK) {
             ok = block[m.to] != 0;

@@ -82,6 +82,16 @@ rm -f "$work/running.\$\$"
 echo "\$status" >>"$work/engine.status"
 EOF
 chmod +x "$work/engine.sh"
+# Debian's fairymax 5.0b crashes now and then on a command it does not know;
+# xboard sends two such lines in every match ("computer" before a game,
+# "result" after it).  The opponent is started behind a filter that keeps
+# them from it (exec keeps the process id, so xboard's signals reach it).
+cat >"$work/opponent.sh" <<'EOF'
+#!/usr/bin/env bash
+exec fairymax "$@" < <(grep --line-buffered -vE '^(computer|result)( .*)?$')
+EOF
+chmod +x "$work/opponent.sh"
+
 export VANTRELPBOOKDIR="$work/engine" VANTRELSBOOKDIR="$work/engine" VANTRELECODIR="$work/engine" VANTRELLEARNDIR="$work/engine"
 
 common=(-noGUI -debug -nameOfDebugFile "$work/xboard.debug" -saveSettingsOnExit false -soundProgram ''
@@ -93,7 +103,7 @@ match)
     ponder=$5
     if [ "$ponder" = 1 ]; then pflag=-ponder; else pflag=-xponder; fi
     # 40 moves in 10 seconds; games that drag on are adjudicated as draws.
-    timeout 400 xboard "${common[@]}" -scp fairymax -sd "$work/opponent" -mg "$games" \
+    timeout 400 xboard "${common[@]}" -scp "$work/opponent.sh" -sd "$work/opponent" -mg "$games" \
         -tc 0:10 -mps 40 -sgf "$work/games.pgn" -xexit "$pflag" -autoCallFlag true \
         -testLegality true -testClaims true -matchPause 500 -adjudicateDrawMoves 70 \
         >"$work/xboard.out" 2>&1 &
