@@ -47,7 +47,8 @@ void pawn_file_terms(tpass &p) {
     }
 }
 
-// The term of one own pawn on square s of the pass's board.
+// The term of one own pawn on square s of the pass's board.  The sums are
+// kept in locals and added to the pass at the end.
 void pawn_term(tpass &p, int s) {
     const uint8_t *B = p.b;
     const tknow &o = *p.own;
@@ -55,31 +56,30 @@ void pawn_term(tpass &p, int s) {
     const int f = file_of(s);
     const int r = row_of(s);
     const int T = total_material;
+    int m = 0, e = 0;
+
+    // The neighbourhood of the pawn, read once.
+    const uint8_t ahead = B[s + 10];
+    const bool own_left = B[s - 1] == own_pawn, own_right = B[s + 1] == own_pawn;
+    const bool own_behind = B[s - 9] == own_pawn || B[s - 11] == own_pawn;         // defended by a pawn
+    const bool enemy_front = B[s + 9] == enemy_pawn || B[s + 11] == enemy_pawn;    // attacked by a pawn
 
     // 1. Passed pawn: no enemy pawn ahead on its own or a neighbouring file.
-    // (No enemy pawn on the three files at all settles it at once.)
-    bool passed = true;
-    if (p.enemy_pf[f - 1] | p.enemy_pf[f] | p.enemy_pf[f + 1])
-        for (int t = s + 10; t < 91; t += 10)
-            if (B[t - 1] == enemy_pawn || B[t] == enemy_pawn || B[t + 1] == enemy_pawn) {
-                passed = false;
-                break;
-            }
-    if (passed) {
+    const uint8_t *rear = enemy_rear(p);
+    if (rear[f - 1] <= r && rear[f] <= r && rear[f + 1] <= r) {
         const int b = passed_rank[r];
         int v = b;
-        if (B[s + 10] == EMPTY) {
+        if (ahead == EMPTY) {
             if (r == 8) {
                 if (see(s, s + 10, p.b) >= 0) v += 80;
             } else if (r == 7) {
                 if (B[s + 20] == EMPTY && see(s, s + 10, p.b) >= 0 && see(s, s + 20, p.b) >= 0) v += 50;
             }
-        } else if ((B[s + 10] & 3) == BLACK) {
+        } else if ((ahead & 3) == BLACK) {
             v = b - b / 2;
         }
         if ((B[s + 20] & 3) == BLACK) v -= b / 4;
-        if (B[s - 9] == own_pawn || B[s - 11] == own_pawn || B[s - 1] == own_pawn || B[s + 1] == own_pawn)
-            v += 2 * b;
+        if (own_behind || own_left || own_right) v += 2 * b;
         // Rooks behind the pawn: an own rook pushes it, an enemy rook holds it.
         for (int y = s - 10;; y -= 10) {
             const uint8_t c = B[y];
@@ -96,103 +96,103 @@ void pawn_term(tpass &p, int s) {
             if (k >= 0) v += 8 + 4 * k;
             if (king_dist(p.K, s + 10) < 2) v += b;
         }
-        p.e += v;
-        p.m += v / 2;
+        e += v;
+        m += v / 2;
         if (v && showing()) printf(" %s passed pawn = %i ... %i\n", p.tag, v / 2, v);
     }
 
     // 2. Backward pawn: held back on rank 2 or 3, its advance square attacked.
-    if ((r == 3 || r == 4) && (B[s + 19] == enemy_pawn || B[s + 21] == enemy_pawn) && B[s + 10] != enemy_pawn &&
-        B[s - 1] != own_pawn && B[s + 1] != own_pawn && B[s - 9] != own_pawn && B[s - 11] != own_pawn) {
+    if ((r == 3 || r == 4) && (B[s + 19] == enemy_pawn || B[s + 21] == enemy_pawn) && ahead != enemy_pawn &&
+        !own_left && !own_right && !own_behind) {
         const int w = isolated_file[f];
         int k = 0;
         if (!p.enemy_pf[f] && x.rooks) {
             k += (w / 2 - 2) * enemy_rooks_on_file(B, f);
             k += x.rooks * w;
         }
-        p.m += w + k / 2;
-        p.e += k - 15;
+        m += w + k / 2;
+        e += k - 15;
         if (k && showing()) printf(" %s backward pawn = %i ... %i\n", p.tag, w + k / 2, k - 15);
     }
 
     // 3. The square in front.
-    const uint8_t c = B[s + 10];
     bool supported_only = false;
-    if (c == EMPTY) {
-        const int u = (B[s - 1] == own_pawn) + (B[s + 1] == own_pawn) - (B[s + 9] == enemy_pawn) -
-                      (B[s + 11] == enemy_pawn);
+    if (ahead == EMPTY) {
+        const int u = own_left + own_right - (B[s + 9] == enemy_pawn) - (B[s + 11] == enemy_pawn);
         if (u > 0) {
             supported_only = true;
         } else {
-            p.m += u - 4;
-            p.e += 2 * u - 8;
+            m += u - 4;
+            e += 2 * u - 8;
         }
     } else {
-        p.m += r - 12;
-        p.e += r - 12;
+        m += r - 12;
+        e += r - 12;
         if (s == D2 || s == E2) {
-            p.m -= 10;
-            p.e -= 8;
+            m -= 10;
+            e -= 8;
         }
-        if ((o.wing_q && f >= 6) || (o.wing_k && f <= 3)) p.m -= 12;
-        if (c == enemy_pawn && !p.own_pf[f - 1] && !p.own_pf[f + 1]) {
-            p.m += 5;
-            p.e += 8;
+        if ((o.wing_q && f >= 6) || (o.wing_k && f <= 3)) m -= 12;
+        if (ahead == enemy_pawn && !p.own_pf[f - 1] && !p.own_pf[f + 1]) {
+            m += 5;
+            e += 8;
         }
     }
 
     // 4. Blocked pawns in the ending, pawns on the colour of own bishops.
     if (!supported_only) {
-        const int k = c == enemy_pawn ? 2 : 1;
-        if (T < 1500) p.e -= 6 * k;
+        const int k = ahead == enemy_pawn ? 2 : 1;
+        if (T < 1500) e -= 6 * k;
         if (o.bishop_colours & square_colour[s]) {
             if (s == D3 || s == E3 || s == D4 || s == E4) {
-                p.e -= 7 * k;
-                p.m -= 5 * k;
+                e -= 7 * k;
+                m -= 5 * k;
             } else {
-                p.e -= 5 * k;
-                p.m -= 4 * k;
+                e -= 5 * k;
+                m -= 4 * k;
             }
         }
     }
 
     // 5. Support from a neighbour or from behind.
-    if (B[s - 1] == own_pawn || B[s - 9] == own_pawn || B[s - 11] == own_pawn) {
+    if (own_left || own_behind) {
         if (r <= 4) {
-            p.m += 2;
-            p.e += 2;
+            m += 2;
+            e += 2;
         } else {
-            p.m += 6;
-            p.e += 4;
+            m += 6;
+            e += 4;
         }
     }
-
-    if (T < 3000) return;
 
     // 6. Middlegame: outpost support, storm, placement, wing advances.
-    const int op = outpost_table[s] + (s == D4);
-    if (op > 0) {
-        if (B[s - 1] == own_pawn) p.m += 2 * op;
-        if (B[s + 1] == own_pawn) p.m += 2 * op;
-        if (B[s - 9] == own_pawn || B[s - 11] == own_pawn) p.m += 3 * op;
-        if (B[s + 9] == enemy_pawn || B[s + 11] == enemy_pawn) p.m -= 3 * op;
-        p.m += 5 * op * (own_attacks(p, s) >> 5);
-    }
-    if (o.wing_k)
-        p.m += storm_k_table[s];
-    else if (o.wing_q)
-        p.m += storm_q_table[s];
-    p.m += pawn_table[s];
-    if (r >= 5) {
-        const int kf = file_of(p.K);
-        if (o.castle_lost == 3) {
-            if (f <= 2 && kf <= 3) p.m -= 8;
-            if (f >= 7 && kf >= 6) p.m -= 10;
-        } else {
-            if (f <= 2) p.m -= o.undeveloped;
-            if (f >= 7) p.m -= 4 + o.undeveloped;
+    if (T >= 3000) {
+        const int op = outpost_table[s] + (s == D4);
+        if (op > 0) {
+            if (own_left) m += 2 * op;
+            if (own_right) m += 2 * op;
+            if (own_behind) m += 3 * op;
+            if (enemy_front) m -= 3 * op;
+            m += 5 * op * (own_attacks(p, s) >> 5);
+        }
+        if (o.wing_k)
+            m += storm_k_table[s];
+        else if (o.wing_q)
+            m += storm_q_table[s];
+        m += pawn_table[s];
+        if (r >= 5) {
+            const int kf = file_of(p.K);
+            if (o.castle_lost == 3) {
+                if (f <= 2 && kf <= 3) m -= 8;
+                if (f >= 7 && kf >= 6) m -= 10;
+            } else {
+                if (f <= 2) m -= o.undeveloped;
+                if (f >= 7) m -= 4 + o.undeveloped;
+            }
         }
     }
+    p.m += m;
+    p.e += e;
 }
 
 // Outside pawns, White's view: a side whose pawns reach further out on a

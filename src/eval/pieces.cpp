@@ -314,7 +314,7 @@ void king_term(tpass &p, int s) {
 
 }  // namespace
 
-// One per-side pass (Part 4.1 step 11): whole-side terms, file terms, then
+// One per-side pass: whole-side terms, file terms, then
 // every entry of the square list, king first.
 void side_pass(tpass &p) {
     tknow &o = *p.own;

@@ -19,6 +19,7 @@ uint8_t wlist[64];
 uint8_t blist[64];
 int32_t wcount, bcount;
 uint8_t wpf[10], bpf[10];
+uint8_t wpawn_rear[10], bpawn_rear[10];
 
 namespace {
 
@@ -82,15 +83,23 @@ void scan_piece(int sq, int32_t &F) {
     switch (code & 0x7c) {
     case PAWN: {
         own.pawns++;
-        int f = sq % 10;
+        const int f = square_file[sq];
+        const int row = square_row[sq];
+        assert(row >= 3 && row <= 8);      // no pawn on the first or last rank
         (c == WHITE ? wpf : bpf)[f]++;
         if (f < own.min_pawn_file) own.min_pawn_file = (uint8_t)f;
         if (f > own.max_pawn_file) own.max_pawn_file = (uint8_t)f;
+        // The rearmost pawn of the file, by its row on the other side's board.
+        if (c == WHITE) {
+            if (11 - row > wpawn_rear[f]) wpawn_rear[f] = (uint8_t)(11 - row);
+        } else {
+            if (row > bpawn_rear[f]) bpawn_rear[f] = (uint8_t)row;
+        }
         if (board[sq + fwd - 1] != EDGE) mark(sq + fwd - 1, att_pawn, shift);
         if (board[sq + fwd + 1] != EDGE) mark(sq + fwd + 1, att_pawn, shift);
         // An advanced pawn (rank 6 or 7 seen from its side) with a free path
         // threatens to run: a danger for the other side's pieces.
-        int rel = c == WHITE ? sq / 10 : 11 - sq / 10;
+        const int rel = c == WHITE ? row : 11 - row;
         if (rel >= 7 && board[sq + fwd] == EMPTY) {
             uint8_t two = board[sq + 2 * fwd];
             opp.hung = (int16_t)(opp.hung + ((two == EMPTY || two == EDGE) ? 20 : 4));
@@ -145,7 +154,7 @@ void scan_piece(int sq, int32_t &F) {
     }
     case ROOK: {
         own.rooks++;
-        if ((c == WHITE ? sq / 10 : 11 - sq / 10) == 8) own.seventh += 2;
+        if ((c == WHITE ? square_row[sq] : 11 - square_row[sq]) == 8) own.seventh += 2;
         int count = 0;
         for (int i = 0; i < 4; i++) {
             const int dir = line_steps[i];
@@ -172,7 +181,7 @@ void scan_piece(int sq, int32_t &F) {
     }
     case QUEEN: {
         own.queens++;
-        if ((c == WHITE ? sq / 10 : 11 - sq / 10) >= 7) own.seventh += 1;
+        if ((c == WHITE ? square_row[sq] : 11 - square_row[sq]) >= 7) own.seventh += 1;
         for (int i = 0; i < 8; i++) {
             const int dir = line_steps[i];
             int x = sq + dir;
@@ -382,6 +391,8 @@ int32_t static_eval() {
     memcpy(mboard, empty_board.v, sizeof mboard);
     memset(wpf, 0, sizeof wpf);
     memset(bpf, 0, sizeof bpf);
+    memset(wpawn_rear, 0, sizeof wpawn_rear);
+    memset(bpawn_rear, 0, sizeof bpawn_rear);
     wlist[0] = (uint8_t)wk;
     blist[0] = flip_rank[bk];
     wcount = bcount = 1;

@@ -44,10 +44,29 @@ extern uint8_t wlist[64];           // White's squares (king first), real board
 extern uint8_t blist[64];           // Black's squares (king first), mirrored board
 extern int32_t wcount, bcount;
 extern uint8_t wpf[10], bpf[10];    // pawns per file, index 1 = a ... 8 = h
+// Per file, the row of the colour's rearmost pawn as it stands on the board
+// of the other side's pass (where that side moves up), 0 for none: White's
+// pawns by their rows on the mirrored board, Black's by their rows on the
+// real board.  On a pass's board an enemy pawn stands ahead of row r on
+// file f exactly when the enemy's entry for f is above r.
+extern uint8_t wpawn_rear[10], bpawn_rear[10];
 
-// Square helpers: board row (2 = rank 1 ... 9 = rank 8) and file (1 = a ... 8 = h).
-inline int row_of(int sq) { return sq / 10; }
-inline int file_of(int sq) { return sq % 10; }
+// Square helpers: board row (2 = rank 1 ... 9 = rank 8) and file (1 = a ... 8 = h),
+// looked up rather than divided out (the terms ask for them at every piece).
+constexpr tsquaremap make_square_row() {
+    tsquaremap t{};
+    for (int sq = 0; sq < 120; sq++) t.v[sq] = (uint8_t)(sq / 10);
+    return t;
+}
+constexpr tsquaremap make_square_file() {
+    tsquaremap t{};
+    for (int sq = 0; sq < 120; sq++) t.v[sq] = (uint8_t)(sq % 10);
+    return t;
+}
+inline constexpr tsquaremap square_row = make_square_row();
+inline constexpr tsquaremap square_file = make_square_file();
+inline int row_of(int sq) { return square_row[sq]; }
+inline int file_of(int sq) { return square_file[sq]; }
 
 // Square codes as they stand on the board being used by a pass.
 inline constexpr uint8_t own_pawn = PAWN | WHITE;
@@ -88,8 +107,11 @@ inline uint8_t enemy_attacks(const tpass &p, int sq) {
     return p.black ? (uint8_t)w : (uint8_t)(w >> 8);
 }
 
-// Part 4.4: the whole pass (start-of-pass terms, file terms, every piece).
+// The enemy's rearmost pawn rows per file on the pass's board.
+inline const uint8_t *enemy_rear(const tpass &p) { return p.black ? wpawn_rear : bpawn_rear; }
+
+// The whole pass (start-of-pass terms, file terms, every piece).
 void side_pass(tpass &p);
-// Part 4.5: isolated and doubled pawns by file, and the term of one pawn.
+// Isolated and doubled pawns by file, and the term of one pawn.
 void pawn_file_terms(tpass &p);
 void pawn_term(tpass &p, int s);

@@ -6,6 +6,7 @@
 // only at captures (and checks on its first ply).  Every other node is a
 // full-width node, with frontier pruning, the null move (and its mate-threat
 // extension), internal deepening and the depth-cost rules.
+#include <cassert>
 #include <cstdlib>
 
 #include "book/book.h"
@@ -50,10 +51,42 @@ static inline void update_pv(const tmove &m)
     row[k].from = 0;
 }
 
+// Step from square a towards square b when they share a rank, file or
+// diagonal (0 otherwise), for the playable squares of the 10 x 12 board.
+struct tline_table {
+    int8_t step[120][120];
+};
+static constexpr tline_table line_table = [] {
+    tline_table t{};
+    for (int a = 21; a <= 98; a++) {
+        if (a % 10 == 0 || a % 10 == 9)
+            continue;
+        for (int step : line_steps)
+            for (int b = a + step; b >= 21 && b <= 98 && b % 10 != 0 && b % 10 != 9; b += step)
+                t.step[a][b] = static_cast<int8_t>(step);
+    }
+    return t;
+}();
+
+// The first piece seen from the king along `step` is an enemy slider that
+// moves along that line.
+static inline bool slider_on_line(int k, int step, int opp)
+{
+    int s = k + step;
+    while (board[s] == EMPTY)
+        s += step;
+    const uint8_t p = board[s];
+    if ((p & 3) != opp)
+        return false;
+    const int type = p & 0x7c;
+    const bool straight = step == 1 || step == -1 || step == 10 || step == -10;
+    return type == QUEEN || type == (straight ? ROOK : BISHOP);
+}
+
 // In-check value of the side to move, read off the board: 2 when a pawn,
 // knight or slider gives check, 1 when only the enemy king stands next to the
 // own king, else 0 (the value of attacked() for the own king).
-static inline int in_check()
+static int in_check_full()
 {
     const int k = plist[side].next;
     const int opp = side ^ 3;
@@ -68,18 +101,52 @@ static inline int in_check()
     for (int s : knight_steps)
         if (board[k + s] == knight)
             return 2;
-    const uint8_t rook = static_cast<uint8_t>(ROOK | opp);
-    const uint8_t bishop = static_cast<uint8_t>(BISHOP | opp);
-    const uint8_t queen = static_cast<uint8_t>(QUEEN | opp);
-    for (int d = 0; d < 8; d++) {
-        const int step = line_steps[d];
-        int s = k + step;
-        while (board[s] == EMPTY)
-            s += step;
-        const uint8_t p = board[s];
-        if (p == queen || p == (d < 4 ? rook : bishop))
+    for (int step : line_steps)
+        if (slider_on_line(k, step, opp))
             return 2;
+    return dist[k][plist[opp].next].max == 1 ? 1 : 0;
+}
+
+// The same value, found from the opponent's last move alone: before it the
+// side to move could not stand in check, so only the moved piece or a line
+// it opened can attack the king now.  Castling, en passant, the null move
+// and the first ply below the root (whose position was set from outside)
+// take the full test.
+static inline int in_check()
+{
+    const tmove &last = G[gamecnt - 1].m;
+    if (last.special != 0 || ply <= 1)
+        return in_check_full();
+    const int k = plist[side].next;
+    const int opp = side ^ 3;
+    const int to = last.to;
+    const uint8_t p = board[to];
+    int check = 0;
+    switch (p & 0x7c) {
+    case PAWN:
+        check = opp == BLACK ? (to == k + 9 || to == k + 11) : (to == k - 9 || to == k - 11);
+        break;
+    case KNIGHT: {
+        const int d = to - k;
+        check = d == 8 || d == -8 || d == 12 || d == -12 || d == 19 || d == -19 || d == 21 || d == -21;
+        break;
     }
+    case BISHOP:
+    case ROOK:
+    case QUEEN: {
+        const int step = line_table.step[k][to];
+        check = step != 0 && slider_on_line(k, step, opp);
+        break;
+    }
+    default:
+        break;
+    }
+    if (!check) {
+        const int step = line_table.step[k][last.from];
+        check = step != 0 && slider_on_line(k, step, opp);
+    }
+    if (check)
+        return 2;
     return dist[k][plist[opp].next].max == 1 ? 1 : 0;
 }
 
@@ -194,6 +261,7 @@ int search(int alpha, int beta)
     }
 
     const int incheck = in_check();
+    assert(incheck == in_check_full());
     n.incheck = static_cast<uint8_t>(incheck);
 
     // Lazy estimate: the parent's positional part seen from this side, with a

@@ -318,6 +318,10 @@ static int ponder_hit(char *line) {
         settings.ponder = 1;
         input_line[0] = 0;
         if (keep_iterating()) {
+            // The ponder search's limits were worked out from the clock of
+            // the engine's previous move; from now on the engine's own clock
+            // runs, with the time the front end has just sent.
+            allocate_time();
             if (settings.polling == 0)
                 catch_interrupt();
         } else {

@@ -102,10 +102,10 @@ match)
     games=$4
     ponder=$5
     if [ "$ponder" = 1 ]; then pflag=-ponder; else pflag=-xponder; fi
-    # 10 moves in 5 seconds; games that drag on past move 50 are adjudicated
+    # 40 moves in 15 seconds; games that drag on past move 50 are adjudicated
     # as draws.
     timeout 400 xboard "${common[@]}" -scp "$work/opponent.sh" -sd "$work/opponent" -mg "$games" \
-        -tc 0:05 -mps 10 -sgf "$work/games.pgn" -xexit "$pflag" -autoCallFlag true \
+        -tc 0:15 -mps 40 -sgf "$work/games.pgn" -xexit "$pflag" -autoCallFlag true \
         -testLegality true -testClaims true -matchPause 500 -adjudicateDrawMoves 50 \
         >"$work/xboard.out" 2>&1 &
     xboard_pid=$!
