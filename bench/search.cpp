@@ -5,9 +5,12 @@
 // cache; the program prints the wall time to reach the depth, the nodes and
 // the node rate, per position and in total.
 //
-//   bench-search [depth ...]
+//   bench-search [-p 1,8,10] [depth ...]
+//
+// -p limits the run to the listed positions (numbered from 1).
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "board/position.h"
@@ -40,13 +43,30 @@ int main(int argc, char **argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int depths[8] = {8, 10, 12};
     int depth_count = 3;
-    if (argc > 1) {
-        depth_count = 0;
-        for (int i = 1; i < argc && depth_count < 8; i++) {
-            int d = std::atoi(argv[i]);
-            if (d >= 3 && d <= 39)
-                depths[depth_count++] = d;
+    bool wanted[10] = {true, true, true, true, true, true, true, true, true, true};
+    bool depths_given = false;
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "-p") == 0 && i + 1 < argc) {
+            for (bool &w : wanted)
+                w = false;
+            for (const char *t = argv[++i]; *t != 0;) {
+                const int n = std::atoi(t);
+                if (n >= 1 && n <= 10)
+                    wanted[n - 1] = true;
+                while (*t != 0 && *t != ',')
+                    t++;
+                if (*t == ',')
+                    t++;
+            }
+            continue;
         }
+        if (!depths_given) {
+            depths_given = true;
+            depth_count = 0;
+        }
+        const int d = std::atoi(argv[i]);
+        if (d >= 3 && d <= 39 && depth_count < 8)
+            depths[depth_count++] = d;
     }
 
     settings_defaults();
@@ -68,6 +88,8 @@ int main(int argc, char **argv)
         uint64_t total_nodes = 0;
         double total_time = 0;
         for (int p = 0; p < 10; p++) {
+            if (!wanted[p])
+                continue;
             if (!alloc_hash_table()) {
                 std::printf("cannot alloc hashtable\n");
                 return 0;

@@ -25,14 +25,18 @@ int enemy_rooks_on_file(const uint8_t *B, int f) {
 // Isolated and doubled pawns, file by file (per-side pass, board of the pass).
 void pawn_file_terms(tpass &p) {
     const tknow &x = *p.enemy;
-    for (int f = 1; f <= 8; f++) {
-        const int n = p.own_pf[f];
+    const uint8_t *pf = p.own_pf;
+    int m = 0, e = 0;
+    // Only the files between the outermost own pawns can hold any.
+    const int lo = p.own->min_pawn_file, hi = p.own->max_pawn_file;
+    for (int f = lo; f <= hi; f++) {
+        const int n = pf[f];
         if (!n) continue;
         if (n > 1) {
-            p.m -= 5;
-            p.e -= 10;
+            m -= 5;
+            e -= 10;
         }
-        if (p.own_pf[f - 1] || p.own_pf[f + 1]) continue;
+        if (pf[f - 1] || pf[f + 1]) continue;
         const int i = isolated_file[f];
         int v = i + x.knights * (i + 2) + 4 * p.own->bishops;
         if (!p.enemy_pf[f] && x.rooks) {
@@ -41,10 +45,12 @@ void pawn_file_terms(tpass &p) {
             v += (rook_file_pressure[f] - 2) * x.rooks;
         }
         if (n > 1) v = n * v + 2 * i;
-        p.m += v;
-        p.e += v;
+        m += v;
+        e += v;
         if (showing()) printf(" %s isolated pawn = %i\n", p.tag, v);
     }
+    p.m += m;
+    p.e += e;
 }
 
 // The term of one own pawn on square s of the pass's board.  The sums are
@@ -66,7 +72,9 @@ void pawn_term(tpass &p, int s) {
 
     // 1. Passed pawn: no enemy pawn ahead on its own or a neighbouring file.
     const uint8_t *rear = enemy_rear(p);
-    if (rear[f - 1] <= r && rear[f] <= r && rear[f + 1] <= r) {
+    int enemy_rearmost = rear[f - 1] > rear[f] ? rear[f - 1] : rear[f];
+    if (rear[f + 1] > enemy_rearmost) enemy_rearmost = rear[f + 1];
+    if (enemy_rearmost <= r) {
         const int b = passed_rank[r];
         int v = b;
         if (ahead == EMPTY) {

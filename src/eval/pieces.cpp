@@ -19,18 +19,19 @@ inline bool wing(const tpass &p) { return p.own->wing_q || p.own->wing_k; }
 void opening_terms(tpass &p) {
     const uint8_t *B = p.b;
     tknow &o = *p.own;
+    int m = 0;
 
     // 3a. Centre formations against an enemy pawn on d5.
     if (B[D5] == enemy_pawn) {
         if (B[C4] == own_pawn) {
-            p.m += 10;
-            if (B[E6] == enemy_pawn && B[D4] == own_pawn) p.m += 10;
-            if (B[F5] == enemy_pawn) p.m += 15;
+            m += 10;
+            if (B[E6] == enemy_pawn && B[D4] == own_pawn) m += 10;
+            if (B[F5] == enemy_pawn) m += 15;
         }
         if (B[C2] == own_pawn) {
-            p.m -= B[C3] == EMPTY ? 3 : 7;
-            if (B[E2] == own_pawn || B[E3] == own_pawn) p.m -= 5;
-            if (B[E6] == enemy_pawn || B[C6] == enemy_pawn) p.m -= 4;
+            m -= B[C3] == EMPTY ? 3 : 7;
+            if (B[E2] == own_pawn || B[E3] == own_pawn) m -= 5;
+            if (B[E6] == enemy_pawn || B[C6] == enemy_pawn) m -= 4;
         }
     }
 
@@ -49,7 +50,7 @@ void opening_terms(tpass &p) {
     if (B[D4] == own_pawn && B[E4] == own_pawn) {
         int v = (B[D5] == enemy_pawn || B[E5] == enemy_pawn) ? 6 : 12;
         if (B[C4] == own_pawn || B[F4] == own_pawn) v += 4;
-        p.m += v;
+        m += v;
         if (showing()) printf(" %s pawn center = %i\n", p.tag, v);
     }
 
@@ -92,8 +93,9 @@ void opening_terms(tpass &p) {
         break;
     }
     if (total_material < 5000) c /= 2;
-    p.m += c;
+    m += c;
     if (c && showing()) printf(" %s castling = %i\n", p.tag, c);
+    p.m += m;
 }
 
 // Outpost test shared by knights and bishops: the square in front holds an
@@ -102,11 +104,10 @@ void opening_terms(tpass &p) {
 bool outpost_holds(const tpass &p, int s, int o) {
     const uint8_t *B = p.b;
     if (!(B[s + 10] == enemy_pawn || (o && (B[s - 9] == own_pawn || B[s - 11] == own_pawn)))) return false;
-    const int f = file_of(s);
-    if (!(p.enemy_pf[f - 1] | p.enemy_pf[f + 1])) return true;
-    for (int x = s + 9; x < 91; x += 10)
-        if (B[x] == enemy_pawn || B[x + 2] == enemy_pawn) return false;
-    return true;
+    // An enemy pawn ahead on a neighbouring file could still come.
+    const int f = file_of(s), r = row_of(s);
+    const uint8_t *rear = enemy_rear(p);
+    return rear[f - 1] <= r && rear[f + 1] <= r;
 }
 
 inline int own_pawn_defenders(const uint8_t *B, int s) {
@@ -115,6 +116,7 @@ inline int own_pawn_defenders(const uint8_t *B, int s) {
 
 void knight_term(tpass &p, int s) {
     const uint8_t *B = p.b;
+    int m = 0, e = 0;
     const int f = file_of(s);
     const int o = outpost_table[s];
 
@@ -126,43 +128,46 @@ void knight_term(tpass &p, int s) {
         v += 10 * defenders;
         if (row_of(s) >= 5 && f >= 2 && f <= 7 && !p.enemy->knights &&
             !(p.own->opp_bishop_colours & square_colour[s]) && defenders) {
-            p.m += 8 + 2 * o;
-            p.e += 15 + 4 * o;
+            m += 8 + 2 * o;
+            e += 15 + 4 * o;
         }
-        p.m += v;
-        p.e += v / 2;
+        m += v;
+        e += v / 2;
         if (showing()) printf(" %s strong knight = %i\n", p.tag, v);
     }
 
     // 2. Trapped in a corner.
     if ((s == A8 && B[A7] == enemy_pawn && see(A8, C7, p.b) < -200) ||
         (s == H8 && B[H7] == enemy_pawn && see(H8, F7, p.b) < -200)) {
-        p.m -= 140;
-        p.e -= 140;
+        m -= 140;
+        e -= 140;
     }
     if ((s == A7 && B[B7] == enemy_pawn && (B[A6] == enemy_pawn || B[C6] == enemy_pawn)) ||
         (s == H7 && B[G7] == enemy_pawn && (B[H6] == enemy_pawn || B[F6] == enemy_pawn))) {
-        p.m -= 45;
-        p.e -= 45;
+        m -= 45;
+        e -= 45;
     }
 
     // 3. Placement and closeness to the enemy king.
-    p.m += knight_table[s];
-    if (wing(p)) p.m += knight_tropism[p.kd[s].max];
+    m += knight_table[s];
+    if (wing(p)) m += knight_tropism[p.kd[s].max];
 
     // 4. A knight is poor against pawns on both wings.
-    p.e += knight_end_table[s];
+    e += knight_end_table[s];
     const int T = total_material;
     if (T < 3000) {
         const int hi = Wknow.max_pawn_file > Bknow.max_pawn_file ? Wknow.max_pawn_file : Bknow.max_pawn_file;
         const int lo = Wknow.min_pawn_file < Bknow.min_pawn_file ? Wknow.min_pawn_file : Bknow.min_pawn_file;
         const int w = hi - lo;
-        if (w > 3) p.e -= (T - 100 * (Wknow.pawns + Bknow.pawns) <= knight_span_limit) ? 5 * w : 3 * w;
+        if (w > 3) e -= (T - 100 * (Wknow.pawns + Bknow.pawns) <= knight_span_limit) ? 5 * w : 3 * w;
     }
+    p.m += m;
+    p.e += e;
 }
 
 void bishop_term(tpass &p, int s) {
     const uint8_t *B = p.b;
+    int m = 0, e = 0;
     const int o = outpost_table[s];
 
     // 1. Outpost.
@@ -171,22 +176,24 @@ void bishop_term(tpass &p, int s) {
         if (B[s + 20] == enemy_pawn) v += 8;
         if (o > 0) v += 10 + 4 * o;
         v += 10 * own_pawn_defenders(B, s);
-        p.m += v;
-        p.e += v / 2;
+        m += v;
+        e += v / 2;
         if (showing()) printf(" %s strong bishop = %i\n", p.tag, v);
     }
 
     // 2. Trapped behind an enemy pawn.
     if ((s == A7 && B[B6] == enemy_pawn && see(A7, B6, p.b) < -200) ||
         (s == H7 && B[G6] == enemy_pawn && see(H7, G6, p.b) < -200)) {
-        p.m -= 140;
-        p.e -= 140;
+        m -= 140;
+        e -= 140;
     }
 
     // 3. Placement.
-    p.m += bishop_table[s];
-    if (wing(p)) p.m += bishop_tropism[p.kd[s].mix];
-    p.e += bishop_end_table[s];
+    m += bishop_table[s];
+    if (wing(p)) m += bishop_tropism[p.kd[s].mix];
+    e += bishop_end_table[s];
+    p.m += m;
+    p.e += e;
 }
 
 void rook_term(tpass &p, int s) {
@@ -232,14 +239,17 @@ void rook_term(tpass &p, int s) {
 
 void queen_term(tpass &p, int s) {
     const int u = p.own->undeveloped;
+    int m = 0, e = 0;
     // 1. Out early while the minor pieces are at home.
-    if (u >= 8 && row_of(s) >= 4) p.m -= 2 + u;
+    if (u >= 8 && row_of(s) >= 4) m -= 2 + u;
     // 2. Closeness to the enemy king, unless the queen is attacked.
     const int q = enemy_attacks(p, s) ? -8 : queen_tropism[p.kd[s].sum];
-    p.m += wing(p) ? 2 * q : q;
-    p.e += 3 * q;
+    m += wing(p) ? 2 * q : q;
+    e += 3 * q;
     // 3. Placement.
-    p.m += queen_table[s];
+    m += queen_table[s];
+    p.m += m;
+    p.e += e;
 }
 
 void king_term(tpass &p, int s) {
@@ -249,42 +259,42 @@ void king_term(tpass &p, int s) {
     p.e += king_end_table[s];
     if (total_material < 3000) return;
     // 2. Middlegame placement.
-    p.m += king_table[s];
+    int m = king_table[s];
 
     // 3. Shelter of pawns and bishops.
     int sh = 0;
     if (B[s - 1] == own_pawn) {
-        p.m += 3;
+        m += 3;
         sh += 1;
     } else if (B[s - 1] == own_bishop) {
         sh += 1;
-        p.m += 2;
-        if (B[s + 9] == own_pawn) p.m += 2;
+        m += 2;
+        if (B[s + 9] == own_pawn) m += 2;
     }
     if (B[s + 1] == own_pawn) {
-        p.m += 3;
+        m += 3;
         sh += 1;
     } else if (B[s + 1] == own_bishop) {
         sh += 1;
-        p.m += 2;
-        if (B[s + 11] == own_pawn) p.m += 2;
+        m += 2;
+        if (B[s + 11] == own_pawn) m += 2;
     }
     const bool beside_front = B[s + 9] == own_pawn || B[s + 11] == own_pawn;
     if (B[s + 10] == own_pawn) {
         sh += 2;
-        p.m += 6;
+        m += 6;
         if (beside_front) {
             sh += 2;
-            p.m += 3;
+            m += 3;
         }
     } else if (B[s + 10] == own_bishop) {
         sh += 1;
-        p.m += 2;
+        m += 2;
         if (beside_front) {
             sh += 1;
             if (B[s + 20] == own_pawn) {
                 sh += 1;
-                p.m += 2;
+                m += 2;
             }
         }
     }
@@ -294,22 +304,23 @@ void king_term(tpass &p, int s) {
     }
     if (B[s + 9] == own_pawn) {
         sh += 1;
-        p.m += 4;
+        m += 4;
     }
     if (B[s + 11] == own_pawn) {
         sh += 1;
-        p.m += 4;
+        m += 4;
     }
     o.shelter = (uint8_t)sh;
 
     // 4. Open lines towards the king while the enemy has heavy pieces.
     if (p.enemy->queens || p.enemy->rooks >= 2) {
         const int f = file_of(s);
-        if (!p.own_pf[f]) p.m -= 6;
-        if (f > 1 && !p.own_pf[f - 1]) p.m -= 3;
-        if (f < 8 && !p.own_pf[f + 1]) p.m -= 3;
-        if ((f == 4 || f == 5) && !p.enemy_pf[f]) p.m -= p.own_pf[f] ? 5 : 8;
+        if (!p.own_pf[f]) m -= 6;
+        if (f > 1 && !p.own_pf[f - 1]) m -= 3;
+        if (f < 8 && !p.own_pf[f + 1]) m -= 3;
+        if ((f == 4 || f == 5) && !p.enemy_pf[f]) m -= p.own_pf[f] ? 5 : 8;
     }
+    p.m += m;
 }
 
 }  // namespace

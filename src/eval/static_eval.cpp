@@ -40,10 +40,13 @@ uint8_t pins[max_pins];
 int pin_count;
 
 // Mark one attack in the map: kind bit plus one in the count (saturating).
+// The count is the top three bits of the side's byte, so it is full (7)
+// exactly when the byte is 0xe0 or more.
 inline void mark(int sq, uint16_t kind, int shift) {
     uint16_t w = attack_map[sq];
     w |= (uint16_t)(kind << shift);
-    if (((w >> shift) & 0xe0) != 0xe0) w = (uint16_t)(w + (att_count << shift));
+    const bool full = shift ? w >= 0xe000 : (uint8_t)w >= 0xe0;
+    if (!full) w = (uint16_t)(w + (att_count << shift));
     attack_map[sq] = w;
 }
 
@@ -87,14 +90,12 @@ void scan_piece(int sq, int32_t &F) {
         const int row = square_row[sq];
         assert(row >= 3 && row <= 8);      // no pawn on the first or last rank
         (c == WHITE ? wpf : bpf)[f]++;
-        if (f < own.min_pawn_file) own.min_pawn_file = (uint8_t)f;
-        if (f > own.max_pawn_file) own.max_pawn_file = (uint8_t)f;
+        own.min_pawn_file = (uint8_t)(f < own.min_pawn_file ? f : own.min_pawn_file);
+        own.max_pawn_file = (uint8_t)(f > own.max_pawn_file ? f : own.max_pawn_file);
         // The rearmost pawn of the file, by its row on the other side's board.
-        if (c == WHITE) {
-            if (11 - row > wpawn_rear[f]) wpawn_rear[f] = (uint8_t)(11 - row);
-        } else {
-            if (row > bpawn_rear[f]) bpawn_rear[f] = (uint8_t)row;
-        }
+        uint8_t &rear = (c == WHITE ? wpawn_rear : bpawn_rear)[f];
+        const int rear_row = c == WHITE ? 11 - row : row;
+        rear = (uint8_t)(rear_row > rear ? rear_row : rear);
         if (board[sq + fwd - 1] != EDGE) mark(sq + fwd - 1, att_pawn, shift);
         if (board[sq + fwd + 1] != EDGE) mark(sq + fwd + 1, att_pawn, shift);
         // An advanced pawn (rank 6 or 7 seen from its side) with a free path
@@ -310,6 +311,13 @@ int king_danger() {
 }
 
 #ifndef NDEBUG
+// Debug builds: the frame of the attack map holds no attacks.
+bool frame_clear() {
+    for (int sq = 0; sq < 120; sq++)
+        if (board[sq] == EDGE && attack_map[sq]) return false;
+    return true;
+}
+
 // Debug builds: the mirrored board is the real board with the ranks flipped
 // and the colours exchanged, and the square lists hold every piece.
 bool mirror_ok() {
@@ -359,10 +367,14 @@ int32_t static_eval() {
 
     // The knowledge records and the attack map are cleared first, so that an
     // evaluation that ends in a hand-over below leaves nothing of an earlier
-    // position for the search and the capture generator to read.
+    // position for the search and the capture generator to read.  Only the
+    // eight ranks are cleared: no attack is ever marked on the frame, so its
+    // words stay 0 from the start of the program.
     reset_know(Wknow, wk);
     reset_know(Bknow, bk);
-    memset(attack_map, 0, sizeof attack_map);
+#pragma GCC unroll 8
+    for (int sq = A1; sq <= A8; sq += 10) memset(&attack_map[sq], 0, 8 * sizeof attack_map[0]);
+    assert(frame_clear());
 
     // 1. Endgames with knowledge of their own.
     if (T <= 1200) {

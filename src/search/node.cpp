@@ -170,6 +170,49 @@ static inline int captured_of(const tmove &m)
     return m.special == 1 || m.special == 2 ? 0 : m.captured;
 }
 
+// The null move: the side to move passes and the opponent's replies are
+// searched 3 plies shallower (at the first quiescence ply when that leaves
+// no depth), as they were generated.  Kept out of search() so that the
+// replies' list does not enlarge every node's frame.
+static __attribute__((noinline)) int null_move(tgamenode &n, int est, int alpha, int beta, int saved_total)
+{
+    int v;
+    const int saved_depth = depth;
+    n.m = tmove{0, 2, 20, 0, 0, 0, 0, 100};
+    tgamenode &c = G[gamecnt + 1];
+    c.castle = n.castle;
+    c.rule50 = static_cast<uint16_t>(n.rule50 + 1);
+    c.hash = n.hash ^ side_key;
+    c.mtrl = n.xmtrl;
+    c.xmtrl = n.mtrl;
+    c.incheck = 0;
+    gamecnt++;
+    ply++;
+    side ^= 3;
+    depth -= 300;
+    tmove replies[max_moves];
+    int rcount = 0;
+    if (depth > 0) {
+        generate(replies, rcount, 0);
+    } else {
+        depth = 0;
+        if (quiesce_captures_only)
+            generate_captures(replies, rcount, 0);
+        else
+            generate_checks(replies, rcount);
+    }
+    if (rcount == 0)
+        v = depth == 0 ? est : alpha;
+    else
+        v = -search_moves(replies, rcount, -beta, 30000);
+    side ^= 3;
+    gamecnt--;
+    ply--;
+    total_material = saved_total;
+    depth = saved_depth;
+    return v;
+}
+
 int search(int alpha, int beta)
 {
     tgamenode &n = G[gamecnt];
@@ -326,39 +369,7 @@ int search(int alpha, int beta)
             !incheck && n.mtrl > null_move_material &&
             (entry == nullptr || tt_depth(*entry) <= depth - 300 || tt_bound(*entry) == 3 ||
              entry->score >= beta)) {
-            const int saved_depth = depth;
-            n.m = tmove{0, 2, 20, 0, 0, 0, 0, 100};
-            tgamenode &c = G[gamecnt + 1];
-            c.castle = n.castle;
-            c.rule50 = static_cast<uint16_t>(n.rule50 + 1);
-            c.hash = n.hash ^ side_key;
-            c.mtrl = n.xmtrl;
-            c.xmtrl = n.mtrl;
-            c.incheck = 0;
-            gamecnt++;
-            ply++;
-            side ^= 3;
-            depth -= 300;
-            tmove replies[max_moves];
-            int rcount = 0;
-            if (depth > 0) {
-                generate(replies, rcount, 0);
-            } else {
-                depth = 0;
-                if (quiesce_captures_only)
-                    generate_captures(replies, rcount, 0);
-                else
-                    generate_checks(replies, rcount);
-            }
-            if (rcount == 0)
-                v = depth == 0 ? est : alpha;
-            else
-                v = -search_moves(replies, rcount, -beta, 30000);
-            side ^= 3;
-            gamecnt--;
-            ply--;
-            total_material = saved_total;
-            depth = saved_depth;
+            v = null_move(n, est, alpha, beta, saved_total);
             if (v >= beta)
                 goto cutoff;
             if (v > alpha)

@@ -2,6 +2,8 @@
 // first iteration, and the node-count signature of the benchmark positions.
 #include "fixture.h"
 
+#include <algorithm>
+
 namespace {
 
 // Search the current position to a fixed depth (hundredths of a ply) and
@@ -37,9 +39,32 @@ TEST(Search, FindsMatesWithTheirDistance)
         char mate[32];
         std::snprintf(mate, sizeof mate, "     Mate in %i\n", (c.plies + 1) / 2);
         EXPECT_NE(out.find(mate), std::string::npos) << out;
-        // Deepening stops once the mate lies within the completed depth.
-        EXPECT_LE(depth, 100 * c.plies + 190) << c.fen;
+        // Deepening stops once the mate lies within the completed depth:
+        // the last iteration is the first whose plies reach the mate (the
+        // first one, at 290, for a mate in 1).
+        EXPECT_EQ(depth, 100 * std::max(c.plies, 2) + 90) << c.fen;
     }
+}
+
+TEST(Search, TuningKeysKeepTheMates)
+{
+#if VANTREL_TUNE
+    // The enhanced transposition cut-off and the captures-only quiescence
+    // change the tree, not the mate (WAC.001, mate in 2).
+    for (int key = 0; key < 2; key++) {
+        engine_reset();
+        set_position("2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1");
+        ettc_on = key == 0;
+        quiesce_captures_only = key == 1;
+        tmove m = search_to(600);
+        EXPECT_EQ(coord(m), "g3g6");
+        EXPECT_EQ(m.value, 29997);
+        ettc_on = 0;
+        quiesce_captures_only = 0;
+    }
+#else
+    GTEST_SKIP() << "the keys exist only in the tuning configuration";
+#endif
 }
 
 TEST(Search, StalemateAndRepetitionScoreTheDrawValue)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "harness.h"
+#include "board/position.h"
 
 using namespace shell_test;
 
@@ -185,6 +186,26 @@ TEST(BadInput, BinaryGarbageEndsCleanly) {
     run_result r = run("-l- -o-", input, "", 120);
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("Illegal move: "), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A game that fills the game record: further moves are refused with a
+// message, the engine refuses to search, and take-backs still work.
+TEST(BadInput, GameStackFull) {
+    std::string input = "force\n";
+    const char *cycle[] = {"g1f3\n", "g8f6\n", "f3g1\n", "f6g8\n"};
+    for (int i = 0; i < game_stack_limit; i++)
+        input += cycle[i % 4];
+    input += "e2e4\ngo\nundo\nfen\n";
+    run_result r = run("-l- -o-", input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Error (game too long, no more moves can be recorded): e2e4\n"), std::string::npos);
+    EXPECT_NE(r.out.find("telluser Vantrel: game too long, the engine stops playing\n"), std::string::npos);
+    EXPECT_NE(r.out.find("halfmove back\n"), std::string::npos);
+    EXPECT_EQ(r.out.find("my move is"), std::string::npos);
 }
 
 }  // namespace
