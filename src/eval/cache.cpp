@@ -41,18 +41,11 @@ int eval_cache_probe(uint32_t key, int32_t &score, int &wquiet, int &bquiet) {
     return 1;
 }
 
-int32_t evaluate() {
-    const tgamenode &node = G[gamecnt];
+namespace {
 
-    // 1. Probe.
-    int32_t score;
-    int wq, bq;
-    if (eval_cache_probe(node.hash, score, wq, bq)) {
-        Wknow.quiet = (uint8_t)wq;
-        Bknow.quiet = (uint8_t)bq;
-        return score;
-    }
-
+// A cache miss: steps 2 to 6.  Kept out of line, so that the hit path of
+// evaluate stays short.
+[[gnu::noinline]] int32_t evaluate_miss(const tgamenode &node) {
     // 2. Compute.
     int32_t S = static_eval();
     int32_t D = node.mtrl - node.xmtrl;
@@ -81,6 +74,22 @@ int32_t evaluate() {
         lazy_margin[ply + 1] = 0;
     }
     return S + D;
+}
+
+}  // namespace
+
+int32_t evaluate() {
+    const tgamenode &node = G[gamecnt];
+
+    // 1. Probe.
+    int32_t score;
+    int wq, bq;
+    if (eval_cache_probe(node.hash, score, wq, bq)) {
+        Wknow.quiet = (uint8_t)wq;
+        Bknow.quiet = (uint8_t)bq;
+        return score;
+    }
+    return evaluate_miss(node);
 }
 
 void print_score() {

@@ -280,6 +280,11 @@ int king_danger() {
     const int enemy = c ^ 3;
     const int own_shift = c == WHITE ? 0 : 8;
     const int enemy_shift = 8 - own_shift;
+    // The walks beyond the king's neighbours look for enemy sliders; along
+    // lines that the enemy has no piece for they can find nothing.
+    const tknow &opp = c == WHITE ? Bknow : Wknow;
+    const bool straight_sliders = opp.rooks || opp.queens;
+    const bool diagonal_sliders = opp.bishops || opp.queens;
     int kh = 0;
     for (int i = 0; i < 8; i++) {
         const int dir = line_steps[i];
@@ -291,7 +296,7 @@ int king_danger() {
         const int n = theirs >> 5;
         kh += n;
         if (!mine) kh += (n >= 2 && (theirs & att_queen)) ? 3 : 1;
-        if (board[s] == EMPTY) {
+        if (board[s] == EMPTY && (i < 4 ? straight_sliders : diagonal_sliders)) {
             const uint8_t slider = i < 4 ? (att_rook | att_queen) : (att_bishop | att_queen);
             for (int x = s + dir; board[x] != EDGE && (board[x] & 3) != enemy; x += dir) {
                 const uint16_t ax = attack_map[x];
@@ -372,7 +377,6 @@ int32_t static_eval() {
     // words stay 0 from the start of the program.
     reset_know(Wknow, wk);
     reset_know(Bknow, bk);
-#pragma GCC unroll 8
     for (int sq = A1; sq <= A8; sq += 10) memset(&attack_map[sq], 0, 8 * sizeof attack_map[0]);
     assert(frame_clear());
 

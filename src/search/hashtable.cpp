@@ -26,17 +26,6 @@ bool alloc_hash_table()
     return hash_table != nullptr;
 }
 
-int tt_depth(const thashentry &e)
-{
-    // Sign-extend the 14-bit field.
-    return static_cast<int16_t>(static_cast<uint16_t>(e.depth_word << 2)) >> 2;
-}
-
-int tt_bound(const thashentry &e)
-{
-    return static_cast<int>(e.bound_word & 3);
-}
-
 const thashentry *tt_find()
 {
     if (hash_table == nullptr || settings.hash_entries <= 0)

@@ -223,8 +223,9 @@ int search(int alpha, int beta)
     const int rs = (ply & 1) ? -root_score : root_score;
 
     // Start loading the table slots now; the draw rules run meanwhile.
+    const bool table = hash_table != nullptr && settings.hash_entries > 0;
     uint32_t slot0 = 0;
-    if (hash_table != nullptr) {
+    if (table) {
         slot0 = n.hash % static_cast<uint32_t>(settings.hash_entries);
         __builtin_prefetch(&hash_table[slot0]);
     }
@@ -259,7 +260,7 @@ int search(int alpha, int beta)
 
     // Transposition table.
     const thashentry *entry = nullptr;
-    if (hash_table != nullptr) {
+    if (table) {
         const uint32_t key = n.hash;
         const uint32_t size = static_cast<uint32_t>(settings.hash_entries);
         for (uint32_t j = 0; j < 3; j++) {
@@ -391,7 +392,7 @@ int search(int alpha, int beta)
 
         // Enhanced transposition cut-off: a child already known to refute
         // the opponent ends the node before anything is searched.
-        if (ettc_on && depth > 200 && hash_table != nullptr) {
+        if (ettc_on && depth > 200 && table) {
             for (int i = 0; i < count; i++) {
                 child_hash(moves[i]);
                 const thashentry *e = tt_find();
@@ -438,7 +439,7 @@ cutoff:
         record_cutoff(n.m);
 
 store:
-    if (hash_table != nullptr && abort_search == 0)
+    if (table && abort_search == 0)
         tt_store(v, alpha, beta);
 
     if (depth > 300 && settings.learn && (depth > 400 || ply < 3)) {

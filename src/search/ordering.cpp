@@ -39,6 +39,9 @@ void order_moves(int count, tmove *moves, const thashentry *entry)
     const tmove &pv_move = pv[0][ply];
     const tmove &ply_move = pv[ply][ply];
     const tmove &last = G[gamecnt - 1].m;
+    // The square the opponent's last move went to (none after castling,
+    // whose record names a1).
+    const int last_to = is_castling(last) ? 0 : last.to;
     const bool deep = depth > 0;
     const treply reply = deep ? reply_move[last.from][last.to] : treply{0, 0};
     const uint16_t entry_move = entry != nullptr ? entry->move : 0;
@@ -86,7 +89,7 @@ void order_moves(int count, tmove *moves, const thashentry *entry)
             value += 50;
         value += victim_value - mover_value;
         if (depth <= 200) {
-            if (m.to == last.to && !castle)
+            if (m.to == last_to && !castle)
                 value += 150;
         } else if (!castle) {
             value += see(m.from, m.to, board);

@@ -76,9 +76,15 @@ extern uint32_t hash_age;       // +1 at every search not answered from the book
 // Allocate settings.hash_entries zero-filled slots; false on failure (the
 // caller prints the message and sets hash_entries to 0).
 bool alloc_hash_table();
-// Stored depth of a slot (the signed 14-bit field) and its bound.
-int tt_depth(const thashentry &e);
-int tt_bound(const thashentry &e);
+// Stored depth of a slot (the signed 14-bit field, sign-extended) and its bound.
+inline int tt_depth(const thashentry &e)
+{
+    return static_cast<int16_t>(static_cast<uint16_t>(e.depth_word << 2)) >> 2;
+}
+inline int tt_bound(const thashentry &e)
+{
+    return static_cast<int>(e.bound_word & 3);
+}
 // Slot j (0, 1, 2) of a key, (key + j) mod size with the sum in unsigned
 // 32-bit arithmetic, given slot 0; without a wrap of the sum this needs no
 // second division.

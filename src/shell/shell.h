@@ -100,12 +100,21 @@ void game_loop();
 // mode, analyse and take the move back).
 void engine_turn();
 
-// Called by the search's periodic check when poll_input() answers non-zero.
-// During a ponder search the interpreter is entered; in analyze mode lines
-// that change the position or the mode stop the search and are kept, other
-// lines are handled at once; in a normal search quit ends the program, lines
-// that change the game or the engine's side stop the search without playing,
-// harmless lines are handled at once and others wait for the search to end.
+// Called by the search's periodic check when poll_input() answers non-zero;
+// it reads waiting lines while they come, and only inside a root search run
+// by the shell (elsewhere input waits for the interpreter).
+// - Ponder search: the interpreter is entered (ponder hit, stop and keep
+//   the line, or act at once).
+// - Analysis: lines that change nothing (time, otim, post, nopost, comments,
+//   empty lines, ".", the ignored words, hard, easy, protover, xboard) are
+//   handled at once; any other line stops the analysis and is kept, and the
+//   position is analysed again once it has been handled.
+// - The engine's own search: quit/exit end the program; new, force,
+//   setboard, undo, remove, white, black, both, go, analyze and result stop
+//   it without playing its move (search_cancelled); "?" stops it and plays
+//   the best move so far; the harmless lines above are handled at once;
+//   anything else (moves, displays, test positions, end of input) waits for
+//   the search to end, and in "both" play also stops the engine.
 // Returns non-zero when the search must stop (abort_search is set).
 int input_during_search();
 

@@ -101,11 +101,20 @@ case "$mode" in
 match)
     games=$4
     ponder=$5
-    if [ "$ponder" = 1 ]; then pflag=-ponder; else pflag=-xponder; fi
-    # 40 moves in 15 seconds; games that drag on past move 50 are adjudicated
-    # as draws.
+    # Without pondering 40 moves in 15 seconds; with pondering a game in 10
+    # seconds plus half a second a move (a thinking engine notices the
+    # opponent's move only at its next input poll, about once a second, so
+    # the clock must not run too low).  Games that drag on past move 50 are
+    # adjudicated as draws.
+    if [ "$ponder" = 1 ]; then
+        pflag=-ponder
+        tc=(-tc 0:10 -inc 0.5)
+    else
+        pflag=-xponder
+        tc=(-tc 0:15 -mps 40)
+    fi
     timeout 400 xboard "${common[@]}" -scp "$work/opponent.sh" -sd "$work/opponent" -mg "$games" \
-        -tc 0:15 -mps 40 -sgf "$work/games.pgn" -xexit "$pflag" -autoCallFlag true \
+        "${tc[@]}" -sgf "$work/games.pgn" -xexit "$pflag" -autoCallFlag true \
         -testLegality true -testClaims true -matchPause 500 -adjudicateDrawMoves 50 \
         >"$work/xboard.out" 2>&1 &
     xboard_pid=$!
