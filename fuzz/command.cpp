@@ -14,28 +14,14 @@
 #include <cstring>
 #include <string>
 
+#include "work_dir.h"
+
 #include "eval/eval.h"
 #include "search/search.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 
 namespace {
-
-char work_dir[64];
-
-// notfound.fin and the like are written in a folder of the target's own.
-struct tin_work_dir {
-    int back;
-    tin_work_dir() : back(open(".", O_RDONLY)) {
-        if (back < 0 || chdir(work_dir) != 0)
-            abort();
-    }
-    ~tin_work_dir() {
-        if (fchdir(back) != 0)
-            abort();
-        close(back);
-    }
-};
 
 void quick_settings() {
     settings.polling = 0;
@@ -47,15 +33,7 @@ void quick_settings() {
 }
 
 int setup() {
-    char dir[] = "/tmp/vantrel-fuzz-command-XXXXXX";
-    if (!mkdtemp(dir))
-        abort();
-    snprintf(work_dir, sizeof work_dir, "%s", dir);
-    atexit([] {
-        std::string cmd = std::string("rm -rf ") + work_dir;
-        if (system(cmd.c_str()) != 0)
-            fprintf(stderr, "cannot remove %s\n", work_dir);
-    });
+    make_fuzz_work_dir("command");
     if (!freopen("/dev/null", "w", stdout))
         abort();
     // "depth" alone reads its number from standard input: give it nothing.

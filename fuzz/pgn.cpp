@@ -8,38 +8,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "work_dir.h"
+
 #include "bookgen/bookgen.h"
 
 namespace {
 
-// The files are written in a folder of their own; the fuzzer's own paths
-// are relative to where it was started, so the target changes folder only
-// while it runs.
-char work_dir[64];
-
-struct tin_work_dir {
-    int back;
-    tin_work_dir() : back(open(".", O_RDONLY)) {
-        if (back < 0 || chdir(work_dir) != 0)
-            abort();
-    }
-    ~tin_work_dir() {
-        if (fchdir(back) != 0)
-            abort();
-        close(back);
-    }
-};
-
 int setup() {
-    char dir[] = "/tmp/vantrel-fuzz-pgn-XXXXXX";
-    if (!mkdtemp(dir))
-        abort();
-    snprintf(work_dir, sizeof work_dir, "%s", dir);
-    atexit([] {
-        std::string cmd = std::string("rm -rf ") + work_dir;
-        if (system(cmd.c_str()) != 0)
-            fprintf(stderr, "cannot remove %s\n", work_dir);
-    });
+    make_fuzz_work_dir("pgn");
     if (!freopen("/dev/null", "w", stdout))
         abort();
     bc_options = {1000, 70, 64, 15, 80, 5, 2, 1, 1};
