@@ -43,14 +43,14 @@ int vt_getopt(int argc, char **argv, const char *optstring) {
     char *a = argv[vt_optind];
     int c = (unsigned char)a[vt_optpos];
     vt_optopt = c;
-    const char *spec = (c == ':' || c == 0) ? nullptr : strchr(optstring, c);
-    if (spec == nullptr) {
+    const char *letter_at = (c == ':' || c == 0) ? nullptr : strchr(optstring, c);
+    if (letter_at == nullptr) {
         if (vt_opterr)
             fprintf(stderr, "%s: illegal option -- %c\n", argv[0], c);
         step_past(argv);
         return '?';
     }
-    if (spec[1] != ':') {
+    if (letter_at[1] != ':') {
         step_past(argv);
         vt_optarg = nullptr;
         return c;
