@@ -97,6 +97,14 @@ static void allocate_moves_in_time()
     }
     if (hard < 25)
         hard = 25;
+    // Never plan to use the whole clock.  With less than a quarter second
+    // left the floor of 25 would exceed the clock, and with a clock below
+    // one increment the unsigned room above wraps and lets the increment's
+    // 400 x inc through: both lose on time.  An eighth of the clock stays in
+    // reserve, which the rules above already keep whenever the clock is
+    // healthy, so normal controls are unchanged.
+    if (c > 0 && hard > c - c / 8)
+        hard = c - c / 8 > 0 ? c - c / 8 : 1;
     settings.time_budget = hard;
     if (verbose())
         std::printf("    -> hard time limit %g s\n", settings.time_budget * 0.01);

@@ -34,6 +34,10 @@ TEST_F(Clock, AllocationExamples)
         {"under 6 seconds, no increment", 0, 500, 40, 0, 0, 5 - 5 / 4, 500 / 81 * 12},
         {"under 1.5 seconds", 0, 100, 40, 0, 0, 1, 25},
         {"empty clock", 0, 0, 40, 0, 0, 1, 25},
+        // Nearly flagged: the floor of 25 and the increment's 400 x inc
+        // would both exceed the 20 cs left; an eighth stays in reserve.
+        {"a fifth of a second left", 0, 20, 40, 0, 0, 1, 20 - 20 / 8},
+        {"clock below one increment", 0, 20, 0, 1, 0, 10, 20 - 20 / 8},
         // 1 minute + 10 s: q = 600, share (600 / 8 - 20) * 10 / 3 = 183; the
         // hard limit 6000 / 71 * 18 + 4000 = 5512 is above 6000 - 1000, so
         // it becomes 5000.
