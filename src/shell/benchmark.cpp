@@ -13,7 +13,7 @@ int32_t test_solved = 0;
 
 // The benchmark positions; all but the first give only the placement and
 // the side to move.
-static const char *const bench_positions[10] = {
+const char *const bench_positions[10] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
     "2kr3r/pp3Npp/2pbbn2/6B1/2BPp3/6Pq/PPP1Q2P/2KR3R b",
     "r1bq1r1k/2pn2bp/1p1p1np1/pN1Pp3/1PP1Pp2/P2B1P2/1BQN2PP/1R3RK1 b",

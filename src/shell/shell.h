@@ -130,6 +130,10 @@ extern int32_t level_base_time;
 
 // ---- benchmark and test positions (benchmark.cpp) ---------------------------------------
 
+// The ten benchmark positions (also the positions of the search's node-count
+// signature and of bench-search); all but the first give only the placement
+// and the side to move.
+extern const char *const bench_positions[10];
 extern int32_t test_count;      // test positions tried in this run
 extern int32_t test_solved;     // test positions whose line named the found move
 // Search the ten benchmark positions for 30 s of processor time each and print
