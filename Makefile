@@ -39,8 +39,12 @@ asan:
 	$(CMAKE) --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && $(CTEST) --output-on-failure -j $(JOBS) -L unit
 
+# Move generation, evaluation and search figures.  The search runs to depth 8
+# here; `build/bench-search 8 10 12` times the deeper ones (depth 12 takes hours).
 bench: build
-	@for b in $(BUILD)/bench-*; do echo "== $$b"; $$b || exit 1; done
+	$(BUILD)/bench-perft
+	$(BUILD)/bench-eval
+	$(BUILD)/bench-search 8
 
 # Rebuild the shipped books and ECO file in data/ from the source data
 # (SHARED points at the folder of source data; see data/SOURCES.md).
