@@ -59,6 +59,7 @@ inline void fill(tmove &m, int from, int to, int special, int piece, int capture
 struct tgeometry {
     uint8_t kind[239];
     int8_t step[239];
+    uint8_t line[239];      // index of the step in line_steps
 };
 constexpr uint8_t GEO_KNIGHT = 1, GEO_ORTH = 2, GEO_DIAG = 4;
 constexpr tgeometry geometry = [] {
@@ -69,52 +70,69 @@ constexpr tgeometry geometry = [] {
         for (int n = 1; n <= 7; n++) {
             g.kind[119 + n * d] = i < 4 ? GEO_ORTH : GEO_DIAG;
             g.step[119 + n * d] = int8_t(d);
+            g.line[119 + n * d] = uint8_t(i);
         }
     }
     return g;
 }();
 
-// The same answer as attacked(sq, c) != 0, found by going through the few
-// pieces of c instead of looking along every line from sq: the faster way
-// when c has little material left.  Reads the piece list of c, so only for
-// positions whose lists are complete (inside the generators).
+// Attack reach by square difference (target - attacker + 119) and by the
+// attacker's square code: a bit for each kind of piece that could attack
+// across that difference.  Pawns, knights and kings attack by contact; for a
+// rook, bishop or queen the line between must still be found empty (the
+// difference alone may also fit a line that wraps round the frame, which
+// the walk then stops at).
+constexpr uint8_t REACH_WPAWN = 1, REACH_BPAWN = 2, REACH_KNIGHT = 4, REACH_KING = 8, REACH_ORTH = 16,
+                  REACH_DIAG = 32;
+struct treach {
+    uint8_t by_diff[239];
+    uint8_t by_code[128];
+};
+constexpr treach reach = [] {
+    treach r{};
+    for (int i = 0; i < 239; i++) {
+        if (geometry.kind[i] == GEO_KNIGHT) r.by_diff[i] |= REACH_KNIGHT;
+        if (geometry.kind[i] == GEO_ORTH) r.by_diff[i] |= REACH_ORTH;
+        if (geometry.kind[i] == GEO_DIAG) r.by_diff[i] |= REACH_DIAG;
+    }
+    for (int d : line_steps) r.by_diff[119 + d] |= REACH_KING;
+    r.by_diff[119 + 9] |= REACH_WPAWN;
+    r.by_diff[119 + 11] |= REACH_WPAWN;
+    r.by_diff[119 - 9] |= REACH_BPAWN;
+    r.by_diff[119 - 11] |= REACH_BPAWN;
+    for (int c = WHITE; c <= BLACK; c++) {
+        r.by_code[PAWN | c] = c == WHITE ? REACH_WPAWN : REACH_BPAWN;
+        r.by_code[KNIGHT | c] = REACH_KNIGHT;
+        r.by_code[KING | c] = REACH_KING;
+        r.by_code[ROOK | c] = REACH_ORTH;
+        r.by_code[BISHOP | c] = REACH_DIAG;
+        r.by_code[QUEEN | c] = REACH_ORTH | REACH_DIAG;
+    }
+    return r;
+}();
+
+// The same answer as attacked(sq, c) != 0, found by going through the
+// pieces of c instead of looking along every line from sq: one table test
+// per piece, a walk only for a slider on a line with sq.  Reads the piece
+// list of c, so only for positions whose lists are complete (inside the
+// generators).
 bool attacked_from_list(int sq, int c) {
     for (int p = plist[c].next; p; p = plist[p].next) {
-        const int diff = sq - p;
-        switch (board[p] & 0x7c) {
-        case PAWN:
-            if (c == WHITE ? (diff == 9 || diff == 11) : (diff == -9 || diff == -11)) return true;
-            break;
-        case KNIGHT:
-            if (geometry.kind[119 + diff] == GEO_KNIGHT) return true;
-            break;
-        case KING:
-            if (diff == 1 || diff == -1 || diff == 9 || diff == -9 || diff == 10 || diff == -10 || diff == 11 ||
-                diff == -11)
-                return true;
-            break;
-        default: {
-            const int kind = geometry.kind[119 + diff], type = board[p] & 0x7c;
-            if (kind < GEO_ORTH || (type == ROOK && kind != GEO_ORTH) || (type == BISHOP && kind != GEO_DIAG)) break;
-            const int d = geometry.step[119 + diff];
-            int t = p + d;
-            while (t != sq && board[t] == EMPTY) t += d;
-            if (t == sq) return true;
-            break;
-        }
-        }
+        const int hit = reach.by_diff[119 + sq - p] & reach.by_code[board[p]];
+        if (!hit) continue;
+        if (hit < REACH_ORTH) return true;
+        const int d = geometry.step[119 + sq - p];
+        int t = p + d;
+        while (t != sq && board[t] == EMPTY) t += d;
+        if (t == sq) return true;
     }
     return false;
 }
 
-// Is a square the own king goes to attacked by the other side?  Little
-// material left on the other side: through its piece list; else along the
-// lines from the square.
-inline bool king_square_attacked(int sq) {
-    const int x = side ^ 3;
-    if (G[gamecnt].xmtrl <= 1600) return attacked_from_list(sq, x);
-    return attacked(sq, x) != 0;
-}
+// Is a square the own king goes to attacked by the other side?  Through
+// the other side's piece list: cheaper than looking along every line from
+// the square, at any material.
+inline bool king_square_attacked(int sq) { return attacked_from_list(sq, side ^ 3); }
 
 // The full test: make, is the own king attacked, unmake.
 inline bool legal_by_making(const tmove &m) {
@@ -179,7 +197,21 @@ void pin_scan() {
     const int c = side, x = side ^ 3;
     const int k = plist[c].next;
     pinned[k] = PIN_KING;
-    for (int i = 0; i < 8; i++) {
+    // A pin needs an enemy slider of the line's kind on that line, so only
+    // the lines from the king towards such sliders are walked.  The test by
+    // square difference may also pick a line whose squares wrap round the
+    // frame; walking it anyway gives what the full scan gives.
+    unsigned lines = 0;
+    for (int s = plist[x].next; s; s = plist[s].next) {
+        const int type = board[s] & 0x7c;
+        if (type < BISHOP || type == KING) continue;
+        const int g = 119 + s - k, kind = geometry.kind[g];
+        if (kind < GEO_ORTH || (type == ROOK && kind != GEO_ORTH) || (type == BISHOP && kind != GEO_DIAG)) continue;
+        lines |= 1u << geometry.line[g];
+    }
+    while (lines) {
+        const int i = __builtin_ctz(lines);
+        lines &= lines - 1;
         const int d = line_steps[i];
         int s = k + d;
         while (board[s] == EMPTY) s += d;
@@ -342,18 +374,18 @@ int generate_side(tmove *list, int incheck) {
     if (!incheck) {
         const int castle = G[gamecnt].castle;
         if (C == WHITE) {
-            if (!(castle & 1) && board[F1] == EMPTY && board[G1] == EMPTY && !attacked(F1, BLACK) &&
-                !attacked(G1, BLACK))
+            if (!(castle & 1) && board[F1] == EMPTY && board[G1] == EMPTY && !attacked_from_list(F1, BLACK) &&
+                !attacked_from_list(G1, BLACK))
                 fill(list[count++], 21, 21, 1, 0, 0, 0);
             if (!(castle & 2) && board[B1] == EMPTY && board[C1] == EMPTY && board[D1] == EMPTY &&
-                !attacked(C1, BLACK) && !attacked(D1, BLACK))
+                !attacked_from_list(C1, BLACK) && !attacked_from_list(D1, BLACK))
                 fill(list[count++], 21, 21, 2, 0, 0, 0);
         } else {
-            if (!(castle & 4) && board[F8] == EMPTY && board[G8] == EMPTY && !attacked(F8, WHITE) &&
-                !attacked(G8, WHITE))
+            if (!(castle & 4) && board[F8] == EMPTY && board[G8] == EMPTY && !attacked_from_list(F8, WHITE) &&
+                !attacked_from_list(G8, WHITE))
                 fill(list[count++], 21, 21, 1, 0, 0, 0);
             if (!(castle & 8) && board[B8] == EMPTY && board[C8] == EMPTY && board[D8] == EMPTY &&
-                !attacked(C8, WHITE) && !attacked(D8, WHITE))
+                !attacked_from_list(C8, WHITE) && !attacked_from_list(D8, WHITE))
                 fill(list[count++], 21, 21, 2, 0, 0, 0);
         }
     }

@@ -64,30 +64,39 @@ int see(int f, int t, uint8_t *b) {
     for (int i = 0; i < 8; i++) {
         const int d = line_steps[i];
         const bool rook_line = i < 4;
-        int w_at = w_first_line, b_at = b_first_line;
-        for (int x = t + d;; x += d) {
-            const int code = b[x];
-            if (code == EMPTY) continue;
-            const int type = code & 0x7c, col = code & 3;
-            if (code == EDGE || type == KNIGHT) break;
+        int x = t + d;
+        while (b[x] == EMPTY) x += d;
+        int code = b[x];
+        // Only the first piece of a line can be a king next to the target
+        // or, on a diagonal, a pawn attacking it (counted above, seen
+        // through); any later king or pawn blocks the line.
+        if (x == t + d) {
+            const int type = code & 0x7c;
             if (type == KING) {
-                if (x == t + d) {
-                    tsee_list &l = col == WHITE ? W : B;
-                    l.v[l.n++] = see_king;
-                    l.v[l.n] = see_king;
-                }
-                break;
+                tsee_list &l = (code & 3) == WHITE ? W : B;
+                l.v[l.n++] = see_king;
+                l.v[l.n] = see_king;
+                continue;
             }
-            if (type == PAWN) {
-                // A pawn that attacks the target was counted above; look through it.
-                bool attacks = col == WHITE ? (x == t - 9 || x == t - 11) : (x == t + 9 || x == t + 11);
-                if (attacks) continue;
-                break;
+            if (type == PAWN && (code & 3) == (d < 0 ? WHITE : BLACK) && !rook_line) {
+                x += d;
+                while (b[x] == EMPTY) x += d;
+                code = b[x];
             }
-            if ((type == BISHOP && rook_line) || (type == ROOK && !rook_line)) break;
+        }
+        int w_at = w_first_line, b_at = b_first_line;
+        // Then the line's sliders one behind the other, up to the first piece
+        // that cannot move along it.
+        const int fits = rook_line ? ROOK : BISHOP;
+        for (;;) {
+            const int type = code & 0x7c;
+            if (type != QUEEN && type != fits) break;
             const int v = piece_value[type >> 4];
-            if (col == WHITE) w_at = insert_line_piece(W, w_at, v);
+            if ((code & 3) == WHITE) w_at = insert_line_piece(W, w_at, v);
             else b_at = insert_line_piece(B, b_at, v);
+            x += d;
+            while (b[x] == EMPTY) x += d;
+            code = b[x];
         }
     }
 

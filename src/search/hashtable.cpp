@@ -12,6 +12,8 @@
 
 thashentry *hash_table = nullptr;
 uint32_t hash_age = 0;
+uint32_t tt_mod_size = 0;
+uint64_t tt_mod_magic = 0;
 
 bool alloc_hash_table()
 {
@@ -32,7 +34,7 @@ const thashentry *tt_find()
         return nullptr;
     const uint32_t key = G[gamecnt].hash;
     const uint32_t size = static_cast<uint32_t>(settings.hash_entries);
-    const uint32_t slot0 = key % size;
+    const uint32_t slot0 = tt_home(key, size);
     for (uint32_t j = 0; j < 3; j++) {
         const thashentry *e = &hash_table[tt_slot(key, slot0, j, size)];
         if (e->key == key)
@@ -65,7 +67,7 @@ void tt_store(int score, int alpha, int beta)
     const uint32_t key = G[gamecnt].hash;
     const uint16_t age = static_cast<uint16_t>(hash_age);
     const uint32_t size = static_cast<uint32_t>(settings.hash_entries);
-    const uint32_t slot0 = key % size;
+    const uint32_t slot0 = tt_home(key, size);
     thashentry *s[3];
     for (uint32_t j = 0; j < 3; j++)
         s[j] = &hash_table[tt_slot(key, slot0, j, size)];

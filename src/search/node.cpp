@@ -226,8 +226,13 @@ int search(int alpha, int beta)
     const bool table = hash_table != nullptr && settings.hash_entries > 0;
     uint32_t slot0 = 0;
     if (table) {
-        slot0 = n.hash % static_cast<uint32_t>(settings.hash_entries);
+        const uint32_t size = static_cast<uint32_t>(settings.hash_entries);
+        slot0 = tt_home(n.hash, size);
         __builtin_prefetch(&hash_table[slot0]);
+        // The three slots (48 bytes) often span two cache lines; fetch the
+        // line of the last one too (a no-op when it is the same line).
+        if (slot0 + 2 < size)
+            __builtin_prefetch(&hash_table[slot0 + 2]);
     }
 
     nodes++;
@@ -421,10 +426,12 @@ int search(int alpha, int beta)
         }
     }
 
-    recapture_costs(moves, count, est, rs);
-    pawn_endgame_costs(moves, count);
-
-    order_moves(count, moves, entry);
+    // A quiescence node without captures has nothing to cost or order.
+    if (count != 0) {
+        recapture_costs(moves, count, est, rs);
+        pawn_endgame_costs(moves, count);
+        order_moves(count, moves, entry);
+    }
     empty_row();
     if (settings.easy != 0 && count > 10)
         easy_prune(moves, count);
@@ -460,10 +467,17 @@ store:
 // first one on ties).
 static inline int select_move(const tmove *moves, int i, int count)
 {
+    // The best value is kept in a register: this scan runs for every move a
+    // node searches and was a large part of the search's own time.
     int best = i;
-    for (int j = i + 1; j < count; j++)
-        if (moves[j].value > moves[best].value)
+    int best_value = moves[i].value;
+    for (int j = i + 1; j < count; j++) {
+        const int v = moves[j].value;
+        if (v > best_value) {
+            best_value = v;
             best = j;
+        }
+    }
     return best;
 }
 
@@ -474,12 +488,8 @@ int search_moves(tmove *moves, int count, int alpha, int beta)
 
     // Internal deepening: without a known best move, a search 2 plies
     // shallower finds one and marks it to come first.
-    if (depth > 200) {
-        int best = 0;
-        for (int i = 1; i < count; i++)
-            if (moves[i].value > moves[best].value)
-                best = i;
-        if (count > 0 && moves[best].value != 30000) {
+    if (depth > 200 && count > 0) {
+        if (moves[select_move(moves, 0, count)].value != 30000) {
             depth -= 200;
             search_moves(moves, count, alpha, beta);
             depth += 200;

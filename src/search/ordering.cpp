@@ -5,6 +5,7 @@
 // table move (30000), then winning captures, moves of threatened pieces,
 // exchanges, the refutation of the opponent's last move and the history of
 // quiet moves that caused cut-offs.
+#include <cassert>
 #include <cstring>
 
 #include "search/search.h"
@@ -34,24 +35,61 @@ static inline bool same_move(const tmove &a, const tmove &b)
            (is_castling(a) || is_castling(b) ? a.special == b.special : true);
 }
 
+// h * 500 / history_max without a division per move: with magic = 2^64 /
+// divisor rounded up, the top 64 bits of magic * x are x / divisor, exactly,
+// for every 32-bit x and divisor >= 2 (a divisor of 1 needs no division).
+// The magic is kept until history_max changes.
+static uint32_t history_divisor = 0;
+static uint64_t history_magic = 0;
+
+static inline uint64_t magic_of(uint32_t divisor)
+{
+    if (divisor != history_divisor) {
+        history_divisor = divisor;
+        history_magic = divisor > 1 ? UINT64_MAX / divisor + 1 : 0;
+    }
+    return history_magic;
+}
+
+static inline uint32_t history_quotient(uint32_t x, uint32_t divisor, uint64_t magic)
+{
+    const uint32_t q =
+        divisor > 1 ? static_cast<uint32_t>((static_cast<unsigned __int128>(magic) * x) >> 64) : x;
+    assert(q == x / divisor);
+    return q;
+}
+
 void order_moves(int count, tmove *moves, const thashentry *entry)
 {
-    const tmove &pv_move = pv[0][ply];
-    const tmove &ply_move = pv[ply][ply];
+    // Copies, not references: the byte fields of a reference into pv would
+    // be reloaded after every store to a move's value.
+    const tmove pv_move = pv[0][ply];
+    const tmove ply_move = pv[ply][ply];
     const tmove &last = G[gamecnt - 1].m;
     // The square the opponent's last move went to (none after castling,
     // whose record names a1).
     const int last_to = is_castling(last) ? 0 : last.to;
-    const bool deep = depth > 0;
+    // The node's state, read once: the exchange evaluation called below is
+    // opaque to the compiler, which would otherwise reload it for every move.
+    const int d = depth;
+    const bool pv_node = follow_pv != 0;
+    const bool deep = d > 0;
+    const bool shallow = d <= 200;
+    const int reply_bonus = d <= 50 ? 50 : d;
+    const uint32_t hmax = history_max;
+    const uint64_t hmagic = magic_of(hmax);
     const treply reply = deep ? reply_move[last.from][last.to] : treply{0, 0};
     const uint16_t entry_move = entry != nullptr ? entry->move : 0;
+    // The table move's origin square is the high byte of its code; moves
+    // from other squares cannot match it and need no code.
+    const int entry_from = entry_move >> 8;
     // Attack-map half of the opponent: the high byte when White is to move.
     const uint16_t enemy_mask = side == WHITE ? 0xff00 : 0x00ff;
 
     for (int i = 0; i < count; i++) {
         tmove &m = moves[i];
         int value = m.value;
-        if (follow_pv) {
+        if (pv_node) {
             if (same_move(m, pv_move)) {
                 m.value = 30000;
                 continue;
@@ -59,7 +97,7 @@ void order_moves(int count, tmove *moves, const thashentry *entry)
         } else {
             if (same_move(m, ply_move))
                 value += 350;
-            if (entry_move != 0 && move_code(m) == entry_move) {
+            if (entry_move != 0 && m.from == entry_from && move_code(m) == entry_move) {
                 m.value = 30000;
                 continue;
             }
@@ -88,7 +126,7 @@ void order_moves(int count, tmove *moves, const thashentry *entry)
         if (!castle && (attack_map[m.from] & enemy_mask))
             value += 50;
         value += victim_value - mover_value;
-        if (depth <= 200) {
+        if (shallow) {
             if (m.to == last_to && !castle)
                 value += 150;
         } else if (!castle) {
@@ -96,10 +134,10 @@ void order_moves(int count, tmove *moves, const thashentry *entry)
         }
         if (deep) {
             if (m.from == reply.from && m.to == reply.to)
-                value += depth <= 50 ? 50 : depth;
+                value += reply_bonus;
             uint32_t h = history[m.from][m.to];
             if (h != 0)
-                value += static_cast<int>(h * 500u / history_max + 1u);
+                value += static_cast<int>(history_quotient(h * 500u, hmax, hmagic) + 1u);
         }
         m.value = static_cast<int16_t>(value);
     }

@@ -8,6 +8,7 @@
 // centiseconds.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 #include "board/position.h"
@@ -84,6 +85,24 @@ inline int tt_depth(const thashentry &e)
 inline int tt_bound(const thashentry &e)
 {
     return static_cast<int>(e.bound_word & 3);
+}
+// key % size without a division instruction: with magic = 2^64 / size
+// rounded up, the top 64 bits of (magic * key mod 2^64) * size are the
+// remainder, exactly, for every 32-bit key and size > 0.  The division sat
+// at the start of every node and delayed the slots' prefetch; the magic is
+// recomputed whenever the table size changes.
+extern uint32_t tt_mod_size;
+extern uint64_t tt_mod_magic;
+inline uint32_t tt_home(uint32_t key, uint32_t size)
+{
+    if (size != tt_mod_size) {
+        tt_mod_size = size;
+        tt_mod_magic = UINT64_MAX / size + 1;
+    }
+    const uint64_t low = tt_mod_magic * key;
+    const uint32_t r = static_cast<uint32_t>((static_cast<unsigned __int128>(low) * size) >> 64);
+    assert(r == key % size);
+    return r;
 }
 // Slot j (0, 1, 2) of a key, (key + j) mod size with the sum in unsigned
 // 32-bit arithmetic, given slot 0; without a wrap of the sum this needs no

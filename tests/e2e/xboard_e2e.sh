@@ -13,6 +13,9 @@
 # Exit status 0 pass, 1 fail, 77 skipped (a tool is missing).  With
 # VANTREL_REQUIRE_E2E=1 (set by CI) a missing tool is a failure.
 set -u
+# Debian installs xboard and fairymax in /usr/games, which is not on every
+# user's path.
+PATH="$PATH:/usr/games"
 
 mode=$1
 engine=$(readlink -f "$2")
