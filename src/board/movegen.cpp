@@ -137,7 +137,7 @@ inline bool king_square_attacked(int sq) { return attacked_from_list(sq, side ^ 
 // The full test: make, is the own king attacked, unmake.
 inline bool legal_by_making(const tmove &m) {
     make_move(m);
-    bool ok = attacked(plist[side ^ 3].next, side) == 0;
+    bool ok = !attacked_from_list(plist[side ^ 3].next, side);
     unmake_move(m);
     return ok;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/files.h"
 #include "book/book.h"
 #include "shell/settings.h"
 
@@ -19,26 +20,6 @@ inline std::string make_temp_dir() {
     char t[] = "/tmp/vantrel-book-XXXXXX";
     const char *d = mkdtemp(t);
     return d ? d : "/tmp";
-}
-
-inline void write_file(const std::string &path, const std::string &bytes) {
-    FILE *f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-}
-
-inline std::string read_file(const std::string &path) {
-    std::string s;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return s;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        s.append(buf, n);
-    fclose(f);
-    return s;
 }
 
 // Close every data file and forget what start-up found.

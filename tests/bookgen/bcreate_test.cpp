@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../common/files.h"
 #include "book/book.h"
 #include "bookgen/bookgen.h"
 #include "shell/settings.h"
@@ -19,19 +20,6 @@ namespace {
 // forty-games.pgn: games 1-20 and 101-120 of the project data's
 // sample-small.pgn (master games, then engine games; see data/SOURCES.md).
 const std::string fixtures = std::string(VANTREL_SOURCE_DIR) + "/tests/bookgen/fixtures/";
-
-std::string slurp(const std::string &path) {
-    std::string s;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return s;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        s.append(buf, n);
-    fclose(f);
-    return s;
-}
 
 void spit(const std::string &path, const std::string &bytes) {
     FILE *f = fopen(path.c_str(), "wb");
@@ -123,8 +111,8 @@ protected:
         out = testing::internal::GetCapturedStdout();
         return status;
     }
-    std::string work() { return slurp(dir + "/rbook.vantrel"); }
-    std::string book() { return slurp(dir + "/sbook.vantrel"); }
+    std::string work() { return read_file(dir + "/rbook.vantrel"); }
+    std::string book() { return read_file(dir + "/sbook.vantrel"); }
     void fresh() { remove((dir + "/rbook.vantrel").c_str()); }
 };
 
@@ -241,7 +229,7 @@ TEST_F(Bcreate, UsageForBadOptions) {
 // A second run finds the work file and only rewrites the book; no game in
 // the input writes no book and leaves no work file.
 TEST_F(Bcreate, SecondRunAndEmptyInput) {
-    std::string games = slurp(fixtures + "forty-games.pgn");
+    std::string games = read_file(fixtures + "forty-games.pgn");
     ASSERT_EQ(run(games), 0);
     std::string w = work(), b = book();
     ASSERT_GT(b.size(), 0u);
@@ -263,7 +251,7 @@ TEST_F(Bcreate, SecondRunAndEmptyInput) {
 // A small buffer flushes in the middle of games; the merged work file is
 // the same as with one large buffer.
 TEST_F(Bcreate, FlushesMergeIntoTheWorkFile) {
-    std::string games = slurp(fixtures + "forty-games.pgn");
+    std::string games = read_file(fixtures + "forty-games.pgn");
     ASSERT_EQ(run(games, {"-v", "0"}), 0);
     std::string one = work(), book_one = book();
     size_t flushes = 0;

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/files.h"
+
 namespace shell_test {
 
 inline bool tuning_config() {
@@ -37,26 +39,6 @@ inline std::string make_work_dir() {
     char name[] = "/tmp/vantrel-shell-XXXXXX";
     char *d = mkdtemp(name);
     return d ? std::string(d) : std::string("/tmp");
-}
-
-inline std::string read_file(const std::string &path) {
-    std::string s;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return s;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        s.append(buf, n);
-    fclose(f);
-    return s;
-}
-
-inline void write_file(const std::string &path, const std::string &text) {
-    FILE *f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
 }
 
 struct run_result {
