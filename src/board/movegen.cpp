@@ -137,7 +137,7 @@ inline bool king_square_attacked(int sq) { return attacked_from_list(sq, side ^ 
 // The full test: make, is the own king attacked, unmake.
 inline bool legal_by_making(const tmove &m) {
     make_move(m);
-    bool ok = !attacked_from_list(plist[side ^ 3].next, side);
+    bool ok = attacked(plist[side ^ 3].next, side) == 0;
     unmake_move(m);
     return ok;
 }
@@ -374,18 +374,18 @@ int generate_side(tmove *list, int incheck) {
     if (!incheck) {
         const int castle = G[gamecnt].castle;
         if (C == WHITE) {
-            if (!(castle & 1) && board[F1] == EMPTY && board[G1] == EMPTY && !attacked_from_list(F1, BLACK) &&
-                !attacked_from_list(G1, BLACK))
+            if (!(castle & 1) && board[F1] == EMPTY && board[G1] == EMPTY && !attacked(F1, BLACK) &&
+                !attacked(G1, BLACK))
                 fill(list[count++], 21, 21, 1, 0, 0, 0);
             if (!(castle & 2) && board[B1] == EMPTY && board[C1] == EMPTY && board[D1] == EMPTY &&
-                !attacked_from_list(C1, BLACK) && !attacked_from_list(D1, BLACK))
+                !attacked(C1, BLACK) && !attacked(D1, BLACK))
                 fill(list[count++], 21, 21, 2, 0, 0, 0);
         } else {
-            if (!(castle & 4) && board[F8] == EMPTY && board[G8] == EMPTY && !attacked_from_list(F8, WHITE) &&
-                !attacked_from_list(G8, WHITE))
+            if (!(castle & 4) && board[F8] == EMPTY && board[G8] == EMPTY && !attacked(F8, WHITE) &&
+                !attacked(G8, WHITE))
                 fill(list[count++], 21, 21, 1, 0, 0, 0);
             if (!(castle & 8) && board[B8] == EMPTY && board[C8] == EMPTY && board[D8] == EMPTY &&
-                !attacked_from_list(C8, WHITE) && !attacked_from_list(D8, WHITE))
+                !attacked(C8, WHITE) && !attacked(D8, WHITE))
                 fill(list[count++], 21, 21, 2, 0, 0, 0);
         }
     }
