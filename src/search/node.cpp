@@ -213,6 +213,9 @@ static __attribute__((noinline)) int null_move(tgamenode &n, int est, int alpha,
     return v;
 }
 
+static int search_list(tmove *moves, int count, int alpha, int beta, int first);
+static int search_threat_list(tmove *moves, int count, int alpha, int beta, int extension, int first);
+
 int search(int alpha, int beta)
 {
     tgamenode &n = G[gamecnt];
@@ -229,10 +232,6 @@ int search(int alpha, int beta)
         const uint32_t size = static_cast<uint32_t>(settings.hash_entries);
         slot0 = tt_home(n.hash, size);
         __builtin_prefetch(&hash_table[slot0]);
-        // The three slots (48 bytes) often span two cache lines; fetch the
-        // line of the last one too (a no-op when it is the same line).
-        if (slot0 + 2 < size)
-            __builtin_prefetch(&hash_table[slot0 + 2]);
     }
 
     nodes++;
@@ -426,20 +425,27 @@ int search(int alpha, int beta)
         }
     }
 
-    // A quiescence node without captures has nothing to cost or order.
-    if (count != 0) {
-        recapture_costs(moves, count, est, rs);
-        pawn_endgame_costs(moves, count);
-        order_moves(count, moves, entry);
+    {
+        // A quiescence node without captures has nothing to cost or order.
+        // Ordering finds the first best move, which the search of the list
+        // takes first (unless the easy levels drop moves from the list).
+        int first = -1;
+        if (count != 0) {
+            recapture_costs(moves, count, est, rs);
+            pawn_endgame_costs(moves, count);
+            first = order_moves_first(count, moves, entry);
+        }
+        empty_row();
+        if (settings.easy != 0 && count > 10) {
+            easy_prune(moves, count);
+            first = -1;
+        }
+        if (!quiescence)
+            v = threat == 100 ? search_threat_list(moves, count, alpha, beta, 100, first)
+                              : search_list(moves, count, alpha, beta, first);
+        else
+            v = search_list(moves, count, alpha > est ? alpha : est, beta, first);
     }
-    empty_row();
-    if (settings.easy != 0 && count > 10)
-        easy_prune(moves, count);
-    if (!quiescence)
-        v = threat == 100 ? search_threat(moves, count, alpha, beta, 100)
-                          : search_moves(moves, count, alpha, beta);
-    else
-        v = search_moves(moves, count, alpha > est ? alpha : est, beta);
 
 cutoff:
     if (v >= beta && depth > 0 && board[n.m.to] == EMPTY)
@@ -481,18 +487,24 @@ static inline int select_move(const tmove *moves, int i, int count)
     return best;
 }
 
-int search_moves(tmove *moves, int count, int alpha, int beta)
+// Search the list; `first` is the index of its first move with the highest
+// value when the caller knows it (-1 when not), which saves the selection
+// scan of the first move.
+static int search_list(tmove *moves, int count, int alpha, int beta, int first)
 {
     if (abort_search != 0 && !root_scoring)
         return 0;
+    assert(first < 0 || first == select_move(moves, 0, count));
 
     // Internal deepening: without a known best move, a search 2 plies
     // shallower finds one and marks it to come first.
     if (depth > 200 && count > 0) {
-        if (moves[select_move(moves, 0, count)].value != 30000) {
+        if (moves[first >= 0 ? first : select_move(moves, 0, count)].value != 30000) {
             depth -= 200;
-            search_moves(moves, count, alpha, beta);
+            search_list(moves, count, alpha, beta, first);
             depth += 200;
+            // The shallower search reordered the list and changed values.
+            first = -1;
         }
     }
 
@@ -500,7 +512,7 @@ int search_moves(tmove *moves, int count, int alpha, int beta)
         return alpha;
     int best_index = -1;
     for (int i = 0; i < count; i++) {
-        const int j = select_move(moves, i, count);
+        const int j = i == 0 && first >= 0 ? first : select_move(moves, i, count);
         make_move(moves[j]);
         int v;
         if (depth > 0 && i > 0) {
@@ -532,10 +544,16 @@ int search_moves(tmove *moves, int count, int alpha, int beta)
     return alpha;
 }
 
-int search_threat(tmove *moves, int count, int alpha, int beta, int extension)
+int search_moves(tmove *moves, int count, int alpha, int beta)
 {
+    return search_list(moves, count, alpha, beta, -1);
+}
+
+static int search_threat_list(tmove *moves, int count, int alpha, int beta, int extension, int first)
+{
+    assert(first < 0 || first == select_move(moves, 0, count));
     for (int i = 0; i < count; i++) {
-        const int j = select_move(moves, i, count);
+        const int j = i == 0 && first >= 0 ? first : select_move(moves, i, count);
         make_move(moves[j]);
         int v = -search(-alpha - 1, -alpha);
         if (v > alpha) {
@@ -559,4 +577,9 @@ int search_threat(tmove *moves, int count, int alpha, int beta, int extension)
         }
     }
     return alpha;
+}
+
+int search_threat(tmove *moves, int count, int alpha, int beta, int extension)
+{
+    return search_threat_list(moves, count, alpha, beta, extension, -1);
 }

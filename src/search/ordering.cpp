@@ -6,6 +6,7 @@
 // exchanges, the refutation of the opponent's last move and the history of
 // quiet moves that caused cut-offs.
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 
 #include "search/search.h"
@@ -59,7 +60,7 @@ static inline uint32_t history_quotient(uint32_t x, uint32_t divisor, uint64_t m
     return q;
 }
 
-void order_moves(int count, tmove *moves, const thashentry *entry)
+int order_moves_first(int count, tmove *moves, const thashentry *entry)
 {
     // Copies, not references: the byte fields of a reference into pv would
     // be reloaded after every store to a move's value.
@@ -86,61 +87,70 @@ void order_moves(int count, tmove *moves, const thashentry *entry)
     // Attack-map half of the opponent: the high byte when White is to move.
     const uint16_t enemy_mask = side == WHITE ? 0xff00 : 0x00ff;
 
+    // The first move with the highest value, found on the way: the node's
+    // search starts with it and need not scan the list for it again.
+    int first = 0;
+    int first_value = INT32_MIN;
     for (int i = 0; i < count; i++) {
         tmove &m = moves[i];
         int value = m.value;
+        // The pv move on the pv, else the table move, comes first (30000);
+        // a move already worth 30000 keeps that value.
         if (pv_node) {
-            if (same_move(m, pv_move)) {
-                m.value = 30000;
-                continue;
-            }
+            if (same_move(m, pv_move))
+                value = 30000;
         } else {
             if (same_move(m, ply_move))
                 value += 350;
-            if (entry_move != 0 && m.from == entry_from && move_code(m) == entry_move) {
-                m.value = 30000;
-                continue;
+            if (entry_move != 0 && m.from == entry_from && move_code(m) == entry_move)
+                value = 30000;
+        }
+        if (value != 30000) {
+            // Castling moves carry no piece fields: the king moves, nothing is taken.
+            const bool castle = is_castling(m);
+            const int piece = castle ? KING : m.piece;
+            const int captured = castle ? 0 : m.captured;
+            const int mover_value = piece_value[piece >> 4];
+            const int victim_value = piece_value[captured >> 4];
+
+            if (captured != 0) {
+                value += victim_value;
+                if (attack_map[m.to] & enemy_mask)
+                    value -= mover_value / 4;
+                else
+                    value += 100;
+                if (value < 30)
+                    value = 30;
+            }
+            if (!castle && (attack_map[m.from] & enemy_mask))
+                value += 50;
+            value += victim_value - mover_value;
+            if (shallow) {
+                if (m.to == last_to && !castle)
+                    value += 150;
+            } else if (!castle) {
+                value += see(m.from, m.to, board);
+            }
+            if (deep) {
+                if (m.from == reply.from && m.to == reply.to)
+                    value += reply_bonus;
+                uint32_t h = history[m.from][m.to];
+                if (h != 0)
+                    value += static_cast<int>(history_quotient(h * 500u, hmax, hmagic) + 1u);
             }
         }
-        if (value == 30000) {
-            m.value = static_cast<int16_t>(value);
-            continue;
-        }
-
-        // Castling moves carry no piece fields: the king moves, nothing is taken.
-        const bool castle = is_castling(m);
-        const int piece = castle ? KING : m.piece;
-        const int captured = castle ? 0 : m.captured;
-        const int mover_value = piece_value[piece >> 4];
-        const int victim_value = piece_value[captured >> 4];
-
-        if (captured != 0) {
-            value += victim_value;
-            if (attack_map[m.to] & enemy_mask)
-                value -= mover_value / 4;
-            else
-                value += 100;
-            if (value < 30)
-                value = 30;
-        }
-        if (!castle && (attack_map[m.from] & enemy_mask))
-            value += 50;
-        value += victim_value - mover_value;
-        if (shallow) {
-            if (m.to == last_to && !castle)
-                value += 150;
-        } else if (!castle) {
-            value += see(m.from, m.to, board);
-        }
-        if (deep) {
-            if (m.from == reply.from && m.to == reply.to)
-                value += reply_bonus;
-            uint32_t h = history[m.from][m.to];
-            if (h != 0)
-                value += static_cast<int>(history_quotient(h * 500u, hmax, hmagic) + 1u);
-        }
         m.value = static_cast<int16_t>(value);
+        if (m.value > first_value) {
+            first_value = m.value;
+            first = i;
+        }
     }
+    return first;
+}
+
+void order_moves(int count, tmove *moves, const thashentry *entry)
+{
+    order_moves_first(count, moves, entry);
 }
 
 void record_cutoff(const tmove &m)

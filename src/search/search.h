@@ -136,6 +136,9 @@ extern treply reply_move[99][99];
 // Clear the history and reply tables (start of every search).
 void clear_ordering();
 void order_moves(int count, tmove *moves, const thashentry *entry);
+// The same, returning the index of the first move with the highest value
+// (0 for an empty list).
+int order_moves_first(int count, tmove *moves, const thashentry *entry);
 void record_cutoff(const tmove &m);
 
 // ---- time control (timecontrol.cpp) -----------------------------------------------

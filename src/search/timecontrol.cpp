@@ -141,13 +141,24 @@ int keep_iterating()
     return t <= limit ? 1 : 0;
 }
 
+// nodes % interval == 0, the test of every node in a timed search: a 64-bit
+// division is several times slower than a 32-bit one, and the node count
+// needs more than 32 bits only after billions of nodes.
+static inline bool at_multiple(uint64_t count, int32_t interval)
+{
+    const uint32_t i = static_cast<uint32_t>(interval);
+    if (count <= UINT32_MAX)
+        return static_cast<uint32_t>(count) % i == 0;
+    return count % i == 0;
+}
+
 void node_checks()
 {
     // Hard limit, checked every time_check_interval nodes; the interval is
     // re-estimated so that a check falls about when two thirds of the
     // remaining time are used.
     if ((settings.time_mode == 0 || settings.time_mode == 2) && !settings.analyze &&
-        nodes % static_cast<uint64_t>(time_check_interval) == 0) {
+        at_multiple(nodes, time_check_interval)) {
         int32_t budget = settings.time_budget;
         int32_t remaining = search_start + budget - clock_now();
         if (remaining < 0) {
