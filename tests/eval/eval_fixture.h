@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "board/position.h"
 #include "eval/eval.h"
@@ -71,3 +73,14 @@ struct EvalTest : ::testing::Test {
         alloc_eval_cache();
     }
 };
+
+// The FEN lines of a fixture file in tests/eval (blank lines and # comments
+// left out).
+inline std::vector<std::string> fixture_fens(const char *name) {
+    std::vector<std::string> out;
+    std::ifstream in(std::string(VANTREL_SOURCE_DIR) + "/tests/eval/" + name);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty() && line[0] != '#') out.push_back(line);
+    return out;
+}

@@ -22,15 +22,6 @@
 
 namespace {
 
-std::vector<std::string> read_fens(const char *name) {
-    std::vector<std::string> out;
-    std::ifstream in(std::string(VANTREL_SOURCE_DIR) + "/tests/eval/" + name);
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty() && line[0] != '#') out.push_back(line);
-    return out;
-}
-
 bool on_edge(int sq) { return sq / 10 == 2 || sq / 10 == 9 || sq % 10 == 1 || sq % 10 == 8; }
 
 struct tseen {
@@ -71,7 +62,7 @@ void expect_same_side(const tknow &a, const tknow &b) {
 }
 
 void check_file(const char *name) {
-    const std::vector<std::string> fens = read_fens(name);
+    const std::vector<std::string> fens = fixture_fens(name);
     ASSERT_GT(fens.size(), 100u) << name;
     for (const std::string &fen : fens) {
         SCOPED_TRACE(fen);

@@ -20,15 +20,6 @@
 
 namespace {
 
-std::vector<std::string> fixture_fens(const char *name) {
-    std::vector<std::string> out;
-    std::ifstream in(std::string(VANTREL_SOURCE_DIR) + "/tests/eval/" + name);
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty() && line[0] != '#') out.push_back(line);
-    return out;
-}
-
 struct tfold {
     uint64_t h = 1469598103934665603ull;
     void add(uint64_t v) {
