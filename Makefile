@@ -90,9 +90,9 @@ install:
 	DESTDIR="$(DESTDIR)" $(CMAKE) --install $(BUILD)
 
 # Remove what the last `make install` from this build folder installed (its
-# manifest lists the files, DESTDIR included); learning files stay.
+# manifest lists the files; give the same DESTDIR); learning files stay.
 uninstall:
-	$(CMAKE) -DMANIFEST=$(BUILD)/install_manifest.txt -P data/uninstall.cmake
+	$(CMAKE) -DMANIFEST=$(BUILD)/install_manifest.txt -DDESTDIR="$(DESTDIR)" -P data/uninstall.cmake
 
 fuzz:
 	$(CMAKE) -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DVANTREL_FUZZ=ON -DVANTREL_TESTS=OFF

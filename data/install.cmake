@@ -46,8 +46,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/README.md
   DESTINATION share/doc/vantrel PERMISSIONS ${VT_READ_ONLY})
 
 # `make uninstall` (the uninstall target): removes the files listed in the
-# manifest of the last install from this build folder, then the folders the
-# install made when they are empty.  A learning file is never in the
+# manifest of the last install from this build folder (below DESTDIR when
+# set), then the folders the install made when they are empty.  A learning file is never in the
 # manifest, so it stays, and so does the folder that holds it.
 add_custom_target(uninstall
   COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt

@@ -1,5 +1,7 @@
 # Removes what `make install` put in place, as its manifest lists it:
-#   cmake -DMANIFEST=build/install_manifest.txt -P data/uninstall.cmake
+#   cmake -DMANIFEST=build/install_manifest.txt [-DDESTDIR=STAGE] -P data/uninstall.cmake
+# The manifest holds the paths under the prefix; a staged install is removed
+# from the same DESTDIR (given as above or in the environment).
 # The folders named vantrel that the files were in (lib/vantrel,
 # share/doc/vantrel) go too when nothing else is left in them.  A learning
 # file is never installed, so none is ever listed or removed here.
@@ -7,9 +9,13 @@ if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "uninstall: no record of an install (${MANIFEST} is missing); "
                       "run it from the build folder that installed")
 endif()
+if(NOT DEFINED DESTDIR)
+  set(DESTDIR "$ENV{DESTDIR}")
+endif()
 file(STRINGS "${MANIFEST}" files)
 set(folders "")
-foreach(f ${files})
+foreach(listed ${files})
+  set(f "${DESTDIR}${listed}")
   get_filename_component(name "${f}" NAME)
   if(name STREQUAL "learn.vantrel")
     continue()
