@@ -13,7 +13,7 @@ CTEST    ?= ctest
 all: build
 
 $(BUILD)/CMakeCache.txt:
-	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release "-DCMAKE_INSTALL_PREFIX=$(PREFIX)"
 
 # Everything: both configurations, the tools, the benchmarks and the tests.
 build: $(BUILD)/CMakeCache.txt
@@ -85,7 +85,7 @@ books:
 # The engine's default data folders follow PREFIX, so the build folder is
 # configured for it first.
 install:
-	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release "-DCMAKE_INSTALL_PREFIX=$(PREFIX)"
 	$(CMAKE) --build $(BUILD) -j $(JOBS) --target vantrel vantrel-tune
 	DESTDIR="$(DESTDIR)" $(CMAKE) --install $(BUILD)
 
