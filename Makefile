@@ -1,36 +1,59 @@
-# Front door of the build.  `make run` builds and starts the engine,
-# `make test` builds everything and runs every test.
+# Front door of the build.  `make run` builds the engine and starts it at the
+# console, `make test` builds everything and runs every test.
 BUILD    ?= build
 ASAN     ?= build-asan
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX   ?= /usr/local
+DESTDIR  ?=
 CMAKE    ?= cmake
 CTEST    ?= ctest
 
-.PHONY: all build run test test-unit test-slow asan bench install books fuzz clean help
+.PHONY: all build engine run test test-unit test-slow asan bench install uninstall books fuzz clean help
 
 all: build
 
 $(BUILD)/CMakeCache.txt:
-	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release "-DCMAKE_INSTALL_PREFIX=$(PREFIX)"
 
+# Everything: both configurations, the tools, the benchmarks and the tests.
 build: $(BUILD)/CMakeCache.txt
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 
-# Build the engine and play with it at the console (type `help`).
-run: build
-	$(BUILD)/vantrel
+# Only the two engines (no GoogleTest needed).
+engine: $(BUILD)/CMakeCache.txt
+	$(CMAKE) --build $(BUILD) -j $(JOBS) --target vantrel vantrel-tune
+
+# Build the engine and play with it at the console (type `help`).  Run from
+# its build folder it reads the books and the ECO file in data/; a learning
+# file goes to the user's data folder, never into this tree.
+run: $(BUILD)/CMakeCache.txt
+	$(CMAKE) --build $(BUILD) -j $(JOBS) --target vantrel
+	$(BUILD)/vantrel -x-
+
+# The tests need GoogleTest; a build folder configured without it is
+# configured again first (it may have been installed since).
+define need_tests
+	@grep -q '^VANTREL_TESTS_ACTIVE:INTERNAL=ON' $(1)/CMakeCache.txt || $(CMAKE) $(1) >/dev/null
+	@grep -q '^VANTREL_TESTS_ACTIVE:INTERNAL=ON' $(1)/CMakeCache.txt || { \
+	  echo "make: the tests need GoogleTest (apt-get install libgtest-dev), which CMake did not find"; exit 1; }
+endef
 
 # Every test of both configurations: unit tests, console transcripts and the
 # end-to-end games through xboard (skipped where xboard is not installed).
-test: build
+test: $(BUILD)/CMakeCache.txt
+	$(call need_tests,$(BUILD))
+	$(CMAKE) --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && $(CTEST) --output-on-failure -j $(JOBS) -LE slow
 
-test-unit: build
+test-unit: $(BUILD)/CMakeCache.txt
+	$(call need_tests,$(BUILD))
+	$(CMAKE) --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && $(CTEST) --output-on-failure -j $(JOBS) -L unit
 
 # The long perft counts and other slow checks.
-test-slow: build
+test-slow: $(BUILD)/CMakeCache.txt
+	$(call need_tests,$(BUILD))
+	$(CMAKE) --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && $(CTEST) --output-on-failure -j $(JOBS) -L slow
 
 # Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -46,14 +69,30 @@ bench: build
 	$(BUILD)/bench-eval
 	$(BUILD)/bench-search 8
 
-# Rebuild the shipped books and ECO file in data/ from the source data
-# (SHARED points at the folder of source data; see data/SOURCES.md).
-SHARED ?= ../shared/data
-books: build
-	BUILD=$(BUILD) bash tools/make-data.sh $(SHARED)
+# Rebuild the shipped books and ECO file in data/ from a folder of games and
+# opening names: SRC/pgn/*.pgn and SRC/eco/*.tsv (see README.md).
+SRC ?=
+books:
+	@if [ -z "$(SRC)" ]; then \
+	  echo "make books: name the source folder, e.g. make books SRC=/path/to/sources"; \
+	  echo "  SRC/pgn/*.pgn  games in PGN form, under a licence that lets you share the books"; \
+	  echo "  SRC/eco/*.tsv  opening names: code<TAB>name<TAB>moves, one opening a line"; \
+	  echo "  (README.md, section Building books; data/SOURCES.md says what the shipped ones use)"; \
+	  exit 1; fi
+	BUILD=$(BUILD) JOBS=$(JOBS) bash tools/make-data.sh "$(SRC)"
 
-install: build
-	$(CMAKE) --install $(BUILD) --prefix $(PREFIX)
+# Install under PREFIX (default /usr/local), staged under DESTDIR when given.
+# The engine's default data folders follow PREFIX, so the build folder is
+# configured for it first.
+install:
+	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release "-DCMAKE_INSTALL_PREFIX=$(PREFIX)"
+	$(CMAKE) --build $(BUILD) -j $(JOBS) --target vantrel vantrel-tune
+	DESTDIR="$(DESTDIR)" $(CMAKE) --install $(BUILD)
+
+# Remove what the last `make install` from this build folder installed (its
+# manifest lists the files; give the same DESTDIR); learning files stay.
+uninstall:
+	$(CMAKE) -DMANIFEST=$(BUILD)/install_manifest.txt -DDESTDIR="$(DESTDIR)" -P data/uninstall.cmake
 
 fuzz:
 	$(CMAKE) -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DVANTREL_FUZZ=ON -DVANTREL_TESTS=OFF
@@ -63,11 +102,13 @@ clean:
 	rm -rf $(BUILD) $(ASAN) build-fuzz
 
 help:
-	@echo "make run        build and start the engine"
-	@echo "make test       build and run every test (both configurations)"
+	@echo "make run        build the engine and start it at the console"
+	@echo "make engine     build only the two engines"
+	@echo "make test       build and run every test (both configurations; needs GoogleTest)"
 	@echo "make test-slow  deep perft counts and other slow checks"
 	@echo "make asan       unit tests under ASan and UBSan"
 	@echo "make bench      run the benchmarks in bench/"
-	@echo "make books      rebuild the shipped books and ECO file in data/"
-	@echo "make install    install binary, books and ECO file (PREFIX=$(PREFIX))"
+	@echo "make books SRC=FOLDER  rebuild the shipped books and ECO file in data/"
+	@echo "make install    install programs, books, ECO file, manual page (PREFIX=$(PREFIX), DESTDIR)"
+	@echo "make uninstall  remove what make install installed (learning files stay)"
 	@echo "make fuzz       build the libFuzzer targets with clang"

@@ -11,6 +11,63 @@
 int32_t test_count = 0;
 int32_t test_solved = 0;
 
+namespace {
+
+inline bool blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The moves of an EPD operation of the line, "bm Rd8 Qxg7+;" (best moves)
+// or "am e2e4;" (moves to avoid), read in any notation the move parser
+// knows (standard algebraic as published suites write it, or coordinates)
+// against the legal moves of the test position.  The opcode counts as a
+// whole word outside quoted strings (an "id" or comment may hold anything);
+// its operands run to the next ';' or the end of the line.  Returns 1 when
+// the operation is in the line; `named` receives the moves it names.
+int epd_moves(const char *line, const char *opcode, const tmove *list, int count, tmove *named, int &n) {
+    n = 0;
+    int present = 0;
+    bool quoted = false;
+    for (const char *p = line; *p; p++) {
+        if (*p == '"') {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted || (p > line && !blank(p[-1]) && p[-1] != ';') || p[0] != opcode[0] || p[1] != opcode[1] ||
+            !blank(p[2]))
+            continue;
+        present = 1;
+        p += 2;
+        while (*p && *p != ';') {
+            while (blank(*p))
+                p++;
+            char token[32];
+            int len = 0;
+            while (*p && *p != ';' && !blank(*p)) {
+                if (len < 31)
+                    token[len++] = *p;
+                p++;
+            }
+            token[len] = 0;
+            const tmove *m = len ? parse_move(token, count, list) : nullptr;
+            if (m && n < max_moves)
+                named[n++] = *m;
+        }
+        if (!*p)
+            break;
+    }
+    return present;
+}
+
+int among(const tmove &m, const tmove *list, int n) {
+    for (int i = 0; i < n; i++)
+        if (same_move(m, list[i], 0))
+            return 1;
+    return 0;
+}
+
+}  // namespace
+
 // The benchmark positions; all but the first give only the placement and
 // the side to move.
 const char *const bench_positions[10] = {
@@ -61,6 +118,12 @@ void test_position(char *line) {
         return;     // refused (the reader said why); the initial position is set
     printf("\n%s", line);
     const uint8_t mover = side;
+    // The EPD fields are read before the search plays its move on the board.
+    tmove legal[max_moves], best[max_moves], avoid[max_moves];
+    int legal_count = 0, best_count, avoid_count;
+    generate(legal, legal_count, attacked(plist[side].next, side ^ 3));
+    const int has_bm = epd_moves(line, "bm", legal, legal_count, best, best_count);
+    const int has_am = epd_moves(line, "am", legal, legal_count, avoid, avoid_count);
     searching = 1;
     tmove found = root_search();
     searching = 0;
@@ -74,14 +137,24 @@ void test_position(char *line) {
         show_thinking(0);
     test_count++;
 
-    // The move was made on the board; the coordinate forms of castling are
-    // judged for the side that played it.
+    // With an "am" field the position is solved by any move it does not
+    // name (and, with a "bm" field as well, that one names).  Otherwise any
+    // text in the line that names the found move in coordinates counts, and
+    // so does a move of the "bm" field in any notation.  The move was made
+    // on the board; the coordinate forms of castling are judged for the side
+    // that played it.
     const uint8_t after = side;
     side = mover;
     int solved = 0;
-    if (found.from != 0)
-        for (const char *p = line; *p && !solved; p++)
-            solved = text_names_move(p, found);
+    if (found.from != 0) {
+        if (has_am) {
+            solved = !among(found, avoid, avoid_count) && (!has_bm || among(found, best, best_count));
+        } else {
+            solved = has_bm && among(found, best, best_count);
+            for (const char *p = line; *p && !solved; p++)
+                solved = text_names_move(p, found);
+        }
+    }
     side = after;
 
     if (solved) {

@@ -1,16 +1,27 @@
 // Locating and opening the data files at start-up, and the configuration
 // line announced to the front end.
+//
+// Every data file is opened here and only here, so this is where a file
+// that the readers could not handle is turned away: anything that is not a
+// regular file (a FIFO would block the start, a device would never end) and
+// anything larger than its format can address.  The learning file, the one
+// file the engine writes, is never opened through a symbolic link.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include "book/book.h"
 #include "shell/settings.h"
+#include "vantrel_build.h"
 
 const char *pbook_dir = nullptr;
 const char *sbook_dir = nullptr;
+const char *eco_dir = nullptr;
 const char *learn_dir = nullptr;
 
 char *pbook_path = nullptr;
@@ -35,8 +46,6 @@ constexpr const char *sbook_name = "sbook.vantrel";
 constexpr const char *pbook_name = "pbook.vantrel";
 constexpr const char *eco_name = "eco.vantrel";
 constexpr const char *learn_name = "learn.vantrel";
-constexpr const char *lib_dir = "/usr/local/lib/vantrel";
-constexpr const char *var_dir = "/var/local/lib/vantrel";
 
 // "telluser Vantrel: " for a front end, nothing at the console.
 const char *user_prefix() {
@@ -61,13 +70,6 @@ char *join_path(const char *dir, const char *name) {
     return p;
 }
 
-long file_size(FILE *f) {
-    struct stat st;
-    if (fstat(fileno(f), &st) != 0)
-        return 0;
-    return static_cast<long>(st.st_size);
-}
-
 uint32_t read_u32_at(FILE *f, long offset, int &ok) {
     uint8_t b[4];
     if (fseek(f, offset, SEEK_SET) != 0 || fread(b, 1, 4, f) != 4) {
@@ -77,35 +79,197 @@ uint32_t read_u32_at(FILE *f, long offset, int &ok) {
     return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
 }
 
-// A new learning file "./learn.vantrel" of 65536 zero words.  A file of
-// that name that is already there holds what earlier runs learnt: it is
-// used as it is, never truncated.
-FILE *create_learn_file() {
-    char *path = join_path(".", learn_name);
+int is_folder(const char *path) {
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// ---- default folders ------------------------------------------------------
+
+char book_folder[PATH_MAX];
+
+// The folder of the running program, resolved (empty when unknown).
+void program_folder(char *out, size_t size) {
+    out[0] = 0;
+    char exe[PATH_MAX];
+    if (!realpath("/proc/self/exe", exe))
+        return;
+    char *slash = strrchr(exe, '/');
+    if (!slash || strlen(exe) >= size)
+        return;
+    *slash = 0;
+    snprintf(out, size, "%s", slash == exe ? "/" : exe);
+}
+
+}  // namespace
+
+// The default folder of the books and the ECO file.  Run from its build
+// folder the engine reads the project's data/ folder; installed, the folder
+// beside its bin folder (so a staged or moved installation finds its own
+// books); failing both, the folder fixed at build time.
+const char *default_book_folder() {
+    if (book_folder[0])
+        return book_folder;
+    char prog[PATH_MAX], build[PATH_MAX], beside[PATH_MAX + 64], resolved[PATH_MAX];
+    program_folder(prog, sizeof prog);
+    const char *rel = VANTREL_DATA_FROM_BIN;
+    if (prog[0] && realpath(VANTREL_BUILD_DIR, build) && strcmp(prog, build) == 0 &&
+        is_folder(VANTREL_SOURCE_DATA)) {
+        snprintf(book_folder, sizeof book_folder, "%s", VANTREL_SOURCE_DATA);
+    } else if (prog[0] && rel[0] != '/' &&
+               snprintf(beside, sizeof beside, "%s/%s", prog, rel) < static_cast<int>(sizeof beside) &&
+               realpath(beside, resolved) && is_folder(resolved)) {
+        snprintf(book_folder, sizeof book_folder, "%s", resolved);
+    } else {
+        snprintf(book_folder, sizeof book_folder, "%s", VANTREL_DATA_DIR);
+    }
+    return book_folder;
+}
+
+// Folder for a new learning file when none was named: $XDG_DATA_HOME/vantrel
+// or ~/.local/share/vantrel.  Empty when neither can be formed.
+void user_learn_folder(char *out, size_t size) {
+    out[0] = 0;
+    const char *xdg = getenv("XDG_DATA_HOME");
+    const char *home = getenv("HOME");
+    int n = -1;
+    if (xdg && xdg[0] == '/')      // a relative value is to be ignored
+        n = snprintf(out, size, "%s/vantrel", xdg);
+    else if (home && home[0] == '/')
+        n = snprintf(out, size, "%s/.local/share/vantrel", home);
+    if (n < 0 || n >= static_cast<int>(size))
+        out[0] = 0;
+}
+
+namespace {
+
+// Make the folder and the missing folders above it, private to the user.
+int make_folders(const char *path) {
+    char p[PATH_MAX];
+    if (snprintf(p, sizeof p, "%s", path) >= static_cast<int>(sizeof p))
+        return 0;
+    for (char *s = p + 1; *s; s++)
+        if (*s == '/') {
+            *s = 0;
+            if (mkdir(p, 0700) != 0 && errno != EEXIST)
+                return 0;
+            *s = '/';
+        }
+    return (mkdir(p, 0700) == 0 || errno == EEXIST) && is_folder(p);
+}
+
+// ---- opening ----------------------------------------------------------------
+
+// Largest size each format can address.  The text files (primary book, ECO
+// file) are bounded by the ECO index's signed 32-bit record offsets and the
+// 32-bit sizes reported for the books; the secondary book's entry numbers
+// enter the interpolation search's 64-bit product with a 32-bit key
+// difference, so they stay below 2^31; the learning file's slot number is a
+// 32-bit key modulo the slot count, so the count stays below 2^32.
+constexpr long long text_file_max = INT32_MAX;
+constexpr long long sbook_max = 6LL * INT32_MAX + 5;
+constexpr long long learn_max = 8LL * UINT32_MAX + 7;
+
+struct tdatafile {
+    const char *what;       // as the size lines name it
+    long long max_size;
+};
+constexpr tdatafile primary_book = {"primary book", text_file_max};
+constexpr tdatafile secondary_book = {"secondary book", sbook_max};
+constexpr tdatafile eco_data = {"eco file", text_file_max};
+constexpr tdatafile learning = {"learning file", learn_max};
+
+enum { opened, missing, refused };
+
+// Open a data file for reading, or for update (the learning file, never
+// through a symbolic link).  A FIFO or device is opened without blocking and
+// then turned away, as is a file too large for its format; both with a
+// message.  A file that is not there, or not readable, is simply missing.
+int open_data(const char *path, const tdatafile &kind, int update, FILE *&file) {
+    file = nullptr;
+    int flags = (update ? O_RDWR | O_NOFOLLOW : O_RDONLY) | O_NONBLOCK | O_CLOEXEC;
+    int fd = open(path, flags);
+    if (fd < 0) {
+        if (update && errno == ELOOP) {
+            printf("%s%s %s is a symbolic link, not used\n", user_prefix(), kind.what, path);
+            return refused;
+        }
+        return missing;
+    }
+    struct stat st;
+    const char *why = nullptr;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        why = "is not a regular file";
+    else if (static_cast<long long>(st.st_size) > kind.max_size || static_cast<long long>(st.st_size) > LONG_MAX)
+        why = "is larger than its format can hold";
+    if (why) {
+        printf("%s%s %s %s, not used\n", user_prefix(), kind.what, path, why);
+        close(fd);
+        return refused;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file = fdopen(fd, update ? "r+b" : "rb");
+    if (!file) {
+        close(fd);
+        return missing;
+    }
+    return opened;
+}
+
+long file_size(FILE *f) {
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0)
+        return 0;
+    return static_cast<long>(st.st_size);
+}
+
+// A new learning file of 65536 zero words, in the folder that -L or
+// VANTRELLEARNDIR named, else in the user's data folder (made on first use).
+// A file of that name that is already there holds what earlier runs learnt:
+// it is used as it is, never truncated.  `tried` is the path that was
+// located and could not be used; it is not tried again.
+FILE *create_learn_file(const char *tried) {
+    char folder[PATH_MAX];
+    const char *named = learn_dir ? learn_dir : getenv("VANTRELLEARNDIR");
+    if (named) {
+        snprintf(folder, sizeof folder, "%s", named);
+        // The named folder is made when its parent exists.
+        if (!is_folder(folder))
+            mkdir(folder, 0700);
+    } else {
+        user_learn_folder(folder, sizeof folder);
+        if (!folder[0] || !make_folders(folder))
+            return nullptr;
+    }
+    char *path = join_path(folder, learn_name);
     if (!path)
         return nullptr;
-    if (access(path, F_OK) == 0) {
-        FILE *old = fopen(path, "r+b");
-        if (old) {
-            free(learn_path);
-            learn_path = path;
-        } else {
-            free(path);
-        }
-        return old;
-    }
-    FILE *f = fopen(path, "w+b");
-    if (!f) {
+    if (tried && strcmp(path, tried) == 0) {
         free(path);
         return nullptr;
     }
-    static const uint8_t zeros[4096] = {};
-    int words = 0;
-    for (int i = 0; i < 64; i++)
-        words += static_cast<int>(fwrite(zeros, 4, 1024, f));
-    fflush(f);
-    if (words == 65536)
-        printf("telluser Vantrel: created learn file %s\n", path);
+    int fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    FILE *f = nullptr;
+    if (fd < 0) {
+        if (errno != EEXIST || open_data(path, learning, 1, f) != opened) {
+            free(path);
+            return nullptr;
+        }
+    } else {
+        f = fdopen(fd, "w+b");
+        if (!f) {
+            close(fd);
+            free(path);
+            return nullptr;
+        }
+        static const uint8_t zeros[4096] = {};
+        int words = 0;
+        for (int i = 0; i < 64; i++)
+            words += static_cast<int>(fwrite(zeros, 4, 1024, f));
+        fflush(f);
+        if (words == 65536)
+            printf("telluser Vantrel: created learn file %s\n", path);
+    }
     free(learn_path);
     learn_path = path;
     return f;
@@ -124,19 +288,23 @@ char *data_path(const char *dir, const char *name, const char *env, const char *
 
 void open_data_files() {
     // 1. The books and the ECO file, read only.
-    sbook_path = data_path(sbook_dir, sbook_name, "VANTRELSBOOKDIR", lib_dir, 4);
-    pbook_path = data_path(pbook_dir, pbook_name, "VANTRELPBOOKDIR", lib_dir, 4);
-    eco_path = data_path(nullptr, eco_name, "VANTRELECODIR", lib_dir, 4);
-    sbook_file = sbook_path ? fopen(sbook_path, "rb") : nullptr;
-    pbook_file = pbook_path ? fopen(pbook_path, "rb") : nullptr;
-    eco_file = eco_path ? fopen(eco_path, "rb") : nullptr;
+    const char *books = default_book_folder();
+    sbook_path = data_path(sbook_dir, sbook_name, "VANTRELSBOOKDIR", books, 4);
+    pbook_path = data_path(pbook_dir, pbook_name, "VANTRELPBOOKDIR", books, 4);
+    eco_path = data_path(eco_dir, eco_name, "VANTRELECODIR", books, 4);
+    if (sbook_path)
+        open_data(sbook_path, secondary_book, 0, sbook_file);
+    if (pbook_path)
+        open_data(pbook_path, primary_book, 0, pbook_file);
+    if (eco_path)
+        open_data(eco_path, eco_data, 0, eco_file);
 
-    // 2. The learning file, opened for update or created here.
+    // 2. The learning file, opened for update or created.
     if (settings.learn) {
-        learn_path = data_path(learn_dir, learn_name, "VANTRELLEARNDIR", var_dir, 6);
-        learn_file = learn_path ? fopen(learn_path, "r+b") : nullptr;
+        learn_path = data_path(learn_dir, learn_name, "VANTRELLEARNDIR", VANTREL_LEARN_DIR, 6);
+        int found = learn_path ? open_data(learn_path, learning, 1, learn_file) : missing;
         if (!learn_file)
-            learn_file = create_learn_file();
+            learn_file = create_learn_file(found == refused ? learn_path : nullptr);
     }
 
     // 3. Sizes.

@@ -2,9 +2,11 @@
 // moves of the game (history).
 #include <cstdio>
 
+#include "book/book.h"
 #include "shell/output.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "vantrel_build.h"
 
 int32_t level_base_time = 1000;
 
@@ -15,7 +17,7 @@ static const char *on_off(int flag) {
 void show_settings() {
     printf(" Vantrel ");
     printf("REZUZ QX\n");
-    printf(" A chess engine for the console and xboard front ends\n");
+    printf(" Version %s, a chess engine for the console and xboard front ends\n", VANTREL_VERSION);
     printf(" Level ................. ");
     switch (settings.time_mode) {
     case 0:
@@ -49,6 +51,12 @@ void show_settings() {
         printf("%i.%02i\n", settings.resign / 100, settings.resign % 100);
     else
         printf("off\n");
+    // The data files in use (-P, -S, -E, -L and the VANTREL...DIR variables
+    // choose their folders).
+    printf(" Primary book .......... %s\n", pbook_file ? pbook_path : "none");
+    printf(" Secondary book ........ %s\n", sbook_file ? sbook_path : "none");
+    printf(" ECO file .............. %s\n", eco_file ? eco_path : "none");
+    printf(" Learning file ......... %s\n", learn_file && settings.learn ? learn_path : "none");
     printf("\n");
 }
 

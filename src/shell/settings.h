@@ -4,6 +4,7 @@
 // The shell writes it; the board, search, evaluation and books read it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -59,6 +60,20 @@ extern tmove ponder_move;
 // The last line read by the command interpreter (254 characters + NUL + slack).
 inline constexpr int input_line_size = 256;
 extern char input_line[input_line_size];
+
+// ---- data folders (datafiles.cpp) ---------------------------------------
+
+// Folder of the ECO file given on the command line (-E), or nullptr; the
+// other folders (-P, -S, -L) are declared with the data files.
+extern const char *eco_dir;
+// Default folder of the books and the ECO file: the project's data/ folder
+// for an engine run from its build folder, else the folder beside the
+// program's bin folder when there is one, else the folder fixed at build time.
+const char *default_book_folder();
+// Folder for a new learning file when no folder was named:
+// $XDG_DATA_HOME/vantrel, else $HOME/.local/share/vantrel; empty when
+// neither is set to an absolute path.
+void user_learn_folder(char *out, size_t size);
 
 // ---- values shared by the node search and the evaluation ---------------
 

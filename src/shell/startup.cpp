@@ -10,6 +10,7 @@
 #include "book/book.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "vantrel_build.h"
 
 int vt_optind = 1;
 int vt_optpos = 1;
@@ -93,6 +94,7 @@ void show_usage() {
            "          -P <primary book directory>\n"
            "          -S <secondary book directory>\n"
            "          -L <learning file directory>\n"
+           "          -E <ECO file directory>\n"
            "          -g <log file name>\n"
            "Examples: vantrel -c+ -s+ -o - -x- -f 60 -t4000\n"
            "          xboard -fcp \"vantrel -l+ -r800\"\n");
@@ -138,7 +140,16 @@ static int switch_or_usage(const char *text) {
 
 void parse_command_line(int argc, char **argv) {
     int c;
-    while ((c = vt_getopt(argc, argv, "vf:T:t:p:s:x:c:o:r:b:e:l:S:P:L:g:")) != -1) {
+    for (;;) {
+        // "--version" among the options prints the version number, for
+        // packagers and scripts (-v only ends the run after the banner).
+        if (vt_optpos == 1 && vt_optind < argc && strcmp(argv[vt_optind], "--version") == 0) {
+            printf("vantrel %s\n", VANTREL_VERSION);
+            exit(0);
+        }
+        c = vt_getopt(argc, argv, "vf:T:t:p:s:x:c:o:r:b:e:l:S:P:L:E:g:");
+        if (c == -1)
+            break;
         switch (c) {
         case 't':
             settings.hash_entries = (int32_t)((uint32_t)number_or_usage(vt_optarg) * 64u);
@@ -178,6 +189,7 @@ void parse_command_line(int argc, char **argv) {
         case 'P': pbook_dir = vt_optarg; break;
         case 'S': sbook_dir = vt_optarg; break;
         case 'L': learn_dir = vt_optarg; break;
+        case 'E': eco_dir = vt_optarg; break;
         case 'g':
             if (settings.log)
                 fclose(settings.log);

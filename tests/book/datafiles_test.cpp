@@ -1,5 +1,7 @@
 // Start-up's data files: where each file is looked for, the messages, the
 // created learning file and the configuration line.
+#include <cerrno>
+
 #include "fixture.h"
 
 namespace {
@@ -18,6 +20,7 @@ protected:
     }
     void TearDown() override {
         reset_data_files();
+        eco_dir = nullptr;
         ASSERT_EQ(chdir(old.c_str()), 0);
         std::string cmd = "rm -rf " + dir;
         ASSERT_EQ(system(cmd.c_str()), 0);
@@ -102,28 +105,165 @@ TEST_F(DataFiles, MissingBooksAndCreatedLearningFile) {
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
     }
 
-    // Learning on and no learning file anywhere: one is made here.
+    // Learning on and no learning file in the folder named: one is made
+    // there (the folder too), not in the current folder.
     settings.xboard = 1;
-    std::string out = open_data_in(dir + "/nothing-here", 1);
-    EXPECT_NE(out.find("telluser Vantrel: created learn file ./learn.vantrel\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("learning file ./learn.vantrel, 262144 bytes\n"), std::string::npos) << out;
-    EXPECT_EQ(read_file("learn.vantrel"), std::string(262144, '\0'));
+    std::string named = dir + "/named";
+    std::string out = open_data_in(named, 1);
+    EXPECT_NE(out.find("telluser Vantrel: created learn file " + named + "/learn.vantrel\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("learning file " + named + "/learn.vantrel, 262144 bytes\n"), std::string::npos) << out;
+    EXPECT_EQ(read_file(named + "/learn.vantrel"), std::string(262144, '\0'));
+    EXPECT_NE(access("learn.vantrel", F_OK), 0);
     EXPECT_EQ(settings.learn, 1);
 
-    // The learning folder named elsewhere has no file, but the current
-    // folder has one: it is used, not truncated.
-    write_file("learn.vantrel", std::string(800, '\x07'));
-    out = open_data_in(dir + "/nothing-here", 1);
-    EXPECT_NE(out.find("learning file ./learn.vantrel, 800 bytes\n"), std::string::npos) << out;
+    // A file that is there holds what earlier runs learnt: used, not truncated.
+    write_file(named + "/learn.vantrel", std::string(800, '\x07'));
+    out = open_data_in(named, 1);
+    EXPECT_NE(out.find("learning file " + named + "/learn.vantrel, 800 bytes\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("created"), std::string::npos) << out;
+    EXPECT_EQ(read_file(named + "/learn.vantrel"), std::string(800, '\x07'));
+
+    // A file in the current folder does not stand in for the named folder's.
+    write_file("learn.vantrel", std::string(800, '\x07'));
+    out = open_data_in(dir + "/other", 1);
+    EXPECT_NE(out.find("created learn file " + dir + "/other/learn.vantrel\n"), std::string::npos) << out;
     EXPECT_EQ(read_file("learn.vantrel"), std::string(800, '\x07'));
 
-    // Not creatable either: learning is switched off.
-    remove("learn.vantrel");
-    ASSERT_EQ(mkdir("learn.vantrel", 0755), 0);
-    out = open_data_in(dir + "/nothing-here", 1);
-    EXPECT_NE(out.find("telluser Vantrel: cannot open learn file\n"), std::string::npos) << out;
-    EXPECT_EQ(settings.learn, 0);
+    // Not creatable (no parent folder, or a folder in the file's place):
+    // learning is switched off.
+    ASSERT_EQ(mkdir((dir + "/blocked").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir + "/blocked/learn.vantrel").c_str(), 0755), 0);
+    for (std::string bad : {dir + "/no/such/folder", dir + "/blocked"}) {
+        out = open_data_in(bad, 1);
+        EXPECT_NE(out.find("telluser Vantrel: cannot open learn file\n"), std::string::npos) << bad << out;
+        EXPECT_EQ(settings.learn, 0);
+    }
+}
+
+// Data files that the readers could not handle are turned away where they
+// are opened, with a message: a FIFO (opening it would wait for a writer),
+// a device (reading it never ends), a folder, a learning file reached
+// through a symbolic link (a dangling link would have its target created),
+// and a file larger than its format can address.  The run goes on without
+// the file.
+TEST_F(DataFiles, SpecialFilesAreRefused) {
+    write_file("target", std::string(800, '\x05'));
+    struct {
+        const char *name, *kind;    // kind: fifo, zero (link to /dev/zero), folder, link, dangling
+        const char *message;
+    } cases[] = {
+        {"pbook.vantrel", "fifo", "primary book %s is not a regular file, not used"},
+        {"sbook.vantrel", "folder", "secondary book %s is not a regular file, not used"},
+        {"eco.vantrel", "zero", "eco file %s is not a regular file, not used"},
+        {"eco.vantrel", "fifo", "eco file %s is not a regular file, not used"},
+        {"learn.vantrel", "fifo", "learning file %s is not a regular file, not used"},
+        {"learn.vantrel", "link", "learning file %s is a symbolic link, not used"},
+        {"learn.vantrel", "dangling", "learning file %s is a symbolic link, not used"},
+    };
+    for (auto &c : cases) {
+        std::string sub = dir + "/" + c.kind + "-" + c.name;
+        ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+        std::string path = sub + "/" + c.name;
+        std::string kind = c.kind;
+        if (kind == "fifo")
+            ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        else if (kind == "folder")
+            ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+        else if (kind == "zero")
+            ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0);
+        else if (kind == "link")
+            ASSERT_EQ(symlink((dir + "/target").c_str(), path.c_str()), 0);
+        else
+            ASSERT_EQ(symlink((dir + "/created-through-link").c_str(), path.c_str()), 0);
+        std::string out = open_data_in(sub, 1);
+        char expected[512];
+        snprintf(expected, sizeof expected, c.message, path.c_str());
+        EXPECT_NE(out.find(std::string("telluser Vantrel: ") + expected + "\n"), std::string::npos) << out;
+        std::string base = c.name;
+        if (base == "learn.vantrel") {
+            EXPECT_EQ(learn_file, nullptr);
+            EXPECT_NE(out.find("telluser Vantrel: cannot open learn file\n"), std::string::npos) << out;
+        }
+        if (base == "eco.vantrel") {
+            EXPECT_EQ(eco_file, nullptr);
+            // The first bk meets no ECO file and comes back.
+            tmove list[max_moves];
+            int n = legal_moves(list);
+            testing::internal::CaptureStdout();
+            bk(list, n);
+            fflush(stdout);
+            EXPECT_EQ(testing::internal::GetCapturedStdout().find("ECO"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(read_file("target"), std::string(800, '\x05'));
+    EXPECT_NE(access((dir + "/created-through-link").c_str(), F_OK), 0);
+}
+
+// Size bounds: the text files up to 2^31 - 1 bytes (the ECO index keeps
+// signed 32-bit offsets), the secondary book below 2^31 entries, the
+// learning file below 2^32 slots.  Sparse files, so no disk space is used.
+TEST_F(DataFiles, FilesTooLargeForTheirFormat) {
+    struct {
+        const char *name, *what;
+        long long size;
+        bool used;
+    } cases[] = {
+        {"eco.vantrel", "eco file", 2147483647LL, true},
+        {"eco.vantrel", "eco file", 2147483648LL, false},
+        {"pbook.vantrel", "primary book", 2147483648LL, false},
+        {"sbook.vantrel", "secondary book", 6LL * 2147483647LL + 5, true},
+        {"sbook.vantrel", "secondary book", 6LL * 2147483647LL + 6, false},
+        {"learn.vantrel", "learning file", 8LL * 4294967295LL + 7, true},
+        {"learn.vantrel", "learning file", 8LL * 4294967295LL + 8, false},
+    };
+    for (auto &c : cases) {
+        std::string sub = dir + "/" + std::to_string(c.size) + c.name;
+        ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+        std::string path = sub + "/" + c.name;
+        write_file(path, "");
+        if (truncate(path.c_str(), static_cast<off_t>(c.size)) != 0)
+            GTEST_SKIP() << "no sparse files of " << c.size << " bytes here";
+        std::string out = open_data_in(sub, 1);
+        std::string refusal = std::string(c.what) + " " + path + " is larger than its format can hold, not used\n";
+        std::string size_line = std::string(c.what) + " " + path + ", " + std::to_string(c.size) + " bytes\n";
+        if (c.used) {
+            EXPECT_NE(out.find(size_line), std::string::npos) << out;
+            EXPECT_EQ(out.find(refusal), std::string::npos) << out;
+        } else {
+            EXPECT_NE(out.find("telluser Vantrel: " + refusal), std::string::npos) << out;
+            EXPECT_EQ(out.find(size_line), std::string::npos) << out;
+        }
+        reset_data_files();
+        remove(path.c_str());
+    }
+}
+
+// -P, -S, -E and -L come before the environment.
+TEST_F(DataFiles, OptionsNameTheFolders) {
+    for (const char *sub : {"p", "s", "e", "l"})
+        ASSERT_EQ(mkdir((dir + "/" + sub).c_str(), 0755), 0);
+    write_file(dir + "/p/pbook.vantrel", "header\n");
+    write_file(dir + "/s/sbook.vantrel", std::string(6, '\0'));
+    write_file(dir + "/e/eco.vantrel", "[A00 x]\n");
+    write_file(dir + "/l/learn.vantrel", std::string(16, '\0'));
+    std::string p = dir + "/p", s = dir + "/s", e = dir + "/e", l = dir + "/l";
+    reset_data_files();
+    pbook_dir = p.c_str();
+    sbook_dir = s.c_str();
+    eco_dir = e.c_str();
+    learn_dir = l.c_str();
+    for (const char *v : {"VANTRELPBOOKDIR", "VANTRELSBOOKDIR", "VANTRELECODIR", "VANTRELLEARNDIR"})
+        setenv(v, "/nowhere", 1);
+    settings.learn = 1;
+    testing::internal::CaptureStdout();
+    open_data_files();
+    fflush(stdout);
+    std::string out = testing::internal::GetCapturedStdout();
+    eco_dir = nullptr;
+    EXPECT_EQ(out, "primary book " + p + "/pbook.vantrel, 7 bytes\n"
+                   "secondary book " + s + "/sbook.vantrel, 6 bytes\n"
+                   "learning file " + l + "/learn.vantrel, 16 bytes\n"
+                   "eco file " + e + "/eco.vantrel, 8 bytes\n");
 }
 
 TEST_F(DataFiles, SizesAndConfigurationLine) {

@@ -5,6 +5,7 @@
 
 #include "harness.h"
 #include "board/position.h"
+#include "vantrel_build.h"
 
 using namespace shell_test;
 
@@ -62,14 +63,18 @@ const std::string HELP =
 std::string about(const std::string &level, const std::string &table, const std::string &resign,
                   const std::string &brain = "off", const std::string &extra = "") {
     return " Vantrel REZUZ QX\n"
-           " A chess engine for the console and xboard front ends\n"
+           " Version " VANTREL_VERSION ", a chess engine for the console and xboard front ends\n"
            " Level ................. " + level + "\n"
            " Time .................. elapsed\n"
            " Book .................. on\n"
            " Learning .............. off\n"
            " Permanent brain ....... " + brain + "\n"
            " Transposition table ... " + table + "\n" + extra +
-           " Resigning ............. " + resign + "\n\n";
+           " Resigning ............. " + resign + "\n"
+           " Primary book .......... none\n"
+           " Secondary book ........ none\n"
+           " ECO file .............. none\n"
+           " Learning file ......... none\n\n";
 }
 
 const std::string TABLE_DEFAULT = "hashing 70000 positions in 1120000 bytes";

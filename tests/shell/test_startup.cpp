@@ -1,10 +1,13 @@
 // Start-up and the command line: the option parser itself, then the
 // engine's options and trailing arguments as the running program shows them.
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
 #include "harness.h"
 #include "shell/shell.h"
+#include "vantrel_build.h"
 
 using namespace shell_test;
 
@@ -89,6 +92,7 @@ const std::string USAGE =
     "          -P <primary book directory>\n"
     "          -S <secondary book directory>\n"
     "          -L <learning file directory>\n"
+    "          -E <ECO file directory>\n"
     "          -g <log file name>\n"
     "Examples: vantrel -c+ -s+ -o - -x- -f 60 -t4000\n"
     "          xboard -fcp \"vantrel -l+ -r800\"\n";
@@ -97,6 +101,12 @@ TEST(CommandLine, VersionOnly) {
     run_result r = run("-v", "about\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, BANNER);
+    // The version number, as the build sets it, for packagers.
+    for (const char *args : {"--version", "-l- --version -x-"}) {
+        r = run(args, "about\n");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, BANNER + "vantrel " VANTREL_VERSION "\n") << args;
+    }
 }
 
 TEST(CommandLine, ErrorsPrintTheUsage) {
@@ -185,10 +195,124 @@ TEST(CommandLine, LogFile) {
     EXPECT_NE(bad.out.find("tellics set 1"), std::string::npos);
 }
 
-TEST(CommandLine, LearningFileCreatedWhenMissing) {
-    run_result r = run("", "");
-    EXPECT_NE(r.out.find("telluser Vantrel: created learn file ./learn.vantrel\n"), std::string::npos) << r.out;
-    EXPECT_EQ(read_file(r.dir + "/learn.vantrel").size(), 262144u);
+// ---- where the data files are found and made ------------------------------------
+//
+// These runs choose the environment themselves: none of the VANTREL...DIR
+// variables unless a case sets it, and HOME and XDG_DATA_HOME inside the
+// case's folder.
+
+std::string shell_quote(const std::string &s) {
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Output of the engine started in `dir` with the environment assignments
+// `env` (e.g. "HOME=/x"; "-u HOME" removes one), the arguments and the input.
+void remove_tree(const std::string &dir) {
+    if (system(("rm -rf " + shell_quote(dir)).c_str()) != 0)
+        ADD_FAILURE() << "cannot remove " << dir;
+}
+
+std::string run_in(const std::string &dir, const std::string &env, const std::string &args,
+                   const std::string &input) {
+    write_file(dir + "/.input", input);
+    std::string cmd = "cd " + shell_quote(dir) +
+                      " && env -u VANTRELPBOOKDIR -u VANTRELSBOOKDIR -u VANTRELECODIR -u VANTRELLEARNDIR"
+                      " -u XDG_DATA_HOME " + env + " timeout 60 " + shell_quote(engine_path()) + " " + args +
+                      " < .input 2>/dev/null";
+    std::string out;
+    FILE *p = popen(cmd.c_str(), "r");
+    if (!p)
+        return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+// A new learning file goes to the folder -L or VANTRELLEARNDIR names, else to
+// the user's data folder; never into the folder the engine was started in.
+// The next run finds it there.
+TEST(DataFolders, LearningFileCreationPlace) {
+    struct {
+        const char *env, *args;
+        const char *made;   // under the case's folder
+    } cases[] = {
+        {"HOME=@/home", "", "home/.local/share/vantrel"},
+        {"HOME=@/home XDG_DATA_HOME=@/xdg", "", "xdg/vantrel"},
+        {"HOME=@/home XDG_DATA_HOME=relative/xdg", "", "home/.local/share/vantrel"},
+        {"HOME=@/home VANTRELLEARNDIR=@/env", "", "env"},
+        {"HOME=@/home VANTRELLEARNDIR=@/env", "-L @/option", "option"},
+    };
+    for (auto &c : cases) {
+        std::string d = make_work_dir();
+        auto fill = [&](std::string t) {
+            for (size_t at; (at = t.find('@')) != std::string::npos;)
+                t.replace(at, 1, d);
+            return t;
+        };
+        ASSERT_EQ(mkdir((d + "/cwd").c_str(), 0755), 0);
+        std::string file = d + "/" + c.made + "/learn.vantrel";
+        std::string out = run_in(d + "/cwd", fill(c.env), fill(c.args), "quit\n");
+        EXPECT_NE(out.find("telluser Vantrel: created learn file " + file + "\n"), std::string::npos) << c.made << out;
+        EXPECT_NE(out.find("learning file " + file + ", 262144 bytes\n"), std::string::npos) << out;
+        EXPECT_EQ(read_file(file), std::string(262144, '\0')) << c.made;
+        EXPECT_NE(access((d + "/cwd/learn.vantrel").c_str(), F_OK), 0) << c.made;
+        struct stat st;
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0022, 0u) << c.made << ": writable by others";
+
+        out = run_in(d + "/cwd", fill(c.env), fill(c.args), "quit\n");
+        EXPECT_EQ(out.find("created learn file"), std::string::npos) << c.made << out;
+        EXPECT_NE(out.find("learning file " + file + ", 262144 bytes\n"), std::string::npos) << out;
+        remove_tree(d);
+    }
+
+    // A learning file in the current folder is still found there.
+    std::string d = make_work_dir();
+    write_file(d + "/learn.vantrel", std::string(800, '\0'));
+    std::string out = run_in(d, "HOME=" + d + "/home", "", "quit\n");
+    EXPECT_NE(out.find("learning file ./learn.vantrel, 800 bytes\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("created"), std::string::npos) << out;
+    remove_tree(d);
+
+    // No folder named and no user folder known: learning goes off and
+    // nothing is written here.
+    d = make_work_dir();
+    out = run_in(d, "-u HOME", "", "quit\n");
+    EXPECT_NE(out.find("telluser Vantrel: cannot open learn file\n"), std::string::npos) << out;
+    EXPECT_NE(access((d + "/learn.vantrel").c_str(), F_OK), 0);
+    remove_tree(d);
+}
+
+// Run from its build folder with nothing set, the engine reads the books and
+// the ECO file of the project's data/ folder; -P, -S and -E name others,
+// and `about` shows the files in use.
+TEST(DataFolders, BuildTreeDataAndFolderOptions) {
+    std::string d = make_work_dir();
+    std::string data = VANTREL_SOURCE_DATA;
+    std::string out = run_in(d, "HOME=" + d, "-l-", "quit\n");
+    for (std::string line : {"primary book " + data + "/pbook.vantrel, ", "secondary book " + data + "/sbook.vantrel, ",
+                             "eco file " + data + "/eco.vantrel, "})
+        EXPECT_NE(out.find(line), std::string::npos) << line << out;
+    EXPECT_EQ(out.find("Cannot open"), std::string::npos) << out;
+
+    ASSERT_EQ(mkdir((d + "/mine").c_str(), 0755), 0);
+    write_file(d + "/mine/eco.vantrel", "[A00 Mine]\ne4\n");
+    write_file(d + "/mine/pbook.vantrel", "; header\n");
+    out = run_in(d, "HOME=" + d + " VANTRELECODIR=/nowhere", "-l- -x- -E " + d + "/mine -P " + d + "/mine",
+                 "about\nbk\nforce\ne4\nbk\n");
+    EXPECT_NE(out.find("eco file " + d + "/mine/eco.vantrel, 14 bytes\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" ECO file .............. " + d + "/mine/eco.vantrel\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" Primary book .......... " + d + "/mine/pbook.vantrel\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" Secondary book ........ " + data + "/sbook.vantrel\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" Learning file ......... none\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n A00 Mine\n"), std::string::npos) << out;
+    remove_tree(d);
 }
 
 }  // namespace
