@@ -15,13 +15,26 @@
 int32_t search_start = 0;
 int32_t soft_limit = 0;
 int32_t time_check_interval = 2000;
-int32_t poll_interval = 4000;
+int32_t poll_interval = first_poll_interval;
 uint64_t nodes_at_poll = 0;
 int32_t time_at_poll = 0;
 
 // The poll interval adapts by a tenth per poll; below this it could no
 // longer grow again (9 * 11 / 10 == 9), so it is kept at least here.
 static constexpr int32_t min_poll_interval = 10;
+
+// Every search starts the poll's pacing afresh.  Carried over, it drifted:
+// the first poll of each search came less than a second after the last poll
+// of the one before and grew the interval by a tenth, so a run of quick
+// moves grew it without end (and the count of the last poll, left from a
+// longer search, put off the first polls of the next).  An analysis after
+// such a run saw its input only minutes later.
+void start_poll_pacing()
+{
+    poll_interval = first_poll_interval;
+    nodes_at_poll = 0;
+    time_at_poll = clock_now();
+}
 
 int32_t clock_now()
 {
@@ -182,12 +195,13 @@ void node_checks()
         int32_t t = clock_now();
         if (t == time_at_poll)
             t++;
-        if (t - time_at_poll < 100)
-            poll_interval = static_cast<int32_t>(static_cast<int64_t>(poll_interval) * 11 / 10);
-        else
-            poll_interval = poll_interval * 10 / 11;
-        if (poll_interval < min_poll_interval)
-            poll_interval = min_poll_interval;
+        int64_t next = static_cast<int64_t>(poll_interval);
+        next = static_cast<int64_t>(t) - time_at_poll < 100 ? next * 11 / 10 : next * 10 / 11;
+        if (next > max_poll_interval)
+            next = max_poll_interval;
+        if (next < min_poll_interval)
+            next = min_poll_interval;
+        poll_interval = static_cast<int32_t>(next);
         time_at_poll = t;
         if (settings.xboard == 0 && settings.post)
             show_progress(root_moves, root_move_index, root_move_count);

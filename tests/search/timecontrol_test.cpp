@@ -164,4 +164,51 @@ TEST(RootTime, FixedTimeSearchStopsAndPlaysItsBestMove)
     settings.easy = 0;
 }
 
+
+// The input poll's pacing.  Quick searches, each polling at its first node
+// less than a second after the last poll of the one before, used to grow
+// the interval by a tenth per search without end (and the node count of a
+// longer search's last poll put off the next one's polls): the interval
+// starts afresh at every search and stays bounded.
+TEST(PollPacing, StartsAfreshAtEverySearchAndStaysBounded)
+{
+    engine_reset(0);
+    set_position(start_fen);
+    settings.time_mode = 3;
+    settings.depth_limit = 300;
+    for (int i = 0; i < 120; i++) {
+        tmove m = root_search();
+        ASSERT_NE(m.from, 0);
+        unmake_move(m);
+        // The interval grows only with the polls of this search, whose
+        // intervals add up to at most its nodes.
+        EXPECT_LE(poll_interval, 2 * (nodes + first_poll_interval)) << "search " << i;
+        EXPECT_LE(nodes_at_poll, nodes) << "search " << i;
+    }
+
+    // Polls in quick succession at the bound: the interval stays there
+    // (no overflow on the way, which the sanitizer build would report).
+    poll_interval = max_poll_interval;
+    for (int i = 0; i < 50; i++) {
+        nodes = nodes_at_poll + static_cast<uint64_t>(poll_interval) + 1;
+        node_checks();
+        EXPECT_LE(poll_interval, max_poll_interval);
+        EXPECT_GE(poll_interval, max_poll_interval * 10 / 11);
+    }
+
+    // A search left the last poll far ahead of a new search's count: the new
+    // one still polls at its first node and again within the first interval.
+    nodes_at_poll = uint64_t(1) << 40;
+    nodes = 0;
+    start_poll_pacing();
+    EXPECT_EQ(poll_interval, first_poll_interval);
+    nodes = 1;
+    node_checks();
+    EXPECT_EQ(nodes_at_poll, 1u);
+    for (nodes = 2; nodes_at_poll == 1 && nodes < 10 * first_poll_interval; nodes++)
+        node_checks();
+    EXPECT_GT(nodes_at_poll, 1u);
+    EXPECT_LE(nodes_at_poll, 1u + first_poll_interval * 11 / 10 + 1);
+}
+
 } // namespace
