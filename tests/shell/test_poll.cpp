@@ -1,6 +1,7 @@
 // The input poll on a pipe: it counts what waits without consuming it,
 // answers 0 for an open, empty pipe, 1 once the writer has gone (so that the
-// reader meets the end), and 0 at once with polling off.
+// reader meets the end), and 0 at once with polling off; and how often a
+// search polls after a run of quick moves.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
