@@ -2,17 +2,27 @@
 //
 // The ECO file is a text file of records "[code name]" followed by the moves
 // of the opening from the initial position, in any notation the move parser
-// reads.  The first bk at the initial position replays every record once and
-// keeps, in file order, the key of the position each record leads to and
+// reads.  The first bk replays every record once from the initial position
+// and keeps, in file order, the key of the position each record leads to and
 // the record's offset.  bk then names the current position by the first
 // record that leads to it, trying earlier positions of the game when the
 // current one has no name.
+//
+// The index is built by the first bk wherever the game stands: the replay
+// runs on the one board of the program, so the game (board, piece lists,
+// game record, side to move, castling rights, fifty-move count, the
+// engine's side and the draw score that setting a position resets) is kept
+// aside and put back afterwards.  The walk back to earlier positions stops
+// where undo stops: at the position that was set last, and never through a
+// record node that holds no move (a position set with a move number has
+// empty nodes below it).
 #include <cstdlib>
 #include <cstring>
 
 #include "book/book.h"
 #include "shell/output.h"
 #include "shell/settings.h"
+#include "shell/shell.h"
 
 int eco_state = 1;
 
@@ -93,21 +103,44 @@ int find_key(uint32_t key) {
     return -1;
 }
 
-// The standard initial position with White to move (what its key stands
-// for: pieces and side to move).
-int at_initial_position() {
-    static constexpr uint8_t back[8] = {ROOK, KNIGHT, BISHOP, QUEEN, KING, BISHOP, KNIGHT, ROOK};
-    if (side != WHITE)
-        return 0;
-    for (int file = 0; file < 8; file++) {
-        if (board[A1 + file] != (back[file] | WHITE) || board[A2 + file] != (PAWN | WHITE) ||
-            board[A7 + file] != (PAWN | BLACK) || board[A8 + file] != (back[file] | BLACK))
-            return 0;
-        for (int rank = 2; rank < 6; rank++)
-            if (board[A1 + file + 10 * rank] != EMPTY)
-                return 0;
-    }
-    return 1;
+// The game kept aside while the index is built.
+struct tsaved_game {
+    uint8_t board[120];
+    tplistnode plist[120];
+    tgamenode G[game_stack_size];
+    uint8_t side;
+    int32_t gamecnt, ply, depth, machine, draw_score;
+};
+tsaved_game saved;
+
+void save_game() {
+    memcpy(saved.board, board, sizeof board);
+    memcpy(saved.plist, plist, sizeof plist);
+    memcpy(saved.G, G, sizeof G);
+    saved.side = side;
+    saved.gamecnt = gamecnt;
+    saved.ply = ply;
+    saved.depth = depth;
+    saved.machine = settings.machine;
+    saved.draw_score = draw_score;
+}
+
+void restore_game() {
+    memcpy(board, saved.board, sizeof board);
+    memcpy(plist, saved.plist, sizeof plist);
+    memcpy(G, saved.G, sizeof G);
+    side = saved.side;
+    gamecnt = saved.gamecnt;
+    ply = saved.ply;
+    depth = saved.depth;
+    settings.machine = saved.machine;
+    draw_score = saved.draw_score;
+}
+
+// The lowest position of the game that the walk back may reach: the one
+// after the first move, and not below the position that was set last.
+int lowest_named() {
+    return base_gamecnt > 1 ? base_gamecnt : 1;
 }
 
 void print_record(int i) {
@@ -157,38 +190,37 @@ void book_listing(int primary, const tmove *moves, int count) {
 
 void bk(const tmove *moves, int count) {
     // 1. The opening's name.
-    if (eco_file && eco_state != 0) {
-        if (eco_state == 1 && gamecnt == 0) {
-            if (at_initial_position()) {
-                if (!eco_index)
-                    eco_index = static_cast<teco *>(malloc(eco_index_size * sizeof(teco)));
-                if (!eco_index) {
-                    printf(" telluser cannot alloc memory for ECO\n");
-                    eco_state = 0;
-                } else {
-                    printf("telluser creating ECO index, please wait\n");
-                    build_index();
-                    printf(" parsed %i ECO records\n", eco_count);
-                    eco_state = 2;
-                }
-                set_fen(start_fen);
-            }
-        } else if (gamecnt > 0 && eco_state == 2) {
-            static tmove taken[game_stack_size];
-            int back = 0;
-            int found = find_key(G[gamecnt].hash);
-            while (found < 0 && gamecnt > 1) {
-                taken[back++] = G[gamecnt - 1].m;
-                unmake_move(G[gamecnt - 1].m);
-                found = find_key(G[gamecnt].hash);
-            }
-            while (back > 0)
-                make_move(taken[--back]);
-            if (found < 0)
-                printf(" no eco found\n");
-            else
-                print_record(found);
+    if (eco_file && eco_state == 1) {
+        if (!eco_index)
+            eco_index = static_cast<teco *>(malloc(eco_index_size * sizeof(teco)));
+        if (!eco_index) {
+            printf(" telluser cannot alloc memory for ECO\n");
+            eco_state = 0;
+        } else {
+            printf("telluser creating ECO index, please wait\n");
+            save_game();
+            build_index();
+            restore_game();
+            printf(" parsed %i ECO records\n", eco_count);
+            eco_state = 2;
         }
+    }
+    if (eco_file && eco_state == 2 && gamecnt > 0) {
+        static tmove taken[game_stack_size];
+        int back = 0;
+        const int lowest = lowest_named();
+        int found = find_key(G[gamecnt].hash);
+        while (found < 0 && gamecnt > lowest && G[gamecnt - 1].m.from != 0) {
+            taken[back++] = G[gamecnt - 1].m;
+            unmake_move(G[gamecnt - 1].m);
+            found = find_key(G[gamecnt].hash);
+        }
+        while (back > 0)
+            make_move(taken[--back]);
+        if (found < 0)
+            printf(" no eco found\n");
+        else
+            print_record(found);
     }
 
     // 2. The books.

@@ -198,6 +198,7 @@ tmove root_search()
     learn_depth = 0;
     learn_score = 0;
     nodes = 0;
+    start_poll_pacing();
     root_move_index = 0;
     pv[0][0].from = 0;
     allocate_time();

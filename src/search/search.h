@@ -150,7 +150,15 @@ extern int32_t poll_interval;        // nodes between input polls
 extern uint64_t nodes_at_poll;
 extern int32_t time_at_poll;
 
+// The poll interval's first value at every search, and its upper bound
+// (about a second of searching at a million nodes per second).
+inline constexpr int32_t first_poll_interval = 4000;
+inline constexpr int32_t max_poll_interval = 1000000;
+
 int32_t clock_now();
+// Start the input poll's pacing afresh: first interval, no poll yet.  The
+// root search calls it before its first node.
+void start_poll_pacing();
 void allocate_time();
 int keep_iterating();
 void node_checks();

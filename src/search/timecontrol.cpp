@@ -4,6 +4,7 @@
 //
 // All times are centiseconds.  At an easy level the clock counts nodes, so
 // every limit becomes a node budget.
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 
@@ -15,13 +16,26 @@
 int32_t search_start = 0;
 int32_t soft_limit = 0;
 int32_t time_check_interval = 2000;
-int32_t poll_interval = 4000;
+int32_t poll_interval = first_poll_interval;
 uint64_t nodes_at_poll = 0;
 int32_t time_at_poll = 0;
 
 // The poll interval adapts by a tenth per poll; below this it could no
 // longer grow again (9 * 11 / 10 == 9), so it is kept at least here.
 static constexpr int32_t min_poll_interval = 10;
+
+// Every search starts the poll's pacing afresh.  Carried over, it drifted:
+// the first poll of each search came less than a second after the last poll
+// of the one before and grew the interval by a tenth, so a run of quick
+// moves grew it without end (and the count of the last poll, left from a
+// longer search, put off the first polls of the next).  An analysis after
+// such a run saw its input only minutes later.
+void start_poll_pacing()
+{
+    poll_interval = first_poll_interval;
+    nodes_at_poll = 0;
+    time_at_poll = clock_now();
+}
 
 int32_t clock_now()
 {
@@ -44,53 +58,69 @@ static bool verbose()
     return settings.post && settings.xboard < 2;
 }
 
+// A 64-bit value brought into the signed 32-bit range.
+static int32_t clamp32(int64_t v)
+{
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+}
+
 // Moves in a time (mode 0): the soft limit is the remaining time spread over
 // the moves still to play plus a share of the increment; the hard limit is a
 // multiple of one move's time, lower when the clock runs short.
+//
+// The arithmetic is 64-bit: a front end may send any clock, control or
+// increment the 32-bit fields hold, and their products (2 x moves, 18 x a
+// move's time, 400 x the increment) do not fit 32 bits.  The rules compare
+// c - 100 x inc and 200 x inc unsigned, so that an increment larger than a
+// hundredth of the clock never triggers the cut of the hard limit; the same
+// reading holds here for every value.  A negative clock or increment counts
+// as 0.  The limits come out within the 32-bit range and, with time on the
+// clock, within it.
 static void allocate_moves_in_time()
 {
-    int32_t c = engine_clock;
-    int32_t inc = settings.increment;
-    int32_t g = gamecnt;
-    int32_t span;
+    const int64_t c = engine_clock > 0 ? engine_clock : 0;
+    const int64_t inc = settings.increment > 0 ? settings.increment : 0;
+    const int64_t g = gamecnt;
+    int64_t span;
     if (settings.moves_per_control != 0)
-        span = 2 * settings.moves_per_control;
+        span = 2 * static_cast<int64_t>(settings.moves_per_control);
     else
         span = (G[gamecnt].mtrl + G[gamecnt].xmtrl) / 800 + g + (g < 120 ? 60 - g / 4 : 30);
     if (span <= 0)
         span = 1;
 
-    int32_t share = 0;
+    int64_t share = 0;
     if (inc != 0) {
-        uint32_t q = static_cast<uint32_t>(c) / static_cast<uint32_t>(inc);
+        const int64_t q = c / inc;
         if (q >= 1600)
             share = 60 * inc;
         else if (q <= 400)
             share = 10 * inc;
         else
-            share = static_cast<int32_t>((q / 8 - 20) * static_cast<uint32_t>(inc) / 3);
+            share = (q / 8 - 20) * inc / 3;
         if (share != 0 && verbose())
-            std::printf("    -> increment adds %g s to soft time limit\n", share * 0.01);
+            std::printf("    -> increment adds %g s to soft time limit\n", clamp32(share) * 0.01);
     }
 
-    soft_limit = share + c / (span - (g % span) + 4);
+    int64_t soft = share + c / (span - (g % span) + 4);
     if (settings.ponder != 0)
-        soft_limit += soft_limit / 8;
+        soft += soft / 8;
     if (inc == 0) {
         if (c < 150)
-            soft_limit -= soft_limit / 2;
+            soft -= soft / 2;
         else if (c < 600)
-            soft_limit -= soft_limit / 4;
+            soft -= soft / 4;
     }
+    soft_limit = clamp32(soft);
     if (verbose())
         std::printf("    -> soft time limit %g s\n", soft_limit * 0.01);
 
-    int32_t hard = c / (span + 1);
+    int64_t hard = c / (span + 1);
     hard *= c < 150 ? 3 : c < 300 ? 6 : c < 600 ? 12 : 18;
     hard += 400 * inc;
-    uint32_t room = static_cast<uint32_t>(c) - 100u * static_cast<uint32_t>(inc);
-    if (static_cast<uint32_t>(hard) > room) {
-        if (static_cast<uint32_t>(c) > 200u * static_cast<uint32_t>(inc))
+    const int64_t room = c - 100 * inc;
+    if (room >= 0 && hard > room) {
+        if (c > 200 * inc)
             hard = c - 100 * inc;
         else
             hard = c / 2;
@@ -99,13 +129,13 @@ static void allocate_moves_in_time()
         hard = 25;
     // Never plan to use the whole clock.  With less than a quarter second
     // left the floor of 25 would exceed the clock, and with a clock below
-    // one increment the unsigned room above wraps and lets the increment's
+    // one increment the room above is negative and lets the increment's
     // 400 x inc through: both lose on time.  An eighth of the clock stays in
     // reserve, which the rules above already keep whenever the clock is
     // healthy, so normal controls are unchanged.
     if (c > 0 && hard > c - c / 8)
         hard = c - c / 8 > 0 ? c - c / 8 : 1;
-    settings.time_budget = hard;
+    settings.time_budget = clamp32(hard);
     if (verbose())
         std::printf("    -> hard time limit %g s\n", settings.time_budget * 0.01);
 }
@@ -116,7 +146,7 @@ void allocate_time()
     if (settings.time_mode == 0)
         allocate_moves_in_time();
     else if (settings.time_mode == 1)
-        soft_limit = settings.time_budget / 3 - time_reduce + time_increase;
+        soft_limit = clamp32(static_cast<int64_t>(settings.time_budget) / 3 - time_reduce + time_increase);
     if (soft_limit < 1)
         soft_limit = 1;
 }
@@ -159,15 +189,17 @@ void node_checks()
     // remaining time are used.
     if ((settings.time_mode == 0 || settings.time_mode == 2) && !settings.analyze &&
         at_multiple(nodes, time_check_interval)) {
-        int32_t budget = settings.time_budget;
-        int32_t remaining = search_start + budget - clock_now();
+        // In 64 bits: a fixed time near the top of the 32-bit range would
+        // wrap the end of the search around and stop it at once.
+        const int64_t budget = settings.time_budget;
+        const int64_t remaining = static_cast<int64_t>(search_start) + budget - clock_now();
         if (remaining < 0) {
             if (settings.ponder < 2)
                 abort_search = 2;
             else
                 settings.ponder = 3;
         } else if (remaining != budget) {
-            int64_t n = static_cast<int64_t>(nodes) * remaining / (budget - remaining) * 2 / 3;
+            const __int128 n = static_cast<__int128>(nodes) * remaining / (budget - remaining) * 2 / 3;
             time_check_interval = n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
         }
         int64_t most = 5 * static_cast<int64_t>(budget);
@@ -182,12 +214,13 @@ void node_checks()
         int32_t t = clock_now();
         if (t == time_at_poll)
             t++;
-        if (t - time_at_poll < 100)
-            poll_interval = static_cast<int32_t>(static_cast<int64_t>(poll_interval) * 11 / 10);
-        else
-            poll_interval = poll_interval * 10 / 11;
-        if (poll_interval < min_poll_interval)
-            poll_interval = min_poll_interval;
+        int64_t next = static_cast<int64_t>(poll_interval);
+        next = static_cast<int64_t>(t) - time_at_poll < 100 ? next * 11 / 10 : next * 10 / 11;
+        if (next > max_poll_interval)
+            next = max_poll_interval;
+        if (next < min_poll_interval)
+            next = min_poll_interval;
+        poll_interval = static_cast<int32_t>(next);
         time_at_poll = t;
         if (settings.xboard == 0 && settings.post)
             show_progress(root_moves, root_move_index, root_move_count);

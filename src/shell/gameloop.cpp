@@ -94,7 +94,10 @@ static void start_pondering() {
         if (post)
             printf("Done.\n");
     }
-    if (game_stack_full())
+    // The ponder search runs from the position after the expected reply,
+    // and a search needs the record below its limit: with one node of room
+    // left there is nothing to ponder on.
+    if (gamecnt + 1 >= game_stack_limit)
         return;
     // Play the list's own record of the move, so that the ponder-hit test
     // compares like with like.
@@ -115,6 +118,14 @@ static void start_pondering() {
 
 void engine_turn() {
     if (game_stack_full()) {
+        // A ponder move that filled the record is taken back first: the
+        // opponent is to move again, and the ponder state must not outlive
+        // the ponder search (the interpreter would keep every line for it).
+        if (settings.ponder >= 2) {
+            settings.ponder = 1;
+            unmake_move(ponder_move);
+            return;
+        }
         // The game record is full: the search would have no room left.
         printf("telluser Vantrel: game too long, the engine stops playing\n");
         settings.machine = 0;

@@ -1,7 +1,27 @@
 // The ECO index and the bk command.
 #include "fixture.h"
+#include "shell/shell.h"
 
 namespace {
+
+// The FEN of the current position as the fen command prints it.
+std::string fen_text() {
+    testing::internal::CaptureStdout();
+    print_fen();
+    fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+// What bk prints up to the book part.
+std::string bk_names() {
+    tmove list[max_moves];
+    int n = legal_moves(list);
+    testing::internal::CaptureStdout();
+    bk(list, n);
+    fflush(stdout);
+    std::string out = testing::internal::GetCapturedStdout();
+    return out.substr(0, out.find(" primary book moves"));
+}
 
 const char *eco_text =
     "file header, ignored up to the first bracket\n"
@@ -52,11 +72,10 @@ protected:
 };
 
 TEST_F(Eco, IndexAndNames) {
-    // Moves before the index exists: nothing is named yet.
-    EXPECT_EQ(bk_after("e4"), "");
-    EXPECT_EQ(bk_after(""), "telluser creating ECO index, please wait\n parsed 6 ECO records\n");
+    // The first bk builds the index wherever the game stands, and names it.
+    EXPECT_EQ(bk_after("e4"), "telluser creating ECO index, please wait\n parsed 6 ECO records\n B00 King's Pawn\n");
     EXPECT_EQ(eco_state, 2);
-    EXPECT_EQ(bk_after(""), "");   // built once
+    EXPECT_EQ(bk_after(""), "");   // built once; the initial position has no name
     struct {
         const char *moves, *name;
     } cases[] = {
@@ -75,16 +94,79 @@ TEST_F(Eco, IndexAndNames) {
         EXPECT_EQ(bk_after(c.moves), c.name) << c.moves;
 }
 
-TEST_F(Eco, NotAtTheInitialPosition) {
-    ASSERT_EQ(set_fen("4k3/8/8/8/8/8/8/4K3 w - - 0 1"), 0);
-    tmove list[max_moves];
-    int n = legal_moves(list);
-    testing::internal::CaptureStdout();
-    bk(list, n);
-    fflush(stdout);
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, " primary book moves\n   no move found\n secondary book moves\n   no move found\n0F4k55K3 \n");
-    EXPECT_EQ(eco_state, 1);
+// The first bk builds the index from the initial position and puts the
+// game back exactly: board, record, side, castling rights, fifty-move
+// count, the engine's side and the draw score.
+TEST_F(Eco, BuiltAnywhereLeavesTheGameAsItWas) {
+    struct {
+        const char *fen, *moves, *name;
+    } cases[] = {
+        {start_fen, "e4 e5 Nf3 Nc6", " C40 King's Knight Opening\n"},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", "", ""},
+        // The initial pieces with other rights and counters.
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w Kq - 7 1", "", ""},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w Kq - 7 12", "", " no eco found\n"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b - - 3 1", "", " no eco found\n"},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "", " no eco found\n"},
+    };
+    for (auto &c : cases) {
+        open_data_in(dir);      // the index is not built yet
+        ASSERT_EQ(set_position(c.fen), 0) << c.fen;
+        if (*c.moves)
+            play(c.moves);
+        settings.machine = BLACK;
+        draw_score = -20;
+        const std::string fen = fen_text();
+        const int count = gamecnt;
+        tmove record[16];
+        for (int i = 0; i < count && i < 16; i++)
+            record[i] = G[i].m;
+        EXPECT_EQ(bk_names(), std::string("telluser creating ECO index, please wait\n parsed 6 ECO records\n") + c.name)
+            << c.fen;
+        EXPECT_EQ(eco_state, 2);
+        EXPECT_EQ(fen_text(), fen) << c.fen;
+        EXPECT_TRUE(board_ok()) << c.fen;
+        ASSERT_EQ(gamecnt, count) << c.fen;
+        for (int i = 0; i < count && i < 16; i++)
+            EXPECT_TRUE(same_move(G[i].m, record[i], 1)) << c.fen << " " << i;
+        EXPECT_EQ(settings.machine, BLACK);
+        EXPECT_EQ(draw_score, -20);
+    }
+}
+
+// The walk back to earlier positions stops where undo stops: at the
+// position set last, never through the empty record nodes below a set
+// move number or the made-up double step of an en-passant square.
+TEST_F(Eco, WalkBackStopsAtTheSetPosition) {
+    bk_after("");       // build the index
+    ASSERT_EQ(eco_state, 2);
+    struct {
+        const char *fen, *moves, *name;
+    } cases[] = {
+        {"4k3/8/8/8/8/8/8/N3K3 w - - 0 20", "", " no eco found\n"},
+        {"4k3/8/8/8/8/8/8/N3K3 w - - 0 20", "Nb3 Kd7", " no eco found\n"},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "", " no eco found\n"},
+        {"4k3/8/8/3pP3/8/8/8/4K3 b - - 0 30", "", " no eco found\n"},
+        // Set after 1.e4: the set position itself is named, nothing below it.
+        {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", "c5 a3", " B00 King's Pawn\n"},
+    };
+    for (auto &c : cases) {
+        ASSERT_EQ(set_position(c.fen), 0) << c.fen;
+        if (*c.moves)
+            play(c.moves);
+        const std::string fen = fen_text();
+        const int count = gamecnt;
+        EXPECT_EQ(bk_names(), c.name) << c.fen;
+        EXPECT_EQ(fen_text(), fen) << c.fen;
+        EXPECT_EQ(gamecnt, count) << c.fen;
+        EXPECT_TRUE(board_ok()) << c.fen;
+        // No castling appears from rights taken from below the set position.
+        tmove list[max_moves];
+        int n = legal_moves(list);
+        for (int i = 0; i < n; i++)
+            EXPECT_TRUE(list[i].special != 1 && list[i].special != 2) << c.fen;
+    }
+    set_position(start_fen);
 }
 
 TEST_F(Eco, BookListing) {

@@ -3,6 +3,10 @@
 // count, so the tests set the "time" through `nodes`.
 #include "fixture.h"
 
+// The level command's parser (the shell's; its header clashes with the
+// fixture's set_position).
+void set_level(const char *text);
+
 namespace {
 
 class Clock : public ::testing::Test {
@@ -162,6 +166,113 @@ TEST(RootTime, FixedTimeSearchStopsAndPlaysItsBestMove)
     EXPECT_LT(nodes, 20000u);
     unmake_move(m);
     settings.easy = 0;
+}
+
+
+// The input poll's pacing.  Quick searches, each polling at its first node
+// less than a second after the last poll of the one before, used to grow
+// the interval by a tenth per search without end (and the node count of a
+// longer search's last poll put off the next one's polls): the interval
+// starts afresh at every search and stays bounded.
+TEST(PollPacing, StartsAfreshAtEverySearchAndStaysBounded)
+{
+    engine_reset(0);
+    set_position(start_fen);
+    settings.time_mode = 3;
+    settings.depth_limit = 300;
+    for (int i = 0; i < 120; i++) {
+        tmove m = root_search();
+        ASSERT_NE(m.from, 0);
+        unmake_move(m);
+        // The interval grows only with the polls of this search, whose
+        // intervals add up to at most its nodes.
+        EXPECT_LE(poll_interval, 2 * (nodes + first_poll_interval)) << "search " << i;
+        EXPECT_LE(nodes_at_poll, nodes) << "search " << i;
+    }
+
+    // Polls in quick succession at the bound: the interval stays there
+    // (no overflow on the way, which the sanitizer build would report).
+    poll_interval = max_poll_interval;
+    for (int i = 0; i < 50; i++) {
+        nodes = nodes_at_poll + static_cast<uint64_t>(poll_interval) + 1;
+        node_checks();
+        EXPECT_LE(poll_interval, max_poll_interval);
+        EXPECT_GE(poll_interval, max_poll_interval * 10 / 11);
+    }
+
+    // A search left the last poll far ahead of a new search's count: the new
+    // one still polls at its first node and again within the first interval.
+    nodes_at_poll = uint64_t(1) << 40;
+    nodes = 0;
+    start_poll_pacing();
+    EXPECT_EQ(poll_interval, first_poll_interval);
+    nodes = 1;
+    node_checks();
+    EXPECT_EQ(nodes_at_poll, 1u);
+    for (nodes = 2; nodes_at_poll == 1 && nodes < 10 * first_poll_interval; nodes++)
+        node_checks();
+    EXPECT_GT(nodes_at_poll, 1u);
+    EXPECT_LE(nodes_at_poll, 1u + first_poll_interval * 11 / 10 + 1);
+}
+
+
+// Odd clock values, as a front end may send them: the allocation is worked
+// out without overflow and stays within the 32-bit fields and the clock,
+// and a search under it plays its move (here the mate in one, after which
+// the deepening stops by itself) without a wrapped time check cutting it.
+TEST(OddClocks, SaneAllocationAndAMove)
+{
+    struct odd_case {
+        const char *level;
+        int32_t clock;      // engine_clock after the level (-1: as the level set it)
+        int mode;
+        int32_t soft, hard;
+    } cases[] = {
+        // 2 x moves does not fit 32 bits: no time per move to speak of.
+        {"99999999999 5 0\n", -1, 0, 1, 25},
+        // One move and 2^31 - 1 centiseconds: a sixth of the clock, and an
+        // eighth of it kept in reserve.
+        {"1 5 0\n", INT32_MAX, 0, INT32_MAX / 6, INT32_MAX - INT32_MAX / 8},
+        // An increment of 10^8 seconds: the share of ten increments, and the
+        // hard limit cut to the clock less its reserve.
+        {"40 5 99999999\n", -1, 0, 999999990 + 30000 / 84, 30000 - 30000 / 8},
+        {"0 5 2147483647\n", INT32_MAX, 0, INT32_MAX, INT32_MAX - INT32_MAX / 8},
+        // A flagged (negative) clock counts as empty.
+        {"40 5 0\n", -5000, 0, 1, 25},
+        // A fixed time of 10^8 seconds fills the 32-bit budget.
+        {"99999999\n", -1, 2, -1, INT32_MAX},
+    };
+    for (const odd_case &c : cases) {
+        engine_reset(0);
+        set_position("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+        printed([&c] { set_level(c.level); });
+        if (c.clock != -1)
+            engine_clock = c.clock;
+        EXPECT_EQ(settings.time_mode, c.mode) << c.level;
+        const int32_t clock = engine_clock;
+        allocate_time();
+        if (c.soft != -1) {
+            EXPECT_EQ(soft_limit, c.soft) << c.level;
+        }
+        EXPECT_GE(soft_limit, 1) << c.level;
+        EXPECT_EQ(settings.time_budget, c.hard) << c.level;
+        if (c.mode == 0 && clock > 0) {
+            EXPECT_LE(settings.time_budget, clock) << c.level;
+        }
+
+        // The search: restore what the allocation wrote, check the time
+        // often, and let it run.
+        printed([&c] { set_level(c.level); });
+        if (c.clock != -1)
+            engine_clock = c.clock;
+        time_check_interval = 50;
+        tmove m = root_search();
+        EXPECT_EQ(coord(m), "a1a8") << c.level;
+        if (c.hard > 1000) {
+            EXPECT_EQ(abort_search, 0) << c.level;
+        }
+        unmake_move(m);
+    }
 }
 
 } // namespace

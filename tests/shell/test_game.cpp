@@ -226,3 +226,27 @@ TEST(Pondering, MissTakesBothMovesBackAndAnswers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The engine's move leaves one node of room in the game record: it must not
+// ponder into the full record (the turn refused it and kept the ponder
+// state, so every later line was kept and handled again, and quit was
+// never seen).  The engine answers, waits for the opponent, refuses to go
+// on once the record is full, and quits on request.
+TEST(Pondering, FullGameRecordStillAnswersQuit) {
+    session s("-l- -b-");
+    s.send("hard\nst 1\nsetboard 8/8/8/P7/7k/8/2K5/8 w - - 0 448\ngo\n");
+    size_t moved = s.wait_for("my move is ", 0, 30);
+    ASSERT_NE(moved, std::string::npos) << s.out;
+    s.send("fen\n");
+    size_t fen = s.wait_for(" b - - ", moved, 15);     // the ponder move is not on the board
+    ASSERT_NE(fen, std::string::npos) << s.out;
+    EXPECT_NE(s.wait_for(" 448\n", fen, 15), std::string::npos) << s.out;
+    s.send("h4h5\n");
+    EXPECT_NE(s.wait_for("game too long, the engine stops playing\n", moved, 15), std::string::npos) << s.out;
+    s.send("quit\n");
+    EXPECT_EQ(s.finish(15), 0) << s.out;
+}
+
+}  // namespace

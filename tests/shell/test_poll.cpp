@@ -1,10 +1,12 @@
 // The input poll on a pipe: it counts what waits without consuming it,
 // answers 0 for an open, empty pipe, 1 once the writer has gone (so that the
-// reader meets the end), and 0 at once with polling off.
+// reader meets the end), and 0 at once with polling off; and how often a
+// search polls after a run of quick moves.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "harness.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 
@@ -40,6 +42,36 @@ TEST(Poll, PipeWithoutConsuming) {
 
     dup2(saved, 0);
     close(saved);
+}
+
+
+// A run of quick moves, then an analysis: the poll still sees the next
+// line.  (The poll's pacing used to carry over from search to search and
+// grow with every quick one, until an analysis read its input only minutes
+// later: by a tenth per search, so after these 120 searches its first poll
+// came some 4000 x 1.1^120 nodes in.)  The fixed-depth searches of the same
+// position are answered from the table almost at once.
+TEST(PollPacing, AnalysisAfterManyQuickMovesStillAnswers) {
+    using namespace shell_test;
+    session s("-l- -b-");
+    s.send("depth 3\n");
+    size_t mark = 0;
+    for (int i = 0; i < 120; i++) {
+        s.send("new\ngo\n");
+        size_t moved = s.wait_for("my move is ", mark, 30);
+        ASSERT_NE(moved, std::string::npos) << "move " << i << "\n" << s.out.substr(mark);
+        mark = moved + 1;
+    }
+    s.send("new\npost\nanalyze\n");
+    size_t start = s.wait_for("analyze mode, type 'exit' to terminate\n", mark, 30);
+    ASSERT_NE(start, std::string::npos) << s.out.substr(mark);
+    ASSERT_NE(s.wait_for("\n  6 ", start, 60), std::string::npos) << s.out.substr(start);
+    s.send("exit\nfen\n");
+    EXPECT_NE(s.wait_for("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n", start, 60),
+              std::string::npos)
+        << s.out.substr(start, 3000);
+    s.send("quit\n");
+    EXPECT_EQ(s.finish(30), 0);
 }
 
 }  // namespace
