@@ -5,7 +5,7 @@
 // `vantrel bcreate`), the ECO file (opening names) and the learning file (a
 // hash table of deep search results read and written in place).  Every
 // lookup reads the files anew; nothing of their contents is cached except
-// the ECO index, built by the first `bk` at the initial position.
+// the ECO index, built by the first `bk`, wherever the game stands.
 //
 // All binary records are read and written field by field, little-endian:
 //
