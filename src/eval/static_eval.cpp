@@ -96,8 +96,9 @@ void scan_piece(int sq, int32_t &F) {
         uint8_t &rear = (c == WHITE ? wpawn_rear : bpawn_rear)[f];
         const int rear_row = c == WHITE ? 11 - row : row;
         rear = (uint8_t)(rear_row > rear ? rear_row : rear);
-        if (board[sq + fwd - 1] != EDGE) mark(sq + fwd - 1, att_pawn, shift);
-        if (board[sq + fwd + 1] != EDGE) mark(sq + fwd + 1, att_pawn, shift);
+        // Both targets are marked, a frame cell beside an edge file too.
+        mark(sq + fwd - 1, att_pawn, shift);
+        mark(sq + fwd + 1, att_pawn, shift);
         // An advanced pawn (rank 6 or 7 seen from its side) with a free path
         // threatens to run: a danger for the other side's pieces.
         const int rel = c == WHITE ? row : 11 - row;
@@ -109,8 +110,9 @@ void scan_piece(int sq, int32_t &F) {
     }
     case KNIGHT:
         own.knights++;
-        for (int step : knight_steps)
-            if (board[sq + step] != EDGE) mark(sq + step, att_knight, shift);
+        // All eight squares, frame cells included: the king-danger count
+        // reads the knight squares around a king, which may lie on the frame.
+        for (int step : knight_steps) mark(sq + step, att_knight, shift);
         break;
     case BISHOP: {
         own.bishops++;
@@ -131,12 +133,14 @@ void scan_piece(int sq, int32_t &F) {
                 mob++;
                 x += dir;
             }
+            // The walk ends on the first occupied square, the frame included,
+            // and marks it.
+            mark(x, att_bishop, shift);
             const uint8_t hit = board[x];
             if (hit == EDGE) {
                 mob--;
                 continue;
             }
-            mark(x, att_bishop, shift);
             if ((hit & 3) == c) {
                 // An own piece gives no square; a blocked own pawn one less.
                 if ((hit & 0x7c) == PAWN && board[x + fwd] != EMPTY) mob--;
@@ -190,9 +194,9 @@ void scan_piece(int sq, int32_t &F) {
                 mark(x, att_queen, shift);
                 x += dir;
             }
+            mark(x, att_queen, shift);      // the end of the walk, the frame included
             const uint8_t hit = board[x];
             if (hit == EDGE) continue;
-            mark(x, att_queen, shift);
             if ((hit & 3) == enemy) {
                 const int t = hit & 0x7c;
                 const bool straight = i < 4;
@@ -316,13 +320,6 @@ int king_danger() {
 }
 
 #ifndef NDEBUG
-// Debug builds: the frame of the attack map holds no attacks.
-bool frame_clear() {
-    for (int sq = 0; sq < 120; sq++)
-        if (board[sq] == EDGE && attack_map[sq]) return false;
-    return true;
-}
-
 // Debug builds: the mirrored board is the real board with the ranks flipped
 // and the colours exchanged, and the square lists hold every piece.
 bool mirror_ok() {
@@ -372,13 +369,12 @@ int32_t static_eval() {
 
     // The knowledge records and the attack map are cleared first, so that an
     // evaluation that ends in a hand-over below leaves nothing of an earlier
-    // position for the search and the capture generator to read.  Only the
-    // eight ranks are cleared: no attack is ever marked on the frame, so its
-    // words stay 0 from the start of the program.
+    // position for the search and the capture generator to read.  All 120
+    // words are cleared: pawns, knights, bishops and queens mark frame cells
+    // as well (the king-danger count reads knight squares on the frame).
     reset_know(Wknow, wk);
     reset_know(Bknow, bk);
-    for (int sq = A1; sq <= A8; sq += 10) memset(&attack_map[sq], 0, 8 * sizeof attack_map[0]);
-    assert(frame_clear());
+    memset(attack_map, 0, sizeof attack_map);
 
     // 1. Endgames with knowledge of their own.
     if (T <= 1200) {

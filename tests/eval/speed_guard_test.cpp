@@ -7,7 +7,8 @@
 //
 // The fold is a sum of one hash per position, so the order in which the
 // move generator lists the children does not matter.  All 120 words of the
-// attack map go in, the frame included: no attack may ever be marked there.
+// attack map go in, the frame included: its cells carry the marks of pawns,
+// knights, bishops and queens and must be cleared by every evaluation.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -84,5 +85,5 @@ TEST_F(EvalTest, SignatureOverFixturePositionsAndTheirChildren) {
     add_file(s, "game_positions.fen");
     add_file(s, "sts_positions.fen");
     EXPECT_EQ(s.positions, 27987);
-    EXPECT_EQ(s.sum, tuning_build ? 5096472252478220065ull : 4827947293082812214ull);
+    EXPECT_EQ(s.sum, tuning_build ? 7216151290110888703ull : 2912491300192453058ull);
 }
