@@ -85,5 +85,5 @@ TEST_F(EvalTest, SignatureOverFixturePositionsAndTheirChildren) {
     add_file(s, "game_positions.fen");
     add_file(s, "sts_positions.fen");
     EXPECT_EQ(s.positions, 27987);
-    EXPECT_EQ(s.sum, tuning_build ? 7216151290110888703ull : 2912491300192453058ull);
+    EXPECT_EQ(s.sum, tuning_build ? 6571891931535703571ull : 2268231941617267926ull);
 }

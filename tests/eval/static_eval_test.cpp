@@ -77,6 +77,16 @@ const tcase cases[] = {
     // score: 4 + 175 (half the lone knight's lead given back) + king b2 11 -
     // (Black's king e8 15 + knight 5): 170.
     {"frame knight square next to a king", "4k3/8/8/8/1n6/8/1K6/8 w - - 0 1", 170, none, 14, 5},
+    // Shelter behind an own bishop: Kg1, Bg2, Pg3, no pawn on f2 or h2.  The
+    // bishop gives sh 1, the pawn two ahead of the king 1 as the bishop's
+    // follow-up (it does not need a pawn beside the bishop) and 1 on its own:
+    // sh = 3, so White's king danger 5 (g2, h2 and f2 undefended: 3; the
+    // walk on from f2 reaches b6, undefended and attacked by the queen: 2)
+    // is lowered to 4.  Black: h8, g7, f7, h7 undefended, 4, lowered by the
+    // shelter 6 / 3 to 2.  Without the follow-up (sh 2, m 2 less) the score
+    // was -2: M rises by 2 + (25 - 16) = 11, and at T = 3950 the blend passes
+    // 950/3000 of it.
+    {"king shelter behind an own bishop", "r2q2k1/5ppp/8/8/8/6P1/6B1/R2Q2K1 w - - 0 1", 2, none, 4, 2},
 };
 
 TEST_F(EvalTest, WorkedExamples) {
