@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "eval/eval.h"
+#include "eval/pawn_term.h"
 #include "eval/tables.h"
 #include "eval/terms.h"
 

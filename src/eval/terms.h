@@ -112,6 +112,5 @@ inline const uint8_t *enemy_rear(const tpass &p) { return p.black ? wpawn_rear :
 
 // The whole pass (start-of-pass terms, file terms, every piece).
 void side_pass(tpass &p);
-// Isolated and doubled pawns by file, and the term of one pawn.
+// Isolated and doubled pawns by file (the term of one pawn: pawn_term.h).
 void pawn_file_terms(tpass &p);
-void pawn_term(tpass &p, int s);
