@@ -16,7 +16,8 @@ inline int enemy_rooks_on_file(const uint8_t *B, int f) {
 }
 
 // The term of one own pawn on square s of the pass's board.  The sums are
-// kept in locals and added to the pass at the end.
+// kept in locals and added to the pass at the end.  What depends only on
+// the pawns comes from the pawn table.
 [[gnu::always_inline]] inline void pawn_term(tpass &p, int s) {
     const uint8_t *B = p.b;
     const tknow &o = *p.own;
@@ -24,19 +25,17 @@ inline int enemy_rooks_on_file(const uint8_t *B, int f) {
     const int f = file_of(s);
     const int r = row_of(s);
     const int T = total_material;
+    const tpawn_info &pi = pawn_info[p.black][hsquare_table.v[s]];
+    const int flags = pi.flags;
     int m = 0, e = 0;
 
-    // The neighbourhood of the pawn, read once.
+    // The neighbourhood of the pawn.
     const uint8_t ahead = B[s + 10];
-    const bool own_left = B[s - 1] == own_pawn, own_right = B[s + 1] == own_pawn;
-    const bool own_behind = B[s - 9] == own_pawn || B[s - 11] == own_pawn;         // defended by a pawn
-    const bool enemy_front = B[s + 9] == enemy_pawn || B[s + 11] == enemy_pawn;    // attacked by a pawn
+    const bool own_left = flags & pawn_own_left, own_right = flags & pawn_own_right;
+    const bool own_behind = flags & pawn_own_behind;
 
     // 1. Passed pawn: no enemy pawn ahead on its own or a neighbouring file.
-    const uint8_t *rear = enemy_rear(p);
-    int enemy_rearmost = rear[f - 1] > rear[f] ? rear[f - 1] : rear[f];
-    if (rear[f + 1] > enemy_rearmost) enemy_rearmost = rear[f + 1];
-    if (enemy_rearmost <= r) {
+    if (flags & pawn_passed) {
         const int b = passed_rank[r];
         int v = b;
         if (ahead == EMPTY) {
@@ -72,8 +71,7 @@ inline int enemy_rooks_on_file(const uint8_t *B, int f) {
     }
 
     // 2. Backward pawn: held back on rank 2 or 3, its advance square attacked.
-    if ((r == 3 || r == 4) && (B[s + 19] == enemy_pawn || B[s + 21] == enemy_pawn) && ahead != enemy_pawn &&
-        !own_left && !own_right && !own_behind) {
+    if (flags & pawn_backward) {
         const int w = isolated_file[f];
         int k = 0;
         if (!p.enemy_pf[f] && x.rooks) {
@@ -88,7 +86,7 @@ inline int enemy_rooks_on_file(const uint8_t *B, int f) {
     // 3. The square in front.
     bool supported_only = false;
     if (ahead == EMPTY) {
-        const int u = own_left + own_right - (B[s + 9] == enemy_pawn) - (B[s + 11] == enemy_pawn);
+        const int u = pi.u;
         if (u > 0) {
             supported_only = true;
         } else {
@@ -103,7 +101,7 @@ inline int enemy_rooks_on_file(const uint8_t *B, int f) {
             e -= 8;
         }
         if ((o.wing_q && f >= 6) || (o.wing_k && f <= 3)) m -= 12;
-        if (ahead == enemy_pawn && !p.own_pf[f - 1] && !p.own_pf[f + 1]) {
+        if (flags & pawn_blocked_alone) {
             m += 5;
             e += 8;
         }
@@ -111,7 +109,7 @@ inline int enemy_rooks_on_file(const uint8_t *B, int f) {
 
     // 4. Blocked pawns in the ending, pawns on the colour of own bishops.
     if (!supported_only) {
-        const int k = ahead == enemy_pawn ? 2 : 1;
+        const int k = (flags & pawn_blocked) ? 2 : 1;
         if (T < 1500) e -= 6 * k;
         if (o.bishop_colours & square_colour[s]) {
             if (s == D3 || s == E3 || s == D4 || s == E4) {
@@ -125,31 +123,18 @@ inline int enemy_rooks_on_file(const uint8_t *B, int f) {
     }
 
     // 5. Support from a neighbour or from behind.
-    if (own_left || own_behind) {
-        if (r <= 4) {
-            m += 2;
-            e += 2;
-        } else {
-            m += 6;
-            e += 4;
-        }
-    }
+    m += pi.m5;
+    e += pi.e5;
 
     // 6. Middlegame: outpost support, storm, placement, wing advances.
     if (T >= 3000) {
+        m += pi.m6;
         const int op = outpost_table[s] + (s == D4);
-        if (op > 0) {
-            if (own_left) m += 2 * op;
-            if (own_right) m += 2 * op;
-            if (own_behind) m += 3 * op;
-            if (enemy_front) m -= 3 * op;
-            m += 5 * op * (own_attacks(p, s) >> 5);
-        }
+        if (op > 0) m += 5 * op * (own_attacks(p, s) >> 5);
         if (o.wing_k)
             m += storm_k_table[s];
         else if (o.wing_q)
             m += storm_q_table[s];
-        m += pawn_table[s];
         if (r >= 5) {
             const int kf = file_of(p.K);
             if (o.castle_lost == 3) {
@@ -164,4 +149,3 @@ inline int enemy_rooks_on_file(const uint8_t *B, int f) {
     p.m += m;
     p.e += e;
 }
-
