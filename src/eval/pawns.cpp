@@ -9,21 +9,16 @@
 #include "eval/pawn_term.h"
 #include "eval/terms.h"
 
-// Isolated and doubled pawns, file by file (per-side pass, board of the pass).
+// Isolated and doubled pawns, file by file (per-side pass, board of the
+// pass); which files they are comes from the pawn table.
 void pawn_file_terms(tpass &p) {
     const tknow &x = *p.enemy;
     const uint8_t *pf = p.own_pf;
-    int m = 0, e = 0;
-    // Only the files between the outermost own pawns can hold any.
-    const int lo = p.own->min_pawn_file, hi = p.own->max_pawn_file;
-    for (int f = lo; f <= hi; f++) {
+    const tpawn_files &files = *pawn_files[p.black];
+    int m = -5 * files.doubled, e = -10 * files.doubled;
+    for (int j = 0; j < files.isolated; j++) {
+        const int f = files.file[j];
         const int n = pf[f];
-        if (!n) continue;
-        if (n > 1) {
-            m -= 5;
-            e -= 10;
-        }
-        if (pf[f - 1] || pf[f + 1]) continue;
         const int i = isolated_file[f];
         int v = i + x.knights * (i + 2) + 4 * p.own->bishops;
         if (!p.enemy_pf[f] && x.rooks) {

@@ -21,6 +21,7 @@ int32_t wcount, bcount;
 uint8_t wpf[10], bpf[10];
 uint8_t wpawn_rear[10], bpawn_rear[10];
 const tpawn_info *pawn_info[2];
+const tpawn_files *pawn_files[2];
 
 namespace {
 
@@ -74,6 +75,7 @@ struct tpawn_entry {
     uint8_t wpawns, bpawns;
     uint8_t wmin, wmax, bmin, bmax;     // min_pawn_file and max_pawn_file of each side
     tpawn_info info[2][64];             // each pawn on its pass's board: White's, Black's
+    tpawn_files files[2];               // White's and Black's files
 };
 constexpr int pawn_cache_entries = 512;
 constexpr uint64_t no_pawn_mask = ~0ull;
@@ -175,6 +177,13 @@ void fill_pawn_entry(tpawn_entry &t, uint64_t wmask, uint64_t bmask, int wk, int
         const bool black = c == BLACK;
         for (int sq = plist[black ? bk : wk].next; sq; sq = plist[sq].next)
             if (board[sq] == (PAWN | c)) fill_pawn_info(t, black, black ? flip_rank[sq] : sq);
+        const uint8_t *pf = black ? t.bpf : t.wpf;
+        tpawn_files &pfs = t.files[black];
+        for (int f = 1; f <= 8; f++) {
+            if (!pf[f]) continue;
+            if (pf[f] > 1) pfs.doubled++;
+            if (!pf[f - 1] && !pf[f + 1]) pfs.file[pfs.isolated++] = (uint8_t)f;
+        }
     }
 }
 
@@ -541,6 +550,8 @@ int32_t static_eval() {
     const tpawn_entry &pe = pawn_entry(wk, bk);
     pawn_info[0] = pe.info[0];
     pawn_info[1] = pe.info[1];
+    pawn_files[0] = &pe.files[0];
+    pawn_files[1] = &pe.files[1];
     memcpy(attack_map, pe.map, sizeof attack_map);
     memcpy(wpf, pe.wpf, sizeof wpf);
     memcpy(bpf, pe.bpf, sizeof bpf);

@@ -68,8 +68,16 @@ struct tpawn_info {
     int8_t m5, e5;      // support from a neighbour or from behind
     int16_t m6;         // middlegame outpost support (without the attack count) and placement
 };
+// The files of one side's pawns as the pawns alone decide them: how many
+// files hold more than one pawn, and the isolated files in order.
+struct tpawn_files {
+    uint8_t doubled;
+    uint8_t isolated;
+    uint8_t file[8];
+};
 // The pawn information of the current evaluation: White's pass, Black's pass.
 extern const tpawn_info *pawn_info[2];
+extern const tpawn_files *pawn_files[2];
 
 // Square helpers: board row (2 = rank 1 ... 9 = rank 8) and file (1 = a ... 8 = h),
 // looked up rather than divided out (the terms ask for them at every piece).
