@@ -1,9 +1,10 @@
 // Evaluation signature: the scores, both knowledge records and the attack
 // map that static_eval leaves behind, over the fixture positions and every
 // position one legal move away from them, folded into one number per
-// configuration.  The evaluation is tuned for speed in places (shortcuts
-// over the pawn structure, the attack map cleared rank by rank); any change
-// of what it computes, anywhere in these ~30000 positions, shows here.
+// configuration.  The evaluation is tuned for speed in places (a table of
+// what the pawns alone decide, the attack map started from the pawns'
+// marks); any change of what it computes, anywhere in these ~30000
+// positions, shows here.
 //
 // The fold is a sum of one hash per position, so the order in which the
 // move generator lists the children does not matter.  All 120 words of the
