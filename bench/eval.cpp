@@ -84,7 +84,9 @@ const char *const positions[] = {
     "8/5P1R/1k5P/p4p2/2p2Kp1/6P1/r1n5/8 b - - 2 78",
 };
 
-constexpr int rounds = 40;
+// Rounds over each position's children; `bench-eval N` runs N instead
+// (1 to 100000), for timings long enough to compare on a busy machine.
+int rounds = 40;
 
 double seconds_since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -121,7 +123,16 @@ double run(int64_t &sum, long &n) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+    if (argc > 1) {
+        char *end = nullptr;
+        const long n = strtol(argv[1], &end, 10);
+        if (*end != '\0' || n < 1 || n > 100000) {
+            printf("usage: bench-eval [rounds, 1 to 100000]\n");
+            return 1;
+        }
+        rounds = (int)n;
+    }
     settings_defaults();
     init_distances();
     if (!alloc_eval_cache()) {
@@ -140,9 +151,16 @@ int main() {
     const double t_on = run<cached>(sum_on, n) - t_none;
 
     printf("evaluations per run       %ld\n", n);
-    printf("cache off (static_eval)   %.0f evaluations per second\n", n / t_off);
-    printf("cache on (evaluate)       %.0f evaluations per second (first round of each position fills the cache)\n",
-           n / t_on);
+    // A loop faster than the timing noise of the move loop gets no figure.
+    if (t_off > 0)
+        printf("cache off (static_eval)   %.0f evaluations per second\n", n / t_off);
+    else
+        printf("cache off (static_eval)   below the timing noise\n");
+    if (t_on > 0)
+        printf("cache on (evaluate)       %.0f evaluations per second (first round of each position fills the cache)\n",
+               n / t_on);
+    else
+        printf("cache on (evaluate)       below the timing noise\n");
     printf("score checksum            %lld\n", (long long)(sum_off / rounds));
     return 0;
 }

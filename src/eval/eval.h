@@ -50,7 +50,10 @@ extern tknow Bknow;
 // White's attacks, the high byte Black's.  In each byte:
 //   bit 0 pawn, bit 1 knight, bit 2 bishop, bit 3 rook, bit 4 queen,
 //   bits 5..7 number of attackers (saturating at 7).  Kings do not attack in
-//   the map.
+//   the map.  Frame cells carry marks too (pawn targets, knight squares and
+//   the ends of bishop and queen walks that run into the frame); only the
+//   king-danger count reads them, for knight squares next to the king.  Any
+//   other reader must index playable squares only.
 inline constexpr uint16_t att_pawn = 1;
 inline constexpr uint16_t att_knight = 2;
 inline constexpr uint16_t att_bishop = 4;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "eval/eval.h"
+#include "eval/pawn_term.h"
 #include "eval/tables.h"
 #include "eval/terms.h"
 
@@ -288,14 +289,14 @@ void king_term(tpass &p, int s) {
             m += 3;
         }
     } else if (B[s + 10] == own_bishop) {
+        // A bishop in front of the king: a pawn beside it and a pawn ahead of
+        // it each add to the cover, the one ahead whether or not the other stands.
         sh += 1;
         m += 2;
-        if (beside_front) {
+        if (beside_front) sh += 1;
+        if (B[s + 20] == own_pawn) {
             sh += 1;
-            if (B[s + 20] == own_pawn) {
-                sh += 1;
-                m += 2;
-            }
+            m += 2;
         }
     }
     if (B[s + 20] == own_pawn) {

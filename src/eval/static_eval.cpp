@@ -20,6 +20,8 @@ uint8_t blist[64];
 int32_t wcount, bcount;
 uint8_t wpf[10], bpf[10];
 uint8_t wpawn_rear[10], bpawn_rear[10];
+const tpawn_info *pawn_info[2];
+const tpawn_files *pawn_files[2];
 
 namespace {
 
@@ -54,6 +56,159 @@ inline void add_pin(int sq) {
     if (pin_count < max_pins) pins[pin_count++] = (uint8_t)sq;
 }
 
+// ---- pawn table ----------------------------------------------------------------
+//
+// What the scan learns from the pawns alone: pawns per file, rearmost pawn
+// rows, file spans and counts, and the pawns' marks in the attack map.  It
+// depends on nothing but where the pawns of each colour stand, so it is
+// kept per pawn formation, checked by the two exact pawn masks (a pawn
+// never stands on rank 1 or 8, so a mask with those bits set marks an
+// unused slot).  The pawn marks go into the map before the pieces' marks:
+// the kind bits are ORed and the count saturates at 7, so the order of the
+// marks does not change a word, and no square holds more than two pawn
+// attacks of a side, so the pawn marks alone never saturate.
+struct tpawn_entry {
+    uint64_t wmask, bmask;              // squares (8 * rank + file) of White's and Black's pawns
+    uint16_t map[120];                  // the pawn marks of the attack map
+    uint8_t wpf[10], bpf[10];
+    uint8_t wrear[10], brear[10];
+    uint8_t wpawns, bpawns;
+    uint8_t wmin, wmax, bmin, bmax;     // min_pawn_file and max_pawn_file of each side
+    tpawn_info info[2][64];             // each pawn on its pass's board: White's, Black's
+    tpawn_files files[2];               // White's and Black's files
+};
+constexpr int pawn_cache_entries = 512;
+constexpr uint64_t no_pawn_mask = ~0ull;
+tpawn_entry pawn_cache[pawn_cache_entries];
+bool pawn_cache_ready = false;
+
+int pawn_slot(uint64_t wmask, uint64_t bmask) {
+    const uint64_t h = wmask * 0x9e3779b97f4a7c15ull ^ (bmask + 0x632be59bd9b4e019ull) * 0xc2b2ae3d27d4eb4full;
+    return (int)(h >> 55);
+}
+
+inline void pawn_mark(uint16_t *map, int sq, int shift) {
+    map[sq] = (uint16_t)((map[sq] | (att_pawn << shift)) + (att_count << shift));
+}
+
+// The pawn on square x of a pass's board: own pawns are White's code there,
+// enemy pawns Black's (Black's pass reads the real board through the rank
+// flip, colours exchanged).
+inline uint8_t pass_pawn(bool black, int x) {
+    const uint8_t code = board[black ? flip_rank[x] : x];
+    if ((code & 0x7c) != PAWN) return EMPTY;
+    return black ? (uint8_t)(code ^ 3) : code;
+}
+
+// What the pawns alone decide about the own pawn on square s of a pass's
+// board (the pass's pawn files and rearmost rows are already in t).
+void fill_pawn_info(tpawn_entry &t, bool black, int s) {
+    auto at = [black](int x) { return pass_pawn(black, x); };
+    const int f = square_file[s], r = square_row[s];
+    const uint8_t *own_pf = black ? t.bpf : t.wpf;
+    const uint8_t *rear = black ? t.wrear : t.brear;     // the enemy's rearmost rows on this board
+    const bool own_left = at(s - 1) == own_pawn, own_right = at(s + 1) == own_pawn;
+    const bool own_behind = at(s - 9) == own_pawn || at(s - 11) == own_pawn;
+    const bool enemy_front = at(s + 9) == enemy_pawn || at(s + 11) == enemy_pawn;
+    const bool blocked = at(s + 10) == enemy_pawn;
+    int flags = (own_left ? pawn_own_left : 0) | (own_right ? pawn_own_right : 0) |
+                (own_behind ? pawn_own_behind : 0) | (enemy_front ? pawn_enemy_front : 0) |
+                (blocked ? pawn_blocked : 0);
+    int enemy_rearmost = rear[f - 1] > rear[f] ? rear[f - 1] : rear[f];
+    if (rear[f + 1] > enemy_rearmost) enemy_rearmost = rear[f + 1];
+    if (enemy_rearmost <= r) flags |= pawn_passed;
+    if ((r == 3 || r == 4) && (at(s + 19) == enemy_pawn || at(s + 21) == enemy_pawn) && !blocked && !own_left &&
+        !own_right && !own_behind)
+        flags |= pawn_backward;
+    if (blocked && !own_pf[f - 1] && !own_pf[f + 1]) flags |= pawn_blocked_alone;
+    tpawn_info &pi = t.info[black][hsquare_table.v[s]];
+    pi.flags = (uint8_t)flags;
+    pi.u = (int8_t)(own_left + own_right - (at(s + 9) == enemy_pawn) - (at(s + 11) == enemy_pawn));
+    pi.m5 = pi.e5 = 0;
+    if (own_left || own_behind) {
+        pi.m5 = (int8_t)(r <= 4 ? 2 : 6);
+        pi.e5 = (int8_t)(r <= 4 ? 2 : 4);
+    }
+    int m6 = pawn_table[s];
+    const int op = outpost_table[s] + (s == D4);
+    if (op > 0) {
+        if (own_left) m6 += 2 * op;
+        if (own_right) m6 += 2 * op;
+        if (own_behind) m6 += 3 * op;
+        if (enemy_front) m6 -= 3 * op;
+    }
+    pi.m6 = (int16_t)m6;
+}
+
+// Fill an entry for the pawns of the current board.
+void fill_pawn_entry(tpawn_entry &t, uint64_t wmask, uint64_t bmask, int wk, int bk) {
+    memset(&t, 0, sizeof t);
+    t.wmask = wmask;
+    t.bmask = bmask;
+    t.wmin = t.bmin = 9;
+    for (int c = WHITE; c <= BLACK; c++) {
+        const bool white = c == WHITE;
+        const uint8_t code = (uint8_t)(PAWN | c);
+        const int fwd = white ? 10 : -10;
+        const int shift = white ? 0 : 8;
+        uint8_t *pf = white ? t.wpf : t.bpf;
+        uint8_t *rears = white ? t.wrear : t.brear;
+        uint8_t &n = white ? t.wpawns : t.bpawns;
+        uint8_t &lo = white ? t.wmin : t.bmin;
+        uint8_t &hi = white ? t.wmax : t.bmax;
+        for (int sq = plist[white ? wk : bk].next; sq; sq = plist[sq].next) {
+            if (board[sq] != code) continue;
+            n++;
+            const int f = square_file[sq];
+            const int row = square_row[sq];
+            assert(row >= 3 && row <= 8);      // no pawn on the first or last rank
+            pf[f]++;
+            lo = (uint8_t)(f < lo ? f : lo);
+            hi = (uint8_t)(f > hi ? f : hi);
+            // The rearmost pawn of the file, by its row on the other side's board.
+            const int rear_row = white ? 11 - row : row;
+            rears[f] = (uint8_t)(rear_row > rears[f] ? rear_row : rears[f]);
+            // Both targets are marked, a frame cell beside an edge file too.
+            pawn_mark(t.map, sq + fwd - 1, shift);
+            pawn_mark(t.map, sq + fwd + 1, shift);
+        }
+    }
+    for (int c = WHITE; c <= BLACK; c++) {
+        const bool black = c == BLACK;
+        for (int sq = plist[black ? bk : wk].next; sq; sq = plist[sq].next)
+            if (board[sq] == (PAWN | c)) fill_pawn_info(t, black, black ? flip_rank[sq] : sq);
+        const uint8_t *pf = black ? t.bpf : t.wpf;
+        tpawn_files &pfs = t.files[black];
+        for (int f = 1; f <= 8; f++) {
+            if (!pf[f]) continue;
+            if (pf[f] > 1) pfs.doubled++;
+            if (!pf[f - 1] && !pf[f + 1]) pfs.file[pfs.isolated++] = (uint8_t)f;
+        }
+    }
+}
+
+// The entry for the pawns of the current board, found or made.
+const tpawn_entry &pawn_entry(int wk, int bk) {
+    if (!pawn_cache_ready) {
+        for (tpawn_entry &t : pawn_cache) t.wmask = t.bmask = no_pawn_mask;
+        pawn_cache_ready = true;
+    }
+    uint64_t wmask = 0, bmask = 0;
+    for (int sq = plist[wk].next; sq; sq = plist[sq].next)
+        if (board[sq] == (PAWN | WHITE)) wmask |= 1ull << hsquare_table.v[sq];
+    for (int sq = plist[bk].next; sq; sq = plist[sq].next)
+        if (board[sq] == (PAWN | BLACK)) bmask |= 1ull << hsquare_table.v[sq];
+    tpawn_entry &t = pawn_cache[pawn_slot(wmask, bmask)];
+    if (t.wmask != wmask || t.bmask != bmask) fill_pawn_entry(t, wmask, bmask, wk, bk);
+#ifndef NDEBUG
+    // Debug builds: a kept entry is what the pawns give now.
+    static tpawn_entry fresh;
+    fill_pawn_entry(fresh, wmask, bmask, wk, bk);
+    assert(memcmp(&fresh, &t, sizeof t) == 0);
+#endif
+    return t;
+}
+
 // Walk past an enemy piece on x along dir and report what stands next.
 inline uint8_t behind(int x, int dir) {
     int y = x + dir;
@@ -85,19 +240,9 @@ void scan_piece(int sq, int32_t &F) {
 
     switch (code & 0x7c) {
     case PAWN: {
-        own.pawns++;
-        const int f = square_file[sq];
+        // Files, spans, counts and attack marks of the pawns come from the
+        // pawn table.
         const int row = square_row[sq];
-        assert(row >= 3 && row <= 8);      // no pawn on the first or last rank
-        (c == WHITE ? wpf : bpf)[f]++;
-        own.min_pawn_file = (uint8_t)(f < own.min_pawn_file ? f : own.min_pawn_file);
-        own.max_pawn_file = (uint8_t)(f > own.max_pawn_file ? f : own.max_pawn_file);
-        // The rearmost pawn of the file, by its row on the other side's board.
-        uint8_t &rear = (c == WHITE ? wpawn_rear : bpawn_rear)[f];
-        const int rear_row = c == WHITE ? 11 - row : row;
-        rear = (uint8_t)(rear_row > rear ? rear_row : rear);
-        if (board[sq + fwd - 1] != EDGE) mark(sq + fwd - 1, att_pawn, shift);
-        if (board[sq + fwd + 1] != EDGE) mark(sq + fwd + 1, att_pawn, shift);
         // An advanced pawn (rank 6 or 7 seen from its side) with a free path
         // threatens to run: a danger for the other side's pieces.
         const int rel = c == WHITE ? row : 11 - row;
@@ -109,8 +254,9 @@ void scan_piece(int sq, int32_t &F) {
     }
     case KNIGHT:
         own.knights++;
-        for (int step : knight_steps)
-            if (board[sq + step] != EDGE) mark(sq + step, att_knight, shift);
+        // All eight squares, frame cells included: the king-danger count
+        // reads the knight squares around a king, which may lie on the frame.
+        for (int step : knight_steps) mark(sq + step, att_knight, shift);
         break;
     case BISHOP: {
         own.bishops++;
@@ -131,12 +277,14 @@ void scan_piece(int sq, int32_t &F) {
                 mob++;
                 x += dir;
             }
+            // The walk ends on the first occupied square, the frame included,
+            // and marks it.
+            mark(x, att_bishop, shift);
             const uint8_t hit = board[x];
             if (hit == EDGE) {
                 mob--;
                 continue;
             }
-            mark(x, att_bishop, shift);
             if ((hit & 3) == c) {
                 // An own piece gives no square; a blocked own pawn one less.
                 if ((hit & 0x7c) == PAWN && board[x + fwd] != EMPTY) mob--;
@@ -190,9 +338,9 @@ void scan_piece(int sq, int32_t &F) {
                 mark(x, att_queen, shift);
                 x += dir;
             }
+            mark(x, att_queen, shift);      // the end of the walk, the frame included
             const uint8_t hit = board[x];
             if (hit == EDGE) continue;
-            mark(x, att_queen, shift);
             if ((hit & 3) == enemy) {
                 const int t = hit & 0x7c;
                 const bool straight = i < 4;
@@ -316,13 +464,6 @@ int king_danger() {
 }
 
 #ifndef NDEBUG
-// Debug builds: the frame of the attack map holds no attacks.
-bool frame_clear() {
-    for (int sq = 0; sq < 120; sq++)
-        if (board[sq] == EDGE && attack_map[sq]) return false;
-    return true;
-}
-
 // Debug builds: the mirrored board is the real board with the ranks flipped
 // and the colours exchanged, and the square lists hold every piece.
 bool mirror_ok() {
@@ -372,16 +513,17 @@ int32_t static_eval() {
 
     // The knowledge records and the attack map are cleared first, so that an
     // evaluation that ends in a hand-over below leaves nothing of an earlier
-    // position for the search and the capture generator to read.  Only the
-    // eight ranks are cleared: no attack is ever marked on the frame, so its
-    // words stay 0 from the start of the program.
+    // position for the search and the capture generator to read.  All 120
+    // words are cleared: pawns, knights, bishops and queens mark frame cells
+    // as well (the king-danger count reads knight squares on the frame).
+    // Above T = 1200 no hand-over can come, and the map is overwritten by the
+    // pawn marks below.
     reset_know(Wknow, wk);
     reset_know(Bknow, bk);
-    for (int sq = A1; sq <= A8; sq += 10) memset(&attack_map[sq], 0, 8 * sizeof attack_map[0]);
-    assert(frame_clear());
 
     // 1. Endgames with knowledge of their own.
     if (T <= 1200) {
+        memset(attack_map, 0, sizeof attack_map);
         if (T == 450) {
             int32_t v = minor_pawn_score();
             if (v) return v + draw_value;
@@ -403,12 +545,25 @@ int32_t static_eval() {
         }
     }
 
-    // 2. Reset.
+    // 2. Reset.  The attack map starts with the pawns' marks; the pawn files
+    // and spans come with them from the pawn table.
+    const tpawn_entry &pe = pawn_entry(wk, bk);
+    pawn_info[0] = pe.info[0];
+    pawn_info[1] = pe.info[1];
+    pawn_files[0] = &pe.files[0];
+    pawn_files[1] = &pe.files[1];
+    memcpy(attack_map, pe.map, sizeof attack_map);
+    memcpy(wpf, pe.wpf, sizeof wpf);
+    memcpy(bpf, pe.bpf, sizeof bpf);
+    memcpy(wpawn_rear, pe.wrear, sizeof wpawn_rear);
+    memcpy(bpawn_rear, pe.brear, sizeof bpawn_rear);
+    Wknow.pawns = pe.wpawns;
+    Bknow.pawns = pe.bpawns;
+    Wknow.min_pawn_file = pe.wmin;
+    Wknow.max_pawn_file = pe.wmax;
+    Bknow.min_pawn_file = pe.bmin;
+    Bknow.max_pawn_file = pe.bmax;
     memcpy(mboard, empty_board.v, sizeof mboard);
-    memset(wpf, 0, sizeof wpf);
-    memset(bpf, 0, sizeof bpf);
-    memset(wpawn_rear, 0, sizeof wpawn_rear);
-    memset(bpawn_rear, 0, sizeof bpawn_rear);
     wlist[0] = (uint8_t)wk;
     blist[0] = flip_rank[bk];
     wcount = bcount = 1;

@@ -51,6 +51,34 @@ extern uint8_t wpf[10], bpf[10];    // pawns per file, index 1 = a ... 8 = h
 // file f exactly when the enemy's entry for f is above r.
 extern uint8_t wpawn_rear[10], bpawn_rear[10];
 
+// What the pawns alone decide about one pawn, on the board of its side's
+// pass (kept in the pawn table, static_eval.cpp), by square index
+// 8 * rank + file of that board.
+inline constexpr uint8_t pawn_own_left = 1;         // own pawn on s - 1
+inline constexpr uint8_t pawn_own_right = 2;        // own pawn on s + 1
+inline constexpr uint8_t pawn_own_behind = 4;       // own pawn on s - 9 or s - 11 (defended by a pawn)
+inline constexpr uint8_t pawn_enemy_front = 8;      // enemy pawn on s + 9 or s + 11 (attacked by a pawn)
+inline constexpr uint8_t pawn_passed = 16;          // no enemy pawn ahead on its own or a neighbouring file
+inline constexpr uint8_t pawn_backward = 32;        // backward: rank 2 or 3, advance square attacked, no support
+inline constexpr uint8_t pawn_blocked = 64;         // an enemy pawn right in front
+inline constexpr uint8_t pawn_blocked_alone = 128;  // blocked by a pawn, no own pawn on the neighbouring files
+struct tpawn_info {
+    uint8_t flags;
+    int8_t u;           // own pawns beside minus enemy pawns on s + 9 and s + 11
+    int8_t m5, e5;      // support from a neighbour or from behind
+    int16_t m6;         // middlegame outpost support (without the attack count) and placement
+};
+// The files of one side's pawns as the pawns alone decide them: how many
+// files hold more than one pawn, and the isolated files in order.
+struct tpawn_files {
+    uint8_t doubled;
+    uint8_t isolated;
+    uint8_t file[8];
+};
+// The pawn information of the current evaluation: White's pass, Black's pass.
+extern const tpawn_info *pawn_info[2];
+extern const tpawn_files *pawn_files[2];
+
 // Square helpers: board row (2 = rank 1 ... 9 = rank 8) and file (1 = a ... 8 = h),
 // looked up rather than divided out (the terms ask for them at every piece).
 constexpr tsquaremap make_square_row() {
@@ -112,6 +140,5 @@ inline const uint8_t *enemy_rear(const tpass &p) { return p.black ? wpawn_rear :
 
 // The whole pass (start-of-pass terms, file terms, every piece).
 void side_pass(tpass &p);
-// Isolated and doubled pawns by file, and the term of one pawn.
+// Isolated and doubled pawns by file (the term of one pawn: pawn_term.h).
 void pawn_file_terms(tpass &p);
-void pawn_term(tpass &p, int s);

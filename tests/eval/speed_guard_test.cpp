@@ -1,13 +1,15 @@
 // Evaluation signature: the scores, both knowledge records and the attack
 // map that static_eval leaves behind, over the fixture positions and every
 // position one legal move away from them, folded into one number per
-// configuration.  The evaluation is tuned for speed in places (shortcuts
-// over the pawn structure, the attack map cleared rank by rank); any change
-// of what it computes, anywhere in these ~30000 positions, shows here.
+// configuration.  The evaluation is tuned for speed in places (a table of
+// what the pawns alone decide, the attack map started from the pawns'
+// marks); any change of what it computes, anywhere in these ~30000
+// positions, shows here.
 //
 // The fold is a sum of one hash per position, so the order in which the
 // move generator lists the children does not matter.  All 120 words of the
-// attack map go in, the frame included: no attack may ever be marked there.
+// attack map go in, the frame included: its cells carry the marks of pawns,
+// knights, bishops and queens and must be cleared by every evaluation.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -84,5 +86,5 @@ TEST_F(EvalTest, SignatureOverFixturePositionsAndTheirChildren) {
     add_file(s, "game_positions.fen");
     add_file(s, "sts_positions.fen");
     EXPECT_EQ(s.positions, 27987);
-    EXPECT_EQ(s.sum, tuning_build ? 5096472252478220065ull : 4827947293082812214ull);
+    EXPECT_EQ(s.sum, tuning_build ? 6571891931535703571ull : 2268231941617267926ull);
 }

@@ -21,6 +21,8 @@ struct tcase {
     const char *fen;
     int static_score;           // static_eval for the side to move
     int full_score;             // evaluate (positional part + material), or none
+    int white_khung = none;     // Wknow.khung and Bknow.khung as left, or none
+    int black_khung = none;
 };
 
 const tcase cases[] = {
@@ -67,6 +69,24 @@ const tcase cases[] = {
     {"KB v K, White to move", "4k3/8/8/8/3B4/8/8/4K3 w - - 0 1", -133, by_config(178, 217)},
     {"KB v K, Black to move", "4k3/8/8/8/3B4/8/8/4K3 b - - 0 1", 133, by_config(-178, -217)},
     {"K v KB, Black to move", "4k3/8/8/3b4/8/8/8/4K3 b - - 0 1", -141, by_config(167, 209)},
+    // King danger counts knight squares on the frame.  Kb2 against Nb4: each
+    // of the eight neighbours lacks a defender (+1 each), a2 and c2 have one
+    // attacker (+1 each), the knight squares d3 (beside a3) and, beside c1,
+    // the frame cell left of a3 are attacked by the knight (+2 each): 14.
+    // Black's e8 has five neighbours on the board, none defended: 5.  The
+    // score: 4 + 175 (half the lone knight's lead given back) + king b2 11 -
+    // (Black's king e8 15 + knight 5): 170.
+    {"frame knight square next to a king", "4k3/8/8/8/1n6/8/1K6/8 w - - 0 1", 170, none, 14, 5},
+    // Shelter behind an own bishop: Kg1, Bg2, Pg3, no pawn on f2 or h2.  The
+    // bishop gives sh 1, the pawn two ahead of the king 1 as the bishop's
+    // follow-up (it does not need a pawn beside the bishop) and 1 on its own:
+    // sh = 3, so White's king danger 5 (g2, h2 and f2 undefended: 3; the
+    // walk on from f2 reaches b6, undefended and attacked by the queen: 2)
+    // is lowered to 4.  Black: h8, g7, f7, h7 undefended, 4, lowered by the
+    // shelter 6 / 3 to 2.  Without the follow-up (sh 2, m 2 less) the score
+    // was -2: M rises by 2 + (25 - 16) = 11, and at T = 3950 the blend passes
+    // 950/3000 of it.
+    {"king shelter behind an own bishop", "r2q2k1/5ppp/8/8/8/6P1/6B1/R2Q2K1 w - - 0 1", 2, none, 4, 2},
 };
 
 TEST_F(EvalTest, WorkedExamples) {
@@ -76,6 +96,10 @@ TEST_F(EvalTest, WorkedExamples) {
         EXPECT_EQ(static_eval(), c.static_score);
         // The key leaves out the fifty-move counter: empty the slot first.
         eval_cache_store(G[gamecnt].hash ^ 0x10000u, 0, 0, 0);
+        if (c.white_khung != none) {
+            EXPECT_EQ(Wknow.khung, c.white_khung);
+            EXPECT_EQ(Bknow.khung, c.black_khung);
+        }
         if (c.full_score != none) {
             EXPECT_EQ(evaluate(), c.full_score);
         }
@@ -283,6 +307,13 @@ TEST_F(EvalTest, AttackMapOfTheInitialPosition) {
     EXPECT_EQ(attack_map[D2], att_bishop | att_queen | att_knight | 3 * att_count);
     EXPECT_EQ(attack_map[F6] >> 8, att_pawn | att_knight | 3 * att_count);
     EXPECT_EQ(attack_map[E4], 0);
+    // Frame cells are marked as well: left of a2 by the knight b1 (its
+    // step +8), left of a3 by the pawn a2, below b1 by the bishop c1, whose
+    // walk towards b0 ends on the frame; right of h7 for Black's knight g8.
+    EXPECT_EQ(attack_map[A2 - 1], att_knight | att_count);
+    EXPECT_EQ(attack_map[A3 - 1], att_pawn | att_count);
+    EXPECT_EQ(attack_map[B1 - 10], att_bishop | att_count);
+    EXPECT_EQ(attack_map[H7 + 1], (att_knight | att_count) << 8);
     EXPECT_EQ(Wknow.undeveloped, 27);
     EXPECT_EQ(Bknow.undeveloped, 29);
     EXPECT_TRUE(Wknow.quiet && Bknow.quiet);

@@ -1,0 +1,151 @@
+// The term of one own pawn, kept in a header so that the per-side pass,
+// which calls it for every pawn, has it inlined.
+#pragma once
+
+#include <cstdio>
+
+#include "eval/eval.h"
+#include "eval/tables.h"
+#include "eval/terms.h"
+
+// Enemy rooks anywhere on file f of the pass's board.
+inline int enemy_rooks_on_file(const uint8_t *B, int f) {
+    int n = 0;
+    for (int sq = 20 + f; sq <= 90 + f; sq += 10) n += B[sq] == enemy_rook;
+    return n;
+}
+
+// The term of one own pawn on square s of the pass's board.  The sums are
+// kept in locals and added to the pass at the end.  What depends only on
+// the pawns comes from the pawn table.
+[[gnu::always_inline]] inline void pawn_term(tpass &p, int s) {
+    const uint8_t *B = p.b;
+    const tknow &o = *p.own;
+    const tknow &x = *p.enemy;
+    const int f = file_of(s);
+    const int r = row_of(s);
+    const int T = total_material;
+    const tpawn_info &pi = pawn_info[p.black][hsquare_table.v[s]];
+    const int flags = pi.flags;
+    int m = 0, e = 0;
+
+    // The neighbourhood of the pawn.
+    const uint8_t ahead = B[s + 10];
+    const bool own_left = flags & pawn_own_left, own_right = flags & pawn_own_right;
+    const bool own_behind = flags & pawn_own_behind;
+
+    // 1. Passed pawn: no enemy pawn ahead on its own or a neighbouring file.
+    if (flags & pawn_passed) {
+        const int b = passed_rank[r];
+        int v = b;
+        if (ahead == EMPTY) {
+            if (r == 8) {
+                if (see(s, s + 10, p.b) >= 0) v += 80;
+            } else if (r == 7) {
+                if (B[s + 20] == EMPTY && see(s, s + 10, p.b) >= 0 && see(s, s + 20, p.b) >= 0) v += 50;
+            }
+        } else if ((ahead & 3) == BLACK) {
+            v = b - b / 2;
+        }
+        if ((B[s + 20] & 3) == BLACK) v -= b / 4;
+        if (own_behind || own_left || own_right) v += 2 * b;
+        // Rooks behind the pawn: an own rook pushes it, an enemy rook holds it.
+        for (int y = s - 10;; y -= 10) {
+            const uint8_t c = B[y];
+            if (c == EMPTY || (c & 0x7c) == QUEEN) continue;
+            if (c == own_rook)
+                v += 4 + b / 2;
+            else if (c == enemy_rook)
+                v += -9 - b / 2;
+            else
+                break;
+        }
+        if (T < 3000) {
+            const int k = r - 9 + 2 * dist[p.K2][s + 10].max;
+            if (k >= 0) v += 8 + 4 * k;
+            if (dist[p.K][s + 10].max < 2) v += b;
+        }
+        e += v;
+        m += v / 2;
+        if (v && showing()) printf(" %s passed pawn = %i ... %i\n", p.tag, v / 2, v);
+    }
+
+    // 2. Backward pawn: held back on rank 2 or 3, its advance square attacked.
+    if (flags & pawn_backward) {
+        const int w = isolated_file[f];
+        int k = 0;
+        if (!p.enemy_pf[f] && x.rooks) {
+            k += (w / 2 - 2) * enemy_rooks_on_file(B, f);
+            k += x.rooks * w;
+        }
+        m += w + k / 2;
+        e += k - 15;
+        if (k && showing()) printf(" %s backward pawn = %i ... %i\n", p.tag, w + k / 2, k - 15);
+    }
+
+    // 3. The square in front.
+    bool supported_only = false;
+    if (ahead == EMPTY) {
+        const int u = pi.u;
+        if (u > 0) {
+            supported_only = true;
+        } else {
+            m += u - 4;
+            e += 2 * u - 8;
+        }
+    } else {
+        m += r - 12;
+        e += r - 12;
+        if (s == D2 || s == E2) {
+            m -= 10;
+            e -= 8;
+        }
+        if ((o.wing_q && f >= 6) || (o.wing_k && f <= 3)) m -= 12;
+        if (flags & pawn_blocked_alone) {
+            m += 5;
+            e += 8;
+        }
+    }
+
+    // 4. Blocked pawns in the ending, pawns on the colour of own bishops.
+    if (!supported_only) {
+        const int k = (flags & pawn_blocked) ? 2 : 1;
+        if (T < 1500) e -= 6 * k;
+        if (o.bishop_colours & square_colour[s]) {
+            if (s == D3 || s == E3 || s == D4 || s == E4) {
+                e -= 7 * k;
+                m -= 5 * k;
+            } else {
+                e -= 5 * k;
+                m -= 4 * k;
+            }
+        }
+    }
+
+    // 5. Support from a neighbour or from behind.
+    m += pi.m5;
+    e += pi.e5;
+
+    // 6. Middlegame: outpost support, storm, placement, wing advances.
+    if (T >= 3000) {
+        m += pi.m6;
+        const int op = outpost_table[s] + (s == D4);
+        if (op > 0) m += 5 * op * (own_attacks(p, s) >> 5);
+        if (o.wing_k)
+            m += storm_k_table[s];
+        else if (o.wing_q)
+            m += storm_q_table[s];
+        if (r >= 5) {
+            const int kf = file_of(p.K);
+            if (o.castle_lost == 3) {
+                if (f <= 2 && kf <= 3) m -= 8;
+                if (f >= 7 && kf >= 6) m -= 10;
+            } else {
+                if (f <= 2) m -= o.undeveloped;
+                if (f >= 7) m -= 4 + o.undeveloped;
+            }
+        }
+    }
+    p.m += m;
+    p.e += e;
+}
