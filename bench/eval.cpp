@@ -11,7 +11,7 @@
 
 #include "board/position.h"
 #include "eval/eval.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 namespace {
 
@@ -102,8 +102,7 @@ double run(int64_t &sum, long &n) {
     for (const char *fen : positions) {
         if (set_fen(fen) != 0) continue;
         tmove list[max_moves];
-        int count;
-        generate(list, count, attacked(plist[side].next, side ^ 3));
+        int count = legal_moves(list);
         const auto t0 = std::chrono::steady_clock::now();
         for (int r = 0; r < rounds; r++)
             for (int i = -1; i < count; i++) {

@@ -16,7 +16,7 @@
 #include "board/position.h"
 #include "eval/eval.h"
 #include "search/search.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 #include "shell/shell.h"
 
 static double wall_seconds()

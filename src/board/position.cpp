@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "board/position.h"
-#include "shell/settings.h"
 
 uint8_t board[120];             // square codes, EDGE on the frame
 uint8_t side;                   // colour to move
@@ -34,7 +33,6 @@ uint32_t compute_hash() {
 // come out as: king, then the other pieces in ascending square order.
 void init_position() {
     gamecnt = 0;
-    draw_score = 0;
     G[0].hash = compute_hash();
     G[0].rule50 = 0;
 
@@ -63,8 +61,6 @@ void init_position() {
         plist[sq].next = 0;
         last[c] = sq;
     }
-
-    settings.machine = side ^ 3;
 }
 
 // Rank and file distances of every pair of squares in 21..98; the frame

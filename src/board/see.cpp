@@ -2,7 +2,7 @@
 // square when both sides recapture with their cheapest piece and either may
 // stop at any time, worked out on paper from one scan of the board.
 #include "board/position.h"
-#include "shell/config.h"
+#include "core/config.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "eval/eval.h"
 #include "eval/terms.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 uint32_t *eval_cache = nullptr;
 int32_t show_flag = 0;

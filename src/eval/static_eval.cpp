@@ -9,7 +9,7 @@
 #include "eval/eval.h"
 #include "eval/tables.h"
 #include "eval/terms.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 tknow Wknow;
 tknow Bknow;

@@ -11,7 +11,7 @@
 
 #include "board/position.h"
 #include "eval/eval.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 // ---- configuration values ------------------------------------------------------------
 #if VANTREL_TUNE

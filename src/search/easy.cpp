@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "search/search.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 void easy_prune(tmove *moves, int &count)
 {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "shell/output.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 #include "shell/shell.h"
 
 int32_t level_base_time = 1000;

@@ -4,14 +4,14 @@
 // all other text is a comment.  A file that exists sets every key: from the
 // file, or to 0 when the file does not name it.  Only a missing file leaves
 // the built-in values.
-#include "shell/config.h"
+#include "core/config.h"
 
 #if VANTREL_TUNE
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/settings.h"
+#include "core/settings.h"
 #include "shell/shell.h"
 
 static constexpr const char *tuning_file = "vantrel.ini";

@@ -12,7 +12,7 @@
 
 #include "board/position.h"
 #include "eval/eval.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 // Set a position and the inputs the evaluation reads.
 inline bool load(const std::string &fen) {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/settings.h"
+#include "core/settings.h"
 #include "shell/shell.h"
 
 namespace {

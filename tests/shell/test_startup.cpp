@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "core/options.h"
 #include "shell/shell.h"
 
 using namespace shell_test;
