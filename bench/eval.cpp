@@ -10,8 +10,8 @@
 #include <cstdlib>
 
 #include "board/position.h"
-#include "eval/eval.h"
 #include "core/settings.h"
+#include "eval/eval.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 
 #include "work_dir.h"
 
+#include "core/settings.h"
 #include "eval/eval.h"
 #include "search/search.h"
-#include "core/settings.h"
 #include "shell/shell.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/settings.h"
 #include "eval/eval.h"
 #include "eval/terms.h"
-#include "core/settings.h"
 
 uint32_t *eval_cache = nullptr;
 int32_t show_flag = 0;

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/settings.h"
 #include "eval/eval.h"
 #include "eval/tables.h"
 #include "eval/terms.h"
-#include "core/settings.h"
 
 tknow Wknow;
 tknow Bknow;

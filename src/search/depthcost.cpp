@@ -7,8 +7,8 @@
 //
 // Castling moves are stored with from = to = a1 and without piece fields, so
 // the rules that match squares or pieces leave them alone.
-#include "search/search.h"
 #include "core/settings.h"
+#include "search/search.h"
 
 // Configuration thresholds of own / opponent material.
 static constexpr int recapture_low = tuning_build ? 900 : 1050;

@@ -11,8 +11,8 @@
 // dropped more often.
 #include <cstdlib>
 
-#include "search/search.h"
 #include "core/settings.h"
+#include "search/search.h"
 
 void easy_prune(tmove *moves, int &count)
 {

@@ -7,8 +7,8 @@
 // keeps its true distance when it is met elsewhere.
 #include <cstdlib>
 
-#include "search/search.h"
 #include "core/settings.h"
+#include "search/search.h"
 
 thashentry *hash_table = nullptr;
 uint32_t hash_age = 0;

@@ -10,9 +10,9 @@
 #include <cstdlib>
 
 #include "book/book.h"
+#include "core/settings.h"
 #include "eval/eval.h"
 #include "search/search.h"
-#include "core/settings.h"
 
 uint64_t nodes = 0;
 int32_t follow_pv = 0;

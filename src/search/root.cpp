@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "book/book.h"
-#include "search/search.h"
 #include "core/settings.h"
+#include "search/search.h"
 
 int32_t iteration = 2;
 int32_t root_score = 0;

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "search/search.h"
 #include "core/settings.h"
+#include "search/search.h"
 
 int32_t search_start = 0;
 int32_t soft_limit = 0;

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/settings.h"
 #include "search/search.h"
 #include "shell/output.h"
-#include "core/settings.h"
 #include "shell/shell.h"
 
 int32_t test_count = 0;

@@ -17,10 +17,10 @@
 #include <cstring>
 
 #include "book/book.h"
+#include "core/settings.h"
 #include "eval/eval.h"
 #include "search/search.h"
 #include "shell/output.h"
-#include "core/settings.h"
 #include "shell/shell.h"
 
 int quiet_prompt = 0;

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "book/book.h"
+#include "core/settings.h"
 #include "search/search.h"
 #include "shell/output.h"
-#include "core/settings.h"
 #include "shell/shell.h"
 
 tmove ponder_list[max_moves];   // opponent's legal moves after the engine's move

@@ -8,10 +8,10 @@
 
 #include "book/book.h"
 #include "bookgen/bookgen.h"
-#include "eval/eval.h"
-#include "search/search.h"
 #include "core/options.h"
 #include "core/settings.h"
+#include "eval/eval.h"
+#include "search/search.h"
 #include "shell/shell.h"
 
 int main(int argc, char **argv) {

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "search/search.h"
 #include "core/settings.h"
+#include "search/search.h"
 
 namespace {
 

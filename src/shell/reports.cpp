@@ -2,8 +2,8 @@
 // moves of the game (history).
 #include <cstdio>
 
-#include "shell/output.h"
 #include "core/settings.h"
+#include "shell/output.h"
 #include "shell/shell.h"
 
 int32_t level_base_time = 1000;

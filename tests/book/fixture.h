@@ -13,8 +13,8 @@
 
 #include "../common/files.h"
 #include "book/book.h"
-#include "shell/shell.h"
 #include "core/settings.h"
+#include "shell/shell.h"
 
 // A fresh folder under /tmp.
 inline std::string make_temp_dir() {

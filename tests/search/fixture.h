@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 #include "board/position.h"
+#include "core/settings.h"
 #include "eval/eval.h"
 #include "search/search.h"
-#include "core/settings.h"
 
 // The tests' search host: no input ever waits; the kinds of the thinking
 // lines the search reports are kept, one digit each, in reported_thinking.
