@@ -54,8 +54,15 @@ protected:
 TEST_F(Eco, IndexAndNames) {
     // Moves before the index exists: nothing is named yet.
     EXPECT_EQ(bk_after("e4"), "");
+    // Building the index replays every record on the board; the game's
+    // settings stay as they were (force mode stays force mode).
+    settings.machine = 0;
+    draw_score = -20;
     EXPECT_EQ(bk_after(""), "telluser creating ECO index, please wait\n parsed 6 ECO records\n");
     EXPECT_EQ(eco_state, 2);
+    EXPECT_EQ(settings.machine, 0);
+    EXPECT_EQ(draw_score, -20);
+    draw_score = 0;
     EXPECT_EQ(bk_after(""), "");   // built once
     struct {
         const char *moves, *name;
