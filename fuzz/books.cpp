@@ -15,6 +15,7 @@
 
 #include "book/book.h"
 #include "core/settings.h"
+#include "shell/shell.h"
 
 namespace {
 

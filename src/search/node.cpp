@@ -499,7 +499,7 @@ static int search_list(tmove *moves, int count, int alpha, int beta, int first)
     // Internal deepening: without a known best move, a search 2 plies
     // shallower finds one and marks it to come first.
     if (depth > 200 && count > 0) {
-        if (moves[first >= 0 ? first : select_move(moves, 0, count)].value != 30000) {
+        if (moves[first >= 0 ? first : select_move(moves, 0, count)].value != first_move_value) {
             depth -= 200;
             search_list(moves, count, alpha, beta, first);
             depth += 200;

@@ -142,6 +142,10 @@ void tt_store(int score, int alpha, int beta);
 
 // ---- move ordering (ordering.cpp) -------------------------------------------------
 
+// Ordering value of the move searched first at a node: the pv move on the
+// principal variation, else the table's move.
+inline constexpr int first_move_value = 30000;
+
 struct treply {
     uint32_t from;
     uint32_t to;
