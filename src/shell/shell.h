@@ -1,7 +1,8 @@
-// The engine shell: start-up and the command line, the command interpreter,
-// the main loop with the engine's turn and pondering, the input poll and the
-// interrupt signal, the reports (about, help, history), the tuning file, the
-// benchmark and test positions.
+// The engine shell: start-up and the command line, the data files, the
+// command interpreter, the main loop with the engine's turn and pondering,
+// the search host (input poll, thinking output, interrupt signal), the
+// reports (about, help, history), the tuning file, the benchmark and test
+// positions.
 #pragma once
 
 #include <cstdint>
