@@ -44,10 +44,6 @@ extern tsettings settings;
 // Give every settings field its start value.
 void settings_defaults();
 
-// Thinking delay at the start of a search: thinking lines are held back for
-// this many centiseconds.
-inline constexpr int32_t show_delay = 50;
-
 // ---- game state shared by the evaluation, the search and the shell --------
 
 // Score of a draw in centipawns, from the engine's point of view; whoever

@@ -6,6 +6,10 @@
 
 #include "board/position.h"
 
+// Thinking delay at the start of a search: thinking lines are held back for
+// this many centiseconds.
+inline constexpr int32_t show_delay = 50;
+
 inline constexpr int thinking_buffer_size = 1024;   // a thinking line
 inline constexpr int pv_buffer_size = 1024;         // a principal variation
 inline constexpr int progress_buffer_size = 256;    // a progress line
