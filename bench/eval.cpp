@@ -10,8 +10,8 @@
 #include <cstdlib>
 
 #include "board/position.h"
+#include "core/settings.h"
 #include "eval/eval.h"
-#include "shell/settings.h"
 
 namespace {
 
@@ -104,8 +104,7 @@ double run(int64_t &sum, long &n) {
     for (const char *fen : positions) {
         if (set_fen(fen) != 0) continue;
         tmove list[max_moves];
-        int count;
-        generate(list, count, attacked(plist[side].next, side ^ 3));
+        int count = legal_moves(list);
         const auto t0 = std::chrono::steady_clock::now();
         for (int r = 0; r < rounds; r++)
             for (int i = -1; i < count; i++) {

@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "board/position.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 namespace {
 

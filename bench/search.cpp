@@ -14,10 +14,9 @@
 #include <ctime>
 
 #include "board/position.h"
+#include "core/settings.h"
 #include "eval/eval.h"
 #include "search/search.h"
-#include "shell/settings.h"
-#include "shell/shell.h"
 
 static double wall_seconds()
 {

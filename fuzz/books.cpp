@@ -14,7 +14,8 @@
 #include <initializer_list>
 
 #include "book/book.h"
-#include "shell/settings.h"
+#include "core/settings.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -47,8 +48,7 @@ void close_all() {
 
 void ask(int store) {
     tmove list[max_moves];
-    int count = 0;
-    generate(list, count, attacked(plist[side].next, side ^ 3));
+    int count = legal_moves(list);
     int idx[book_max_found], w[book_max_found];
     pbook_lookup(list, count, idx, w);
     sbook_lookup(list, count, idx, w);
@@ -86,8 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const char *line[] = {"e2e4", "e7e5", "g1f3", "b8c6"};
     for (const char *t : line) {
         tmove list[max_moves];
-        int count = 0;
-        generate(list, count, attacked(plist[side].next, side ^ 3));
+        int count = legal_moves(list);
         const tmove *mv = parse_move(t, count, list);
         if (!mv)
             abort();

@@ -16,9 +16,9 @@
 
 #include "work_dir.h"
 
+#include "core/settings.h"
 #include "eval/eval.h"
 #include "search/search.h"
-#include "shell/settings.h"
 #include "shell/shell.h"
 
 namespace {
@@ -34,6 +34,7 @@ void quick_settings() {
 
 int setup() {
     make_fuzz_work_dir("command");
+    install_shell_host();
     if (!freopen("/dev/null", "w", stdout))
         abort();
     // "depth" alone reads its number from standard input: give it nothing.

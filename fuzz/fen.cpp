@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "board/position.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 namespace {
 

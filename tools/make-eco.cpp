@@ -44,8 +44,7 @@ std::string replay(const std::string &pgn, int &plies) {
         if (strlen(t) > static_cast<size_t>(eco_token_max))
             return "";
         tmove list[max_moves];
-        int count = 0;
-        generate(list, count, attacked(plist[side].next, side ^ 3));
+        int count = legal_moves(list);
         const tmove *m = parse_move(t, count, list);
         if (!m || gamecnt >= game_stack_size - 2)
             return "";

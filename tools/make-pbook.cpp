@@ -66,8 +66,7 @@ void add_game(double white_points, const std::string &movetext) {
         if ((*t >= '0' && *t <= '9') || *t == '.' || *t == '*' || *t == '$' || *t == '{')
             continue;
         tmove list[max_moves];
-        int count = 0;
-        generate(list, count, attacked(plist[side].next, side ^ 3));
+        int count = legal_moves(list);
         const tmove *m = parse_move(t, count, list);
         if (!m)
             return;

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "board/position.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 namespace {
 
@@ -72,7 +72,10 @@ int main(int argc, char **argv) {
         usage();
         return 1;
     }
-    if (set_fen(fen_len ? fen : start_fen)) return 1;
+    if (set_fen(fen_len ? fen : start_fen)) {
+        std::printf("Illegal position\n");
+        return 1;
+    }
 
     if (depth_arg == 0) {
         std::printf("1\n");      // the root alone
@@ -83,8 +86,7 @@ int main(int argc, char **argv) {
         return 0;
     }
     tmove list[max_moves];
-    int count;
-    generate(list, count, attacked(plist[side].next, side ^ 3));
+    int count = legal_moves(list);
     uint64_t total = 0;
     for (int i = 0; i < count; i++) {
         char text[8];

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "board/position.h"
-#include "shell/settings.h"
 
 namespace {
 
@@ -21,8 +20,8 @@ int type_of_letter(char ch) {
     }
 }
 
+// A refused text: the caller tells the user.
 int refuse() {
-    std::printf(settings.xboard ? "tellusererror Illegal position\n" : "Illegal position\n");
     return 1;
 }
 
@@ -66,7 +65,6 @@ bool material_possible(const int *count) {
 // not on its home square are dropped.
 int set_fen(const char *text) {
     if (!text) return refuse();
-    if (settings.log) std::fprintf(settings.log, "\n\nsetting position\n%s\n\n", text);
 
     // Piece placement, into a scratch board.
     uint8_t b[120];

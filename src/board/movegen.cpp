@@ -12,7 +12,6 @@
 #include <initializer_list>
 
 #include "board/position.h"
-#include "shell/settings.h"
 
 namespace {
 
@@ -395,15 +394,16 @@ int generate_side(tmove *list, int incheck) {
 // The exchange test of the quiescence generators: true when a capture (or,
 // with victim value 0, a move to an empty square) by a dearer piece loses
 // material.  Down to depth -200 the exchange evaluation decides; deeper the
-// evaluation's attack map of the opponent's half.
-inline bool bad_exchange(int from, int to, int mover_value, int victim_value) {
+// evaluation's attack map of the opponent's half.  `qdepth` is the remaining
+// depth of the quiescence node that asks.
+inline bool bad_exchange(int from, int to, int mover_value, int victim_value, int qdepth) {
     if (mover_value <= victim_value) return false;
-    if (depth >= -200) return see(from, to, board) < 0;
+    if (qdepth >= -200) return see(from, to, board) < 0;
     return side == WHITE ? (attack_map[to] >> 8) != 0 : (attack_map[to] & 0xff) != 0;
 }
 
 template <int C>
-int captures_side(tmove *list, int threshold) {
+int captures_side(tmove *list, int threshold, int qdepth) {
     int count = 0;
     constexpr int X = C ^ 3;
     constexpr int up = C == WHITE ? 10 : -10;
@@ -431,7 +431,7 @@ int captures_side(tmove *list, int threshold) {
                 const int t = s + steps[i], v = board[t];
                 if ((v & 3) != X) continue;
                 const int vv = piece_value[v >> 4];
-                if (vv < threshold || bad_exchange(s, t, mv, vv)) continue;
+                if (vv < threshold || bad_exchange(s, t, mv, vv, qdepth)) continue;
                 put(list, count, s, t, piece, v, piece, 0, mark);
             }
             continue;
@@ -444,7 +444,7 @@ int captures_side(tmove *list, int threshold) {
             const int v = board[t];
             if ((v & 3) != X) continue;
             const int vv = piece_value[v >> 4];
-            if (vv < threshold || bad_exchange(s, t, mv, vv)) continue;
+            if (vv < threshold || bad_exchange(s, t, mv, vv, qdepth)) continue;
             put(list, count, s, t, piece, v, piece, absdir(d), mark);
         }
     }
@@ -452,7 +452,7 @@ int captures_side(tmove *list, int threshold) {
 }
 
 template <int C>
-int checks_side(tmove *list) {
+int checks_side(tmove *list, int qdepth) {
     int count = 0;
     constexpr int X = C ^ 3;
     constexpr int up = C == WHITE ? 10 : -10;
@@ -500,7 +500,7 @@ int checks_side(tmove *list) {
                 if ((v & 3) == X) vv = piece_value[v >> 4];
                 else if (v == EMPTY && checksq[t] == type) vv = 0;
                 else continue;
-                if (bad_exchange(s, t, mv, vv)) continue;
+                if (bad_exchange(s, t, mv, vv, qdepth)) continue;
                 put(list, count, s, t, piece, v, piece, 0, mark);
             }
             continue;
@@ -512,12 +512,12 @@ int checks_side(tmove *list) {
             for (; board[t] == EMPTY; t += d) {
                 const int gives = checksq[t];
                 if (gives == type || (type == QUEEN && (gives == ROOK || gives == BISHOP))) {
-                    if (!bad_exchange(s, t, mv, 0)) put(list, count, s, t, piece, 0, piece, ad, mark);
+                    if (!bad_exchange(s, t, mv, 0, qdepth)) put(list, count, s, t, piece, 0, piece, ad, mark);
                 }
             }
             const int v = board[t];
             if ((v & 3) != X) continue;
-            if (bad_exchange(s, t, mv, piece_value[v >> 4])) continue;
+            if (bad_exchange(s, t, mv, piece_value[v >> 4], qdepth)) continue;
             put(list, count, s, t, piece, v, piece, ad, mark);
         }
     }
@@ -536,12 +536,12 @@ void generate(tmove *list, int &count, int incheck) {
     count = side == WHITE ? generate_side<WHITE>(list, incheck) : generate_side<BLACK>(list, incheck);
 }
 
-void generate_captures(tmove *list, int &count, int threshold) {
+void generate_captures(tmove *list, int &count, int threshold, int qdepth) {
     pin_scan();
-    count = side == WHITE ? captures_side<WHITE>(list, threshold) : captures_side<BLACK>(list, threshold);
+    count = side == WHITE ? captures_side<WHITE>(list, threshold, qdepth) : captures_side<BLACK>(list, threshold, qdepth);
 }
 
-void generate_checks(tmove *list, int &count) {
+void generate_checks(tmove *list, int &count, int qdepth) {
     pin_scan();
-    count = side == WHITE ? checks_side<WHITE>(list) : checks_side<BLACK>(list);
+    count = side == WHITE ? checks_side<WHITE>(list, qdepth) : checks_side<BLACK>(list, qdepth);
 }

@@ -4,8 +4,7 @@
 
 uint64_t perft(int d) {
     tmove list[max_moves];
-    int count;
-    generate(list, count, attacked(plist[side].next, side ^ 3));
+    int count = legal_moves(list);
     if (d <= 1) return uint64_t(count);
     uint64_t total = 0;
     for (int i = 0; i < count; i++) {

@@ -5,13 +5,13 @@
 #include <cstdlib>
 
 #include "board/position.h"
-#include "shell/settings.h"
 
 uint8_t board[120];             // square codes, EDGE on the frame
 uint8_t side;                   // colour to move
 tplistnode plist[120];          // piece lists threaded through the squares; heads at 1 and 2
 tgamenode G[game_stack_size];   // game stack; G[gamecnt] is the current position
 int32_t gamecnt;                // half-moves on the stack
+int32_t base_gamecnt = 0;       // where the game record of the position set last starts
 int32_t ply;                    // distance from the search root
 int32_t depth;                  // remaining depth in hundredths of a ply
 uint16_t attack_map[120];       // written by the evaluation, read by generate_captures
@@ -34,7 +34,6 @@ uint32_t compute_hash() {
 // come out as: king, then the other pieces in ascending square order.
 void init_position() {
     gamecnt = 0;
-    draw_score = 0;
     G[0].hash = compute_hash();
     G[0].rule50 = 0;
 
@@ -63,8 +62,6 @@ void init_position() {
         plist[sq].next = 0;
         last[c] = sq;
     }
-
-    settings.machine = side ^ 3;
 }
 
 // Rank and file distances of every pair of squares in 21..98; the frame

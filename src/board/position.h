@@ -107,6 +107,7 @@ extern uint8_t side;                    // WHITE or BLACK to move
 extern tplistnode plist[120];           // piece lists; heads at 1 (white) and 2 (black), king first
 extern tgamenode G[game_stack_size];    // game stack
 extern int32_t gamecnt;                 // half-moves on the stack; G[gamecnt] is current
+extern int32_t base_gamecnt;            // gamecnt right after the position was last set: take-backs stop there
 extern int32_t ply;                     // distance from the search root
 extern int32_t depth;                   // remaining depth, hundredths of a ply
 
@@ -131,15 +132,20 @@ void init_position();
 void init_distances();
 
 // ---- FEN and display (fen.cpp) -------------------------------------------------
-int set_fen(const char *text);          // 0 set, 1 illegal text
+// 0 set, 1 refused (the position is left as it was; the caller tells the
+// user).  Starts a new game record: gamecnt 0.
+int set_fen(const char *text);
 void print_fen();
 void show_board(char *buffer);          // buffer (>= 629 bytes) or nullptr for stdout
 inline constexpr const char *start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 // ---- move generation (movegen.cpp) -----------------------------------------------
 void generate(tmove *list, int &count, int incheck);
-void generate_captures(tmove *list, int &count, int threshold);
-void generate_checks(tmove *list, int &count);
+// The quiescence generators; `qdepth` is the remaining depth of the node
+// (down to -200 the exchange evaluation judges a capture by a dearer
+// piece, deeper the evaluation's attack map).
+void generate_captures(tmove *list, int &count, int threshold, int qdepth);
+void generate_checks(tmove *list, int &count, int qdepth);
 void add_move(tmove *list, int &count, int from, int to, int special, int newpiece);
 
 // ---- make / unmake (makemove.cpp) ------------------------------------------------
@@ -150,15 +156,34 @@ void child_hash(const tmove &m);
 // ---- attacks (attack.cpp) --------------------------------------------------------
 int attacked(int sq, int c);            // 2 piece attack, 1 only the king next to it, 0 none
 
+// The legal moves of the side to move into `list` (room for max_moves);
+// returns their number.
+inline int legal_moves(tmove *list)
+{
+    int count = 0;
+    generate(list, count, attacked(plist[side].next, side ^ 3));
+    return count;
+}
+
 // ---- notation (notation.cpp) -----------------------------------------------------
 const tmove *parse_move(const char *text, int count, const tmove *list);   // nullptr = none
 int text_names_move(const char *text, const tmove &m);
+
+// ---- move text (movetext.cpp) ------------------------------------------------------
+//
+// Each prints its text to standard output (dest nullptr) or copies it into
+// the caller's buffer of move_buffer_size bytes, so the log gets the same text.
+inline constexpr int move_buffer_size = 64;
+// Long move text followed by two blanks: "Pe2-e4  ", "Ng1xf3  ", "O-O  ".
+void move_text(const tmove &m, char *dest = nullptr);
+// Coordinate move for a front end: "e2e4 ", "e7e8q", "o-o".
+void move_coord(const tmove &m, char *dest = nullptr);
 
 // ---- exchange evaluation (see.cpp) -------------------------------------------------
 int see(int f, int t, uint8_t *b);
 
 // ---- game status (status.cpp) ------------------------------------------------------
-int game_status();                      // 0 on, 1 drawn, 2 stalemate, 3 mate
+int game_status();                      // 0 on, 1 drawn, 2 stalemate, 3 mate; changes nothing
 int repetition(int k);
 int no_material();
 

@@ -2,7 +2,8 @@
 // square when both sides recapture with their cheapest piece and either may
 // stop at any time, worked out on paper from one scan of the board.
 #include "board/position.h"
-#include "shell/config.h"
+#include "core/config.h"
+#include "core/score.h"
 
 namespace {
 
@@ -107,9 +108,9 @@ int see(int f, int t, uint8_t *b) {
     int g, alpha, beta, i, j;
     int result;
     if (white_first) {
-        g = 0; alpha = -30000; beta = 30000; i = 0; j = 0;
+        g = 0; alpha = -score_infinite; beta = score_infinite; i = 0; j = 0;
     } else {
-        g = -W.v[0]; alpha = g; beta = 30000; i = 1; j = 0;
+        g = -W.v[0]; alpha = g; beta = score_infinite; i = 1; j = 0;
         if (W.n == 1) return -alpha;
     }
     for (;;) {

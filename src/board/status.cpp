@@ -1,16 +1,12 @@
 // Game status and the draw rules: the end of the game, repetitions and
 // material too little to mate.
 #include "board/position.h"
-#include "shell/settings.h"
 
 // 0 the game goes on, 1 drawn (fifty moves, threefold repetition, no mating
 // material), 2 stalemate, 3 the side to move is mated.  The draw rules come
 // first, so a mate delivered by the fiftieth move counts as a draw.
 int game_status() {
-    if (G[gamecnt].rule50 >= 100 || repetition(2) || no_material()) {
-        if (settings.machine == 3) settings.machine = 0;     // stop a game the engine plays against itself
-        return 1;
-    }
+    if (G[gamecnt].rule50 >= 100 || repetition(2) || no_material()) return 1;
     const int chk = attacked(plist[side].next, side ^ 3);
     tmove list[max_moves];
     int count;

@@ -19,25 +19,11 @@
 #include <cstdio>
 
 #include "board/position.h"
+#include "core/score.h"
 
-// ---- data files (datafiles.cpp) ------------------------------------------
+// ---- data files (files.cpp) ----------------------------------------------
 
-// Directories given on the command line (-P, -S, -L), or nullptr.  The
-// command-line parser sets them; start-up clears them before parsing.
-extern const char *pbook_dir;
-extern const char *sbook_dir;
-extern const char *learn_dir;
-
-// Longest joined path accepted for a data file (directory, '/', name).
-// A longer one is refused with a message and the file counts as absent.
-inline constexpr int data_path_max = 255;
-
-// Full paths (kept for the run), open files (nullptr when absent) and sizes
-// in bytes (0 when absent).
-extern char *pbook_path;
-extern char *sbook_path;
-extern char *eco_path;
-extern char *learn_path;
+// Open files (nullptr when absent) and sizes in bytes (0 when absent).
 extern FILE *pbook_file;
 extern FILE *sbook_file;
 extern FILE *eco_file;
@@ -46,24 +32,28 @@ extern long pbook_size;
 extern long sbook_size;
 extern long eco_size;
 extern long learn_size;
-// Keys of the first and the last entry of the secondary book, read at
-// start-up; lookups outside [sbook_first_key, sbook_last_key] need no read.
+// Keys of the first and the last entry of the secondary book, read when it
+// is opened; lookups outside [sbook_first_key, sbook_last_key] need no read.
 extern uint32_t sbook_first_key;
 extern uint32_t sbook_last_key;
-// Number of whole 6-byte entries of the secondary book.
+// Number of whole 6-byte entries of the secondary book (0 when its keys
+// cannot be read).
 extern long sbook_entries;
 
-// Directory in which a data file is looked for: the option's directory,
-// else the environment variable's value, else "." when the bare name is
-// accessible there with `mode` (4 readable, 6 readable and writable), else
-// the default directory.  Returns a newly allocated "dir/name", or nullptr
-// (with a message) when the joined path would exceed data_path_max.
-char *data_path(const char *dir, const char *name, const char *env, const char *default_dir, int mode);
-// Locate and open the four data files, create a learning file when needed,
-// print their sizes and the missing-book message.
-void open_data_files();
-// The configuration line for the front end ("tellics set 1 ...").
-void show_configuration();
+// How opening a data file went.  A file that is not there or not readable
+// is absent.  One the readers could not handle is refused: anything that is
+// not a regular file (a FIFO would block the start, a device would never
+// end), anything larger than its format can address, and for the learning
+// file, the one file the engine writes, a symbolic link.
+enum tdata_open { data_opened, data_absent, data_not_regular, data_too_large, data_link };
+
+// Open a data file by its path (nullptr: the file is absent) for the rest
+// of the run; the books and the ECO file for reading, the learning file for
+// update.  Each notes the size of an opened file.
+tdata_open pbook_open(const char *path);
+tdata_open sbook_open(const char *path);
+tdata_open eco_open(const char *path);
+tdata_open learn_open(const char *path);
 
 // ---- books (pbook.cpp, sbook.cpp, bookmove.cpp) --------------------------
 
@@ -76,11 +66,6 @@ inline constexpr int book_max_found = 80;
 // case), and a closing space.  `buffer` needs position_string_size bytes.
 inline constexpr int position_string_size = 80;
 int position_string(char *buffer);      // returns the length
-
-// The 16-bit move code shared with the transposition table and the books:
-// from * 256 + special for castling and en passant, else from * 256 + to,
-// with `to` shifted by the promoted piece for promotions.
-uint16_t book_code(const tmove &m);
 
 // Lookups in the legal moves `moves` (count of them) of the current
 // position: fill indices[] (into `moves`) and weights[], return the number
@@ -96,7 +81,6 @@ int book_choose(const int *weights, int n, int r);
 
 // ---- learning file (learn.cpp) -------------------------------------------
 
-inline constexpr int learn_none = 32123;
 // Learned score of the current position for the remaining depth `depth`,
 // or learn_none.
 int learn_lookup();

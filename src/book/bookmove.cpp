@@ -5,8 +5,7 @@
 #include <cstring>
 
 #include "book/book.h"
-#include "shell/output.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 int book_choose(const int *weights, int n, int r) {
     int sum = 0;

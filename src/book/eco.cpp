@@ -20,9 +20,7 @@
 #include <cstring>
 
 #include "book/book.h"
-#include "shell/output.h"
-#include "shell/settings.h"
-#include "shell/shell.h"
+#include "core/settings.h"
 
 int eco_state = 1;
 
@@ -76,9 +74,7 @@ void build_index() {
             if (len == 0)
                 break;
             tmove list[max_moves];
-            int count = 0;
-            int king = plist[side].next;
-            generate(list, count, attacked(king, side ^ 3));
+            int count = legal_moves(list);
             const tmove *m = parse_move(token, count, list);
             if (!m || gamecnt >= game_stack_size - 2)
                 break;

@@ -4,7 +4,9 @@
 // access seeks first, so a store is seen by the next lookup through the
 // same stream even before the stream is flushed.
 #include "book/book.h"
-#include "shell/settings.h"
+#include "core/bytes.h"
+#include "core/score.h"
+#include "core/settings.h"
 
 namespace {
 
@@ -24,19 +26,17 @@ int read_slot(long i, tlearn &r) {
     uint8_t b[8];
     if (fseek(learn_file, i * 8, SEEK_SET) != 0 || fread(b, 1, 8, learn_file) != 8)
         return 0;
-    r.key = b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
-    r.depth = static_cast<int16_t>(b[4] | b[5] << 8);
-    r.score = static_cast<int16_t>(b[6] | b[7] << 8);
+    r.key = get_le32(b);
+    r.depth = static_cast<int16_t>(get_le16(b + 4));
+    r.score = static_cast<int16_t>(get_le16(b + 6));
     return 1;
 }
 
 int write_slot(long i, const tlearn &r) {
-    uint8_t b[8] = {
-        static_cast<uint8_t>(r.key), static_cast<uint8_t>(r.key >> 8),
-        static_cast<uint8_t>(r.key >> 16), static_cast<uint8_t>(r.key >> 24),
-        static_cast<uint8_t>(r.depth), static_cast<uint8_t>(static_cast<uint16_t>(r.depth) >> 8),
-        static_cast<uint8_t>(r.score), static_cast<uint8_t>(static_cast<uint16_t>(r.score) >> 8),
-    };
+    uint8_t b[8];
+    put_le32(b, r.key);
+    put_le16(b + 4, static_cast<uint16_t>(r.depth));
+    put_le16(b + 6, static_cast<uint16_t>(r.score));
     if (fseek(learn_file, i * 8, SEEK_SET) != 0)
         return 0;
     return fwrite(b, 1, 8, learn_file) == 8;

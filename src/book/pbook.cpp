@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "book/book.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 namespace {
 

@@ -4,27 +4,10 @@
 //
 // The search narrows [lo, hi] by at least one entry per probe, so it ends
 // after at most n probes even when a damaged file is not sorted.
+#include "board/movecode.h"
 #include "book/book.h"
-#include "shell/settings.h"
-
-uint16_t book_code(const tmove &m) {
-    if (m.special)
-        return static_cast<uint16_t>(m.from * 256 + m.special);
-    int to = m.to;
-    if (m.newpiece != m.piece) {
-        // Promotions point below (White) or above (Black) the destination,
-        // at squares the pawn cannot otherwise reach.
-        int shift = 0;
-        switch (m.newpiece & 0x70) {
-        case QUEEN: shift = 10; break;
-        case ROOK: shift = 20; break;
-        case BISHOP: shift = 30; break;
-        case KNIGHT: shift = 40; break;
-        }
-        to += (m.newpiece & 3) == WHITE ? -shift : shift;
-    }
-    return static_cast<uint16_t>(m.from * 256 + (to & 255));
-}
+#include "core/bytes.h"
+#include "core/settings.h"
 
 namespace {
 
@@ -35,8 +18,8 @@ int read_entry(long i, uint32_t &key, uint16_t &code) {
         return 0;
     if (fseek(sbook_file, i * 6, SEEK_SET) != 0 || fread(b, 1, 6, sbook_file) != 6)
         return 0;
-    key = b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
-    code = static_cast<uint16_t>(b[4] | b[5] << 8);
+    key = get_le32(b);
+    code = get_le16(b + 4);
     return 1;
 }
 
@@ -92,7 +75,7 @@ int sbook_lookup(const tmove *moves, int count, int *indices, int *weights) {
     int n = 0;
     for (; read_entry(at, k, code) && k == key; at++)
         for (int i = 0; i < count && n < book_max_found; i++)
-            if (book_code(moves[i]) == code) {
+            if (move_code(moves[i]) == code) {
                 indices[n] = i;
                 weights[n] = 100;
                 n++;

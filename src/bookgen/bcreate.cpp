@@ -14,8 +14,9 @@
 
 #include "book/book.h"
 #include "bookgen/bookgen.h"
-#include "shell/settings.h"
-#include "shell/shell.h"
+#include "core/bytes.h"
+#include "core/options.h"
+#include "core/settings.h"
 
 tbc_options bc_options;
 
@@ -95,11 +96,9 @@ int write_group(FILE *out, int n) {
     std::stable_sort(group, group + n, [](const tcell &a, const tcell &b) { return a.value > b.value; });
     uint32_t t = threshold(group[0].value);
     for (int i = 0; i < n && group[i].value >= t; i++) {
-        uint8_t e[6] = {
-            static_cast<uint8_t>(group[i].key), static_cast<uint8_t>(group[i].key >> 8),
-            static_cast<uint8_t>(group[i].key >> 16), static_cast<uint8_t>(group[i].key >> 24),
-            static_cast<uint8_t>(group[i].move), static_cast<uint8_t>(group[i].move >> 8),
-        };
+        uint8_t e[6];
+        put_le32(e, group[i].key);
+        put_le16(e + 4, group[i].move);
         if (fwrite(e, 1, 6, out) != 6)
             return 0;
     }

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "bookgen/bookgen.h"
+#include "core/bytes.h"
 
 tcell *bc_buffer = nullptr;
 int32_t bc_fill = 0;
@@ -19,25 +20,18 @@ int32_t bc_positions = 0;
 int32_t bc_failed = 0;
 
 void cell_encode(const tcell &c, uint8_t *out) {
-    out[0] = static_cast<uint8_t>(c.key);
-    out[1] = static_cast<uint8_t>(c.key >> 8);
-    out[2] = static_cast<uint8_t>(c.key >> 16);
-    out[3] = static_cast<uint8_t>(c.key >> 24);
-    out[4] = static_cast<uint8_t>(c.value);
-    out[5] = static_cast<uint8_t>(c.value >> 8);
-    out[6] = static_cast<uint8_t>(c.value >> 16);
-    out[7] = static_cast<uint8_t>(c.value >> 24);
-    out[8] = static_cast<uint8_t>(c.move);
-    out[9] = static_cast<uint8_t>(c.move >> 8);
+    put_le32(out, c.key);
+    put_le32(out + 4, c.value);
+    put_le16(out + 8, c.move);
     out[10] = 0;
     out[11] = 0;
 }
 
 tcell cell_decode(const uint8_t *in) {
     tcell c;
-    c.key = in[0] | in[1] << 8 | in[2] << 16 | static_cast<uint32_t>(in[3]) << 24;
-    c.value = in[4] | in[5] << 8 | in[6] << 16 | static_cast<uint32_t>(in[7]) << 24;
-    c.move = static_cast<uint16_t>(in[8] | in[9] << 8);
+    c.key = get_le32(in);
+    c.value = get_le32(in + 4);
+    c.move = get_le16(in + 8);
     c.reserved = 0;
     return c;
 }

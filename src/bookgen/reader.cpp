@@ -7,9 +7,10 @@
 // CR LF line ends read like the rest.
 #include <cstring>
 
+#include "board/movecode.h"
 #include "book/book.h"
 #include "bookgen/bookgen.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 FILE *bc_input = nullptr;
 uint32_t bc_white_value = 0;
@@ -150,8 +151,7 @@ int bc_read_header() {
 
 int bc_add_move(const char *text) {
     tmove list[max_moves];
-    int count = 0;
-    generate(list, count, attacked(plist[side].next, side ^ 3));
+    int count = legal_moves(list);
     const tmove *m = parse_move(text, count, list);
     if (!m)
         return 0;
@@ -160,7 +160,7 @@ int bc_add_move(const char *text) {
         tcell &cell = bc_buffer[bc_fill++];
         cell.key = G[gamecnt].hash;
         cell.value = value;
-        cell.move = book_code(*m);
+        cell.move = move_code(*m);
         cell.reserved = 0;
         bc_positions++;
         if (bc_fill >= bc_options.buffer_size)

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/settings.h"
 #include "eval/eval.h"
 #include "eval/terms.h"
-#include "shell/settings.h"
 
 uint32_t *eval_cache = nullptr;
 int32_t show_flag = 0;
@@ -43,14 +43,15 @@ int eval_cache_probe(uint32_t key, int32_t &score, int &wquiet, int &bquiet) {
 
 namespace {
 
-// A cache miss: steps 2 to 6.  Kept out of line, so that the hit path of
-// evaluate stays short.
+// A cache miss: compute the score, fade it towards a fifty-move draw, apply
+// the raise rule, store it and hand the lazy values to the search.  Kept out
+// of line, so that the hit path of evaluate stays short.
 [[gnu::noinline]] int32_t evaluate_miss(const tgamenode &node) {
-    // 2. Compute.
+    // 1. Compute.
     int32_t S = static_eval();
     int32_t D = node.mtrl - node.xmtrl;
 
-    // 3. Towards the fifty-move draw both parts shrink to nothing.  A counter
+    // 2. Towards the fifty-move draw both parts shrink to nothing.  A counter
     // past 100 (the search stops there) is held at 100, not turned negative.
     const int h = node.rule50 > 100 ? 100 : node.rule50;
     if (h > 76) {
@@ -58,7 +59,7 @@ namespace {
         D = (100 - h) * D / 24;
     }
 
-    // 4. Raise rule: with unbalanced material the positional part counts more.
+    // 3. Raise rule: with unbalanced material the positional part counts more.
     if constexpr (tuning_build) {
         const int32_t ad = D < 0 ? -D : D;
         if (ad > 200) {
@@ -67,7 +68,7 @@ namespace {
         }
     }
 
-    // 5. Store; 6. lazy values for the search.
+    // 4. Store; 5. lazy values for the search.
     eval_cache_store(node.hash, S + D, Wknow.quiet, Bknow.quiet);
     if (ply + 1 >= 0 && ply + 1 < ply_slots) {
         positional_part[ply + 1] = S;
@@ -81,7 +82,7 @@ namespace {
 int32_t evaluate() {
     const tgamenode &node = G[gamecnt];
 
-    // 1. Probe.
+    // A hit gives back the stored score and quiet flags.
     int32_t score;
     int wq, bq;
     if (eval_cache_probe(node.hash, score, wq, bq)) {

@@ -101,29 +101,29 @@ int32_t kpk_score(int K, int P, int k, int to_move) {
     const int ahead = (K % 10 == f && K > P) ? 1 : 0;
     const int n = 9 - P / 10 - (P / 10 == 3 ? 1 : 0) + ahead;   // moves to promote
 
-    // 2. The defending king is outside the square of the pawn.
+    // 1. The defending king is outside the square of the pawn.
     if (king_dist(z, k) > n - to_move + 1) return 500 + kpk_bonus - n;
 
-    // 3. The defending king catches the pawn first.
+    // 2. The defending king catches the pawn first.
     const int diag = ((k - P) % 9 == 0 || (k - P) % 11 == 0) ? 1 : 0;
     const int edge = (f == 1 || f == 8) ? 1 : 0;
     if (king_dist(P, k) + diag + to_move + 1 <= king_dist(P, K) + edge) return -99;
 
-    // 4. Rook pawn: only the attacker's king beside the file keeps the defender out.
+    // 3. Rook pawn: only the attacker's king beside the file keeps the defender out.
     if (f == 1 || f == 8) {
         if (king_dist(z, k) + to_move - 1 <= king_dist(z, K)) return -99;
         if (abs(K % 10 - f) == 1) return 400 + kpk_bonus - 2 * n;
         return -99;
     }
 
-    // 5. The attacking king in front of its pawn.
+    // 4. The attacking king in front of its pawn.
     const int x = K - P;
     if (x == 19 || x == 20 || x == 21) return 500 + kpk_bonus - 4 * n;
     if (x == 9 || x == 10 || x == 11) {
         if (P / 10 >= 6 || to_move != (k - K == 20 ? 1 : 0)) return 500 + kpk_bonus - 8 * n;
     }
 
-    // 6. The defending king blocks the pawn.
+    // 5. The defending king blocks the pawn.
     const int y = k - P;
     if (P / 10 < 8 && y == 10) return -99;
     if (P / 10 < 7) {
@@ -131,7 +131,8 @@ int32_t kpk_score(int K, int P, int k, int to_move) {
         if ((y == 19 || y == 21) && k - K == 20) return -99;
     }
 
-    // 7. The race for the key squares.
+    // 6. The race for the key squares: w > 0 when the attacking king reaches
+    // its key square first.
     int s1, s2;
     if (P / 10 >= 6) {
         s1 = P + 9;
@@ -151,7 +152,7 @@ int32_t kpk_score(int K, int P, int k, int to_move) {
         w = (a > b ? a : b) - D1 + to_move;
     }
 
-    // 8.
+    // 7. The race decides; an even race is scored by how near the kings stand.
     if (w > 0) return 400 + kpk_bonus + 4 * (w - n);
     if (w < 0) return 2 * w - 79;
     return 32 * (dist[P + 10][k].sum - dist[P + 20][K].sum);

@@ -84,22 +84,22 @@ int32_t pawn_endgame() {
         int gain = 0;
         for (int s = plist[c == WHITE ? wk : bk].next; s; s = plist[s].next) {
             if (board[s] != mine) continue;
-            // 3.1 doubled
+            // doubled
             if (++files[s % 10] > 1) gain -= 8;
-            // 3.2 stopped: blocked, or its next square held by more enemy pawns
+            // stopped: blocked, or its next square held by more enemy pawns
             const int ahead = s + d;
             const int holders = (board[s + 2 * d - 1] == theirs) + (board[s + 2 * d + 1] == theirs);
             const int beside = (board[s - 1] == mine) + (board[s + 1] == mine);
             const bool stopped = board[ahead] != EMPTY || holders > beside;
             if (stopped) gain -= 6;
-            // 3.3 unprotected pawns are targets for the enemy king
+            // unprotected pawns are targets for the enemy king
             const bool protectd = board[s - d - 1] == mine || board[s - d + 1] == mine;
             if (!protectd) {
                 const int g = dist[kx][s].max;
                 gain -= (stopped ? 4 : 2) * (8 - g);
                 if (g == 1) gain -= stopped ? 30 : 20;
             }
-            // 3.4 passed pawn and the race
+            // passed pawn and the race
             if (board[ahead] != theirs) {
                 int occupied = 0;
                 bool passed = true;
@@ -124,7 +124,7 @@ int32_t pawn_endgame() {
                     gain += (12 - n) * dist[kx][ahead].max;
                 }
             }
-            // 3.5 advanced pawns
+            // advanced pawns
             const int rank = s / 10 - 1;
             gain += 2 * (c == WHITE ? rank : 9 - rank) - 8;
         }

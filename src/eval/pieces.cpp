@@ -15,14 +15,14 @@ namespace {
 
 inline bool wing(const tpass &p) { return p.own->wing_q || p.own->wing_k; }
 
-// Start of the pass, steps 3a-3d (T >= 3000): centre formations, development
-// measure, pawn centre and castling.
+// Start of the pass while much material is on the board (T >= 3000): centre
+// formations, the development measure, the pawn centre and castling.
 void opening_terms(tpass &p) {
     const uint8_t *B = p.b;
     tknow &o = *p.own;
     int m = 0;
 
-    // 3a. Centre formations against an enemy pawn on d5.
+    // 1. Centre formations against an enemy pawn on d5.
     if (B[D5] == enemy_pawn) {
         if (B[C4] == own_pawn) {
             m += 10;
@@ -36,7 +36,7 @@ void opening_terms(tpass &p) {
         }
     }
 
-    // 3b. Development: pieces still at home.
+    // 2. Development: pieces still at home.
     int u = 0;
     if (B[A1] == own_rook && p.own_pf[1]) u += 2;
     if (B[B1] == own_knight) u += 5;
@@ -47,7 +47,7 @@ void opening_terms(tpass &p) {
     if (B[H1] == own_rook && p.own_pf[8]) u += 2;
     o.undeveloped = (uint8_t)u;
 
-    // 3c. Pawn centre.
+    // 3. Pawn centre.
     if (B[D4] == own_pawn && B[E4] == own_pawn) {
         int v = (B[D5] == enemy_pawn || B[E5] == enemy_pawn) ? 6 : 12;
         if (B[C4] == own_pawn || B[F4] == own_pawn) v += 4;
@@ -55,7 +55,7 @@ void opening_terms(tpass &p) {
         if (showing()) printf(" %s pawn center = %i\n", p.tag, v);
     }
 
-    // 3d. Castling.
+    // 4. Castling.
     const int f = file_of(p.K);
     int q = 0;
     if (f == 4 || f == 5) {

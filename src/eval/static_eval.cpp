@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/settings.h"
 #include "eval/eval.h"
 #include "eval/tables.h"
 #include "eval/terms.h"
-#include "shell/settings.h"
 
 tknow Wknow;
 tknow Bknow;
@@ -362,7 +362,7 @@ constexpr uint8_t cheaper_mask[8] = {0, 0, att_pawn, att_pawn, att_pawn | att_kn
                                      att_pawn | att_knight | att_bishop | att_rook, 0, 0};
 constexpr int16_t hung_weight[8] = {0, 8, 12, 12, 14, 16, 0, 0};
 
-// Step 6: pieces of one colour attacked by the other, on the real board.
+// Hung pieces: pieces of one colour attacked by the other, on the real board.
 template <int c>
 void hung_pieces(int32_t &F) {
     tknow &own = c == WHITE ? Wknow : Bknow;
@@ -389,7 +389,7 @@ void hung_pieces(int32_t &F) {
     if (hung > 1) own.hung = (int16_t)(own.hung + 8 * hung);
 }
 
-// Step 5: the pieces found pinned against their king or queen.
+// Pins: the pieces found pinned against their king or queen.
 void pinned_pieces(int32_t &F) {
     for (int i = 0; i < pin_count; i++) {
         const int sq = pins[i];
@@ -419,7 +419,7 @@ void pinned_pieces(int32_t &F) {
     }
 }
 
-// Step 7: attacks on the squares around a king of colour c.  Each of the
+// King danger: attacks on the squares around a king of colour c.  Each of the
 // eight directions is paired with the knight step of the same index; a
 // direction off the board is skipped together with its knight step.
 template <int c>

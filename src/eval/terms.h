@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "board/position.h"
+#include "core/settings.h"
 #include "eval/eval.h"
-#include "shell/settings.h"
 
 // ---- configuration values ------------------------------------------------------------
 #if VANTREL_TUNE

@@ -7,8 +7,8 @@
 //
 // Castling moves are stored with from = to = a1 and without piece fields, so
 // the rules that match squares or pieces leave them alone.
+#include "core/settings.h"
 #include "search/search.h"
-#include "shell/settings.h"
 
 // Configuration thresholds of own / opponent material.
 static constexpr int recapture_low = tuning_build ? 900 : 1050;
@@ -38,7 +38,7 @@ static inline tmove last_move()
     return m;
 }
 
-// 1. Check evasions: all replies to a check get one cost, lower the fewer
+// Check evasions: all replies to a check get one cost, lower the fewer
 //    replies there are and the longer the series of checks.
 void evasion_costs(tmove *moves, int count, int est, int rs)
 {
@@ -64,7 +64,7 @@ void evasion_costs(tmove *moves, int count, int est, int rs)
         moves[i].cost = static_cast<int16_t>(cost);
 }
 
-// 2. Pawn strike: an enemy pawn has just attacked a piece; when exactly one
+// Pawn strike: an enemy pawn has just attacked a piece; when exactly one
 //    move answers it (taking the pawn, or moving the attacked piece away
 //    safely), that move is extended.
 void pawn_strike_costs(tmove *moves, int count, int est, int rs)
@@ -112,7 +112,7 @@ void pawn_strike_costs(tmove *moves, int count, int est, int rs)
                 moves[i].cost = 100;
 }
 
-// 3. Pawn push: a passed pawn advancing to the sixth rank or beyond in the
+// Pawn push: a passed pawn advancing to the sixth rank or beyond in the
 //    endgame, extended the more the freer its path is.
 void pawn_push_costs(tmove *moves, int count, int est, int rs)
 {
@@ -156,7 +156,7 @@ void pawn_push_costs(tmove *moves, int count, int est, int rs)
     }
 }
 
-// 4. Recapture: taking back on the square of the last capture.
+// Recapture: taking back on the square of the last capture.
 void recapture_costs(tmove *moves, int count, int est, int rs)
 {
     const tmove last = last_move();
@@ -178,7 +178,7 @@ void recapture_costs(tmove *moves, int count, int est, int rs)
     }
 }
 
-// 5. Pawn endgame: the opponent has just taken a piece and has one piece
+// Pawn endgame: the opponent has just taken a piece and has one piece
 //    left besides pawns, while the side to move has only pawns; taking that
 //    last piece leads to a pawn ending, which is searched much deeper.
 void pawn_endgame_costs(tmove *moves, int count)

@@ -1,11 +1,18 @@
-// Easy levels: weaken the engine by dropping moves at random from a node's
-// list before they are searched.  Long, forward and knight moves go first;
-// short moves and recaptures stay more often, and the deeper the remaining
-// search, the fewer moves are dropped.
+// Easy levels: the engine plays weaker by not looking at some moves.
+//
+// Before a node searches its list, each move, from the end of the list
+// towards the front, is dropped when a random number 0..127 falls below its
+// drop value, as long as more than four moves are left.  The drop value
+// starts from the level, grows with the material on the board and with the
+// distance from the root and shrinks with the remaining depth, so the top of
+// the tree stays more complete.  Moves to the square the opponent has just
+// moved to (recaptures) and short king-distance moves are kept more often;
+// long moves, knight moves, under-promotions and moves towards the enemy are
+// dropped more often.
 #include <cstdlib>
 
+#include "core/settings.h"
 #include "search/search.h"
-#include "shell/settings.h"
 
 void easy_prune(tmove *moves, int &count)
 {

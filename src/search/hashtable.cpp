@@ -7,8 +7,8 @@
 // keeps its true distance when it is met elsewhere.
 #include <cstdlib>
 
+#include "core/settings.h"
 #include "search/search.h"
-#include "shell/settings.h"
 
 thashentry *hash_table = nullptr;
 uint32_t hash_age = 0;
@@ -41,23 +41,6 @@ const thashentry *tt_find()
             return e;
     }
     return nullptr;
-}
-
-uint16_t move_code(const tmove &m)
-{
-    uint32_t low;
-    if (m.special != 0) {
-        low = m.special;
-    } else if (m.newpiece != m.piece) {
-        // A promotion points below (White) or above (Black) the promotion
-        // square by 10 per step from queen down to knight; no pawn move of
-        // the position can reach those squares.
-        int shift = (QUEEN - (m.newpiece & 0x7c)) / 16 * 10 + 10;
-        low = (m.newpiece & 3) == WHITE ? m.to - shift : m.to + shift;
-    } else {
-        low = m.to;
-    }
-    return static_cast<uint16_t>(m.from * 256u + (low & 0xff));
 }
 
 void tt_store(int score, int alpha, int beta)
@@ -99,9 +82,9 @@ void tt_store(int score, int alpha, int beta)
 
     // 3. Mate scores are stored as seen from the root of the subtree.
     int stored = score;
-    if (score > 29900)
+    if (score > mate_found)
         stored = score + ply;
-    else if (score < -29900)
+    else if (score < -mate_found)
         stored = score - ply;
 
     // 4. Bound.

@@ -10,9 +10,9 @@
 #include <cstdlib>
 
 #include "book/book.h"
+#include "core/settings.h"
 #include "eval/eval.h"
 #include "search/search.h"
-#include "shell/settings.h"
 
 uint64_t nodes = 0;
 int32_t follow_pv = 0;
@@ -197,14 +197,14 @@ static __attribute__((noinline)) int null_move(tgamenode &n, int est, int alpha,
     } else {
         depth = 0;
         if (quiesce_captures_only)
-            generate_captures(replies, rcount, 0);
+            generate_captures(replies, rcount, 0, depth);
         else
-            generate_checks(replies, rcount);
+            generate_checks(replies, rcount, depth);
     }
     if (rcount == 0)
         v = depth == 0 ? est : alpha;
     else
-        v = -search_moves(replies, rcount, -beta, 30000);
+        v = -search_moves(replies, rcount, -beta, score_infinite);
     side ^= 3;
     gamecnt--;
     ply--;
@@ -276,10 +276,10 @@ int search(int alpha, int beta)
         }
         if (entry != nullptr) {
             int s = entry->score;
-            if (tt_depth(*entry) >= depth || (depth < 300 && std::abs(s) > 29000)) {
-                if (s > 29000)
+            if (tt_depth(*entry) >= depth || (depth < 300 && std::abs(s) > mate_zone)) {
+                if (s > mate_zone)
                     s -= ply;
-                else if (s < -29000)
+                else if (s < -mate_zone)
                     s += ply;
                 switch (tt_bound(*entry)) {
                 case 1:
@@ -341,13 +341,13 @@ int search(int alpha, int beta)
         if (est <= alpha - qs_hopeless_margin && depth <= -100)
             return alpha;
         if (quiesce_captures_only) {
-            generate_captures(moves, count, alpha - est - 100);
+            generate_captures(moves, count, alpha - est - 100, depth);
         } else {
             const tknow &enemy = side == WHITE ? Bknow : Wknow;
             if (depth > -100 && mat < 400 && enemy.khung >= 2)
-                generate_checks(moves, count);
+                generate_checks(moves, count, depth);
             else
-                generate_captures(moves, count, alpha - est - 100);
+                generate_captures(moves, count, alpha - est - 100, depth);
         }
     } else {
         // Frontier pruning on the estimate, then on the evaluation.
@@ -379,14 +379,14 @@ int search(int alpha, int beta)
                 goto cutoff;
             if (v > alpha)
                 alpha = v;
-            else if (v < -29900 && depth <= 300 && alpha > mate_threat_alpha)
+            else if (v < -mate_found && depth <= 300 && alpha > mate_threat_alpha)
                 threat = 100;
         }
 
         generate(moves, count, incheck);
         if (count == 0) {
             empty_row();
-            return incheck ? ply - 30000 : draw_value();
+            return incheck ? ply - mate_score : draw_value();
         }
 
         if (incheck)
@@ -404,9 +404,9 @@ int search(int alpha, int beta)
                 bool usable = e != nullptr && tt_depth(*e) >= depth && tt_bound(*e) != 3;
                 if (usable) {
                     s = -e->score;
-                    if (s > 29900)
+                    if (s > mate_found)
                         s -= ply;
-                    else if (s < -29900)
+                    else if (s < -mate_found)
                         s += ply;
                 }
                 gamecnt--;
@@ -457,11 +457,11 @@ store:
 
     if (depth > 300 && settings.learn && (depth > 400 || ply < 3)) {
         int l = learn_lookup();
-        if (l != 32123) {
+        if (l != learn_none) {
             empty_row();
-            if (l > 29000)
+            if (l > mate_zone)
                 l -= ply;
-            else if (l < -29000)
+            else if (l < -mate_zone)
                 l += ply;
             v = l;
         }
@@ -499,7 +499,7 @@ static int search_list(tmove *moves, int count, int alpha, int beta, int first)
     // Internal deepening: without a known best move, a search 2 plies
     // shallower finds one and marks it to come first.
     if (depth > 200 && count > 0) {
-        if (moves[first >= 0 ? first : select_move(moves, 0, count)].value != 30000) {
+        if (moves[first >= 0 ? first : select_move(moves, 0, count)].value != first_move_value) {
             depth -= 200;
             search_list(moves, count, alpha, beta, first);
             depth += 200;

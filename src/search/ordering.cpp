@@ -94,18 +94,18 @@ int order_moves_first(int count, tmove *moves, const thashentry *entry)
     for (int i = 0; i < count; i++) {
         tmove &m = moves[i];
         int value = m.value;
-        // The pv move on the pv, else the table move, comes first (30000);
-        // a move already worth 30000 keeps that value.
+        // The pv move on the pv, else the table move, comes first
+        // (first_move_value); a move already worth that keeps it.
         if (pv_node) {
             if (same_move(m, pv_move))
-                value = 30000;
+                value = first_move_value;
         } else {
             if (same_move(m, ply_move))
                 value += 350;
             if (entry_move != 0 && m.from == entry_from && move_code(m) == entry_move)
-                value = 30000;
+                value = first_move_value;
         }
-        if (value != 30000) {
+        if (value != first_move_value) {
             // Castling moves carry no piece fields: the king moves, nothing is taken.
             const bool castle = is_castling(m);
             const int piece = castle ? KING : m.piece;

@@ -6,10 +6,8 @@
 #include <cstring>
 
 #include "book/book.h"
+#include "core/settings.h"
 #include "search/search.h"
-#include "shell/output.h"
-#include "shell/settings.h"
-#include "shell/shell.h"
 
 int32_t iteration = 2;
 int32_t root_score = 0;
@@ -59,11 +57,11 @@ int score_root_moves(tmove *list, int count)
     follow_pv = 0;
     easy_move = 0;
     depth = 100;
-    int best = -30000, second = -30000;
+    int best = -score_infinite, second = -score_infinite;
     for (int i = 0; i < count; i++) {
         tmove &m = list[i];
         make_move(m);
-        const int v = -search(-30000, 30000);
+        const int v = -search(-score_infinite, score_infinite);
         int value = v / 4;
         const bool castle = m.special == 1 || m.special == 2;
         if (!castle && m.captured != 0) {
@@ -105,7 +103,7 @@ int score_root_moves(tmove *list, int count)
 
     if (count == 1)
         easy_move = 3;
-    else if (std::abs(best) > 29900 || best - second > 250)
+    else if (std::abs(best) > mate_found || best - second > 250)
         easy_move = 2;
     else if (best - second > 70)
         easy_move = 1;
@@ -162,8 +160,7 @@ tmove root_search()
     }
 
     tmove *list = root_list;
-    int count = 0;
-    generate(list, count, attacked(plist[side].next, side ^ 3));
+    int count = legal_moves(list);
     log_position();
 
     // Book.
@@ -220,7 +217,7 @@ tmove root_search()
     ply = 0;
     iteration = 2;
     if (!settings.polling)
-        catch_interrupt();
+        search_host->interrupt(1);
     best_changes = count;
 
     int lo = root_score;
@@ -229,8 +226,7 @@ tmove root_search()
         lo = root_score - 60;
         int hi = root_score + 60;
         best_changes = 0;
-        if (settings.xboard == 0 && settings.post)
-            show_progress(list, 0, count);
+        search_host->progress(list, 0, count);
 
         for (int i = 0; i < count; i++) {
             const uint64_t before = nodes;
@@ -249,13 +245,11 @@ tmove root_search()
             if (i == 0) {
                 v = run(lo, hi);
                 if (v <= lo && abort_search == 0) {
-                    if (settings.post)
-                        show_thinking(4);
-                    v = run(-30000, lo);
+                    search_host->thinking(4);
+                    v = run(-score_infinite, lo);
                     lo = v;
                     root_line(m);
-                    if (settings.post)
-                        show_thinking(1);
+                    search_host->thinking(1);
                 }
             } else {
                 v = run(lo, lo + 5);
@@ -271,17 +265,15 @@ tmove root_search()
                             std::printf("    -> easy move off                                    \n");
                     }
                     if (v >= lo + 5) {
-                        if (settings.post)
-                            show_thinking(2);
+                        search_host->thinking(2);
                         v = run(lo, hi);
                     }
                 }
             }
             if (v >= hi && abort_search == 0) {
                 pv[0][0].value = static_cast<int16_t>(hi);
-                if (settings.post)
-                    show_thinking(5);
-                v = run(hi, 30000);
+                search_host->thinking(5);
+                v = run(hi, score_infinite);
             }
             unmake_move(m);
 
@@ -293,8 +285,7 @@ tmove root_search()
             if (m.value > lo) {
                 root_line(m);
                 lo = m.value;
-                if (settings.post)
-                    show_thinking(1);
+                search_host->thinking(1);
                 move_root(list, i, 0);
                 hi = lo + 60;
             } else {
@@ -310,13 +301,12 @@ tmove root_search()
             learn_depth = depth;
             learn_score = lo;
         }
-        if (settings.post)
-            show_thinking(3);
+        search_host->thinking(3);
         depth += 100;
         follow_pv = 1;
         root_score = lo;
-        if (std::abs(lo) > 29000) {
-            if (depth / 100 + std::abs(lo) > 30000)
+        if (std::abs(lo) > mate_zone) {
+            if (depth / 100 + std::abs(lo) > mate_score)
                 break;
             if (easy_move < 2) {
                 easy_move = 2;
@@ -327,12 +317,11 @@ tmove root_search()
     }
 
     depth -= 100;
-    if (settings.post)
-        show_thinking(0);
+    search_host->thinking(0);
     if (settings.learn && learn_depth != 0)
         learn_store(learn_depth, learn_score);
     tmove best = pv[0][0].from != 0 ? pv[0][0] : list[0];
     make_move(best);
-    ignore_interrupt();
+    search_host->interrupt(0);
     return best;
 }

@@ -1,17 +1,36 @@
 // The search: root driver with iterative deepening, the node search, move
 // ordering, the transposition table, time control, easy levels and the
-// depth-cost (extension) rules.
+// depth-cost (extension) rules.  The search talks to the outside only
+// through the host it is given (search/host.h).
 //
-// Units: scores in centipawns from the side to move's view, 30000 is the
-// infinite bound and a side mated at distance `ply` from the root scores
-// ply - 30000; depth in hundredths of a ply (one ply = 100); time in
-// centiseconds.
+// Units: scores in centipawns from the side to move's view (core/score.h:
+// score_infinite is the infinite bound and a side mated at distance `ply`
+// from the root scores ply - mate_score); depth in hundredths of a ply (one
+// ply = 100); time in centiseconds.
 #pragma once
 
 #include <cassert>
 #include <cstdint>
 
+#include "board/movecode.h"
 #include "board/position.h"
+#include "core/score.h"
+#include "search/host.h"
+
+// ---- values shared with the host (host.cpp) ----------------------------------
+
+// Stop request for a running search: 0 none, 1 stop and discard, 2 stop and
+// play the best move found so far (search_go_on, search_stop_discard,
+// search_stop_play).  (Named abort_search rather than abort so that it does
+// not clash with the C library's abort().)
+extern volatile int32_t abort_search;
+// The engine's clock as told by the front end (`time`), centiseconds.
+extern int32_t engine_clock;
+
+// The ten benchmark positions (positions.cpp): the `bench` command, the
+// node-count signature and bench-search; all but the first give only the
+// placement and the side to move.
+extern const char *const bench_positions[10];
 
 // ---- root search and iterative deepening (root.cpp) -------------------------
 
@@ -120,10 +139,12 @@ inline uint32_t tt_slot(uint32_t key, uint32_t slot0, uint32_t j, uint32_t size)
 const thashentry *tt_find();
 // Store the result of the current node (hash, depth, ply, row ply of pv).
 void tt_store(int score, int alpha, int beta);
-// 16-bit code of a move: from * 256 + special, to, or to shifted for promotions.
-uint16_t move_code(const tmove &m);
 
 // ---- move ordering (ordering.cpp) -------------------------------------------------
+
+// Ordering value of the move searched first at a node: the pv move on the
+// principal variation, else the table's move.
+inline constexpr int first_move_value = 30000;
 
 struct treply {
     uint32_t from;

@@ -8,10 +8,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "core/settings.h"
 #include "search/search.h"
-#include "shell/output.h"
-#include "shell/settings.h"
-#include "shell/shell.h"
 
 int32_t search_start = 0;
 int32_t soft_limit = 0;
@@ -222,10 +220,12 @@ void node_checks()
             next = min_poll_interval;
         poll_interval = static_cast<int32_t>(next);
         time_at_poll = t;
-        if (settings.xboard == 0 && settings.post)
-            show_progress(root_moves, root_move_index, root_move_count);
-        if (poll_input() != 0)
-            input_during_search();
+        search_host->progress(root_moves, root_move_index, root_move_count);
+        if (search_host->input_waiting() != 0) {
+            const int verdict = search_host->handle_input();
+            if (verdict != search_go_on)
+                abort_search = verdict;
+        }
         nodes_at_poll = nodes;
     }
 }

@@ -17,14 +17,13 @@
 #include <cstring>
 
 #include "book/book.h"
+#include "core/settings.h"
 #include "eval/eval.h"
 #include "search/search.h"
 #include "shell/output.h"
-#include "shell/settings.h"
 #include "shell/shell.h"
 
 int quiet_prompt = 0;
-int32_t base_gamecnt = 0;
 
 static int starts(const char *line, const char *word) {
     return strncmp(line, word, strlen(word)) == 0;
@@ -45,12 +44,32 @@ static int done() {
     return 1;
 }
 
+// The board's FEN reader, with the text noted in the log first.
+static int read_fen(const char *fen) {
+    if (fen && settings.log)
+        fprintf(settings.log, "\n\nsetting position\n%s\n\n", fen);
+    return set_fen(fen);
+}
+
 int set_position(const char *fen) {
-    int refused = set_fen(fen);
-    if (refused)
-        set_fen(start_fen);
+    int refused = read_fen(fen);
+    if (refused) {
+        printf(settings.xboard ? "tellusererror Illegal position\n" : "Illegal position\n");
+        read_fen(start_fen);
+    }
+    // A new game from this position: the engine plays the side not to move,
+    // and a draw is worth nothing.
+    draw_score = 0;
+    settings.machine = side ^ 3;
     base_gamecnt = gamecnt;
     return refused;
+}
+
+int game_state() {
+    int status = game_status();
+    if (status == 1 && settings.machine == 3)
+        settings.machine = 0;   // stop a game the engine plays against itself
+    return status;
 }
 
 int is_fen(const char *text) {
@@ -206,13 +225,6 @@ static void set_average_time(const char *text) {
     settings.time_mode = 1;
 }
 
-// The legal moves of the side to move.
-static int legal_moves(tmove *list) {
-    int count = 0;
-    generate(list, count, attacked(plist[side].next, side ^ 3));
-    return count;
-}
-
 // Moves made since the position was last set (take-backs stop there: the
 // nodes below hold no moves of this game, at most the made-up node of an
 // en-passant possibility).
@@ -269,7 +281,7 @@ static void illegal_move(char *line) {
 
 // A move typed by the user (or sent by the front end).
 static void user_move(char *line) {
-    int status = game_status();
+    int status = game_state();
     if (status == 2 || status == 3) {
         illegal_move(line);
         return;
@@ -290,7 +302,7 @@ static void user_move(char *line) {
     move_text(m);
     printf("\n");
     make_move(m);
-    print_result(game_status());
+    print_result(game_state());
 }
 
 // Two moves are the same move.  Castling moves carry only their special

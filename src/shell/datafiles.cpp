@@ -16,7 +16,8 @@
 #include <cstring>
 
 #include "book/book.h"
-#include "shell/settings.h"
+#include "core/settings.h"
+#include "shell/shell.h"
 #include "vantrel_build.h"
 
 const char *pbook_dir = nullptr;
@@ -28,17 +29,6 @@ char *pbook_path = nullptr;
 char *sbook_path = nullptr;
 char *eco_path = nullptr;
 char *learn_path = nullptr;
-FILE *pbook_file = nullptr;
-FILE *sbook_file = nullptr;
-FILE *eco_file = nullptr;
-FILE *learn_file = nullptr;
-long pbook_size = 0;
-long sbook_size = 0;
-long eco_size = 0;
-long learn_size = 0;
-uint32_t sbook_first_key = 0;
-uint32_t sbook_last_key = 0;
-long sbook_entries = 0;
 
 namespace {
 
@@ -68,15 +58,6 @@ char *join_path(const char *dir, const char *name) {
     p[dl] = '/';
     memcpy(p + dl + 1, name, nl + 1);
     return p;
-}
-
-uint32_t read_u32_at(FILE *f, long offset, int &ok) {
-    uint8_t b[4];
-    if (fseek(f, offset, SEEK_SET) != 0 || fread(b, 1, 4, f) != 4) {
-        ok = 0;
-        return 0;
-    }
-    return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
 }
 
 int is_folder(const char *path) {
@@ -160,67 +141,14 @@ int make_folders(const char *path) {
 
 // ---- opening ----------------------------------------------------------------
 
-// Largest size each format can address.  The text files (primary book, ECO
-// file) are bounded by the ECO index's signed 32-bit record offsets and the
-// 32-bit sizes reported for the books; the secondary book's entry numbers
-// enter the interpolation search's 64-bit product with a 32-bit key
-// difference, so they stay below 2^31; the learning file's slot number is a
-// 32-bit key modulo the slot count, so the count stays below 2^32.
-constexpr long long text_file_max = INT32_MAX;
-constexpr long long sbook_max = 6LL * INT32_MAX + 5;
-constexpr long long learn_max = 8LL * UINT32_MAX + 7;
-
-struct tdatafile {
-    const char *what;       // as the size lines name it
-    long long max_size;
-};
-constexpr tdatafile primary_book = {"primary book", text_file_max};
-constexpr tdatafile secondary_book = {"secondary book", sbook_max};
-constexpr tdatafile eco_data = {"eco file", text_file_max};
-constexpr tdatafile learning = {"learning file", learn_max};
-
-enum { opened, missing, refused };
-
-// Open a data file for reading, or for update (the learning file, never
-// through a symbolic link).  A FIFO or device is opened without blocking and
-// then turned away, as is a file too large for its format; both with a
-// message.  A file that is not there, or not readable, is simply missing.
-int open_data(const char *path, const tdatafile &kind, int update, FILE *&file) {
-    file = nullptr;
-    int flags = (update ? O_RDWR | O_NOFOLLOW : O_RDONLY) | O_NONBLOCK | O_CLOEXEC;
-    int fd = open(path, flags);
-    if (fd < 0) {
-        if (update && errno == ELOOP) {
-            printf("%s%s %s is a symbolic link, not used\n", user_prefix(), kind.what, path);
-            return refused;
-        }
-        return missing;
-    }
-    struct stat st;
-    const char *why = nullptr;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        why = "is not a regular file";
-    else if (static_cast<long long>(st.st_size) > kind.max_size || static_cast<long long>(st.st_size) > LONG_MAX)
-        why = "is larger than its format can hold";
-    if (why) {
-        printf("%s%s %s %s, not used\n", user_prefix(), kind.what, path, why);
-        close(fd);
-        return refused;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    file = fdopen(fd, update ? "r+b" : "rb");
-    if (!file) {
-        close(fd);
-        return missing;
-    }
-    return opened;
-}
-
-long file_size(FILE *f) {
-    struct stat st;
-    if (fstat(fileno(f), &st) != 0)
-        return 0;
-    return static_cast<long>(st.st_size);
+// Say why a data file that is there was not used.
+void report_refusal(const char *what, const char *path, tdata_open result) {
+    const char *why = result == data_link          ? "is a symbolic link"
+                      : result == data_not_regular ? "is not a regular file"
+                      : result == data_too_large   ? "is larger than its format can hold"
+                                                   : nullptr;
+    if (why)
+        printf("%s%s %s %s, not used\n", user_prefix(), what, path, why);
 }
 
 // A new learning file of 65536 zero words, in the folder that -L or
@@ -228,7 +156,7 @@ long file_size(FILE *f) {
 // A file of that name that is already there holds what earlier runs learnt:
 // it is used as it is, never truncated.  `tried` is the path that was
 // located and could not be used; it is not tried again.
-FILE *create_learn_file(const char *tried) {
+bool create_learn_file(const char *tried) {
     char folder[PATH_MAX];
     const char *named = learn_dir ? learn_dir : getenv("VANTRELLEARNDIR");
     if (named) {
@@ -239,28 +167,22 @@ FILE *create_learn_file(const char *tried) {
     } else {
         user_learn_folder(folder, sizeof folder);
         if (!folder[0] || !make_folders(folder))
-            return nullptr;
+            return false;
     }
     char *path = join_path(folder, learn_name);
     if (!path)
-        return nullptr;
+        return false;
     if (tried && strcmp(path, tried) == 0) {
         free(path);
-        return nullptr;
+        return false;
     }
     int fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    FILE *f = nullptr;
-    if (fd < 0) {
-        if (errno != EEXIST || open_data(path, learning, 1, f) != opened) {
-            free(path);
-            return nullptr;
-        }
-    } else {
-        f = fdopen(fd, "w+b");
+    if (fd >= 0) {
+        FILE *f = fdopen(fd, "w+b");
         if (!f) {
             close(fd);
             free(path);
-            return nullptr;
+            return false;
         }
         static const uint8_t zeros[4096] = {};
         int words = 0;
@@ -269,10 +191,20 @@ FILE *create_learn_file(const char *tried) {
         fflush(f);
         if (words == 65536)
             printf("telluser Vantrel: created learn file %s\n", path);
+        fclose(f);
+    } else if (errno != EEXIST) {
+        free(path);
+        return false;
+    }
+    tdata_open r = learn_open(path);
+    if (r != data_opened) {
+        report_refusal("learning file", path, r);
+        free(path);
+        return false;
     }
     free(learn_path);
     learn_path = path;
-    return f;
+    return true;
 }
 
 }  // namespace
@@ -292,51 +224,32 @@ void open_data_files() {
     sbook_path = data_path(sbook_dir, sbook_name, "VANTRELSBOOKDIR", books, 4);
     pbook_path = data_path(pbook_dir, pbook_name, "VANTRELPBOOKDIR", books, 4);
     eco_path = data_path(eco_dir, eco_name, "VANTRELECODIR", books, 4);
-    if (sbook_path)
-        open_data(sbook_path, secondary_book, 0, sbook_file);
-    if (pbook_path)
-        open_data(pbook_path, primary_book, 0, pbook_file);
-    if (eco_path)
-        open_data(eco_path, eco_data, 0, eco_file);
+    report_refusal("secondary book", sbook_path, sbook_open(sbook_path));
+    report_refusal("primary book", pbook_path, pbook_open(pbook_path));
+    report_refusal("eco file", eco_path, eco_open(eco_path));
 
     // 2. The learning file, opened for update or created.
     if (settings.learn) {
         learn_path = data_path(learn_dir, learn_name, "VANTRELLEARNDIR", VANTREL_LEARN_DIR, 6);
-        int found = learn_path ? open_data(learn_path, learning, 1, learn_file) : missing;
-        if (!learn_file)
-            learn_file = create_learn_file(found == refused ? learn_path : nullptr);
+        tdata_open found = learn_open(learn_path);
+        report_refusal("learning file", learn_path, found);
+        if (found != data_opened)
+            create_learn_file(found != data_absent ? learn_path : nullptr);
     }
 
     // 3. Sizes.
-    if (pbook_file) {
-        pbook_size = file_size(pbook_file);
+    if (pbook_file)
         printf("primary book %s, %ld bytes\n", pbook_path, pbook_size);
-    }
     if (sbook_file) {
-        sbook_size = file_size(sbook_file);
-        sbook_entries = sbook_size / 6;
-        int ok = 1;
-        if (sbook_entries > 0) {
-            // The last index word is read from the last whole entry, which
-            // is the entry at size - 6 in a well-formed book.
-            sbook_first_key = read_u32_at(sbook_file, 0, ok);
-            sbook_last_key = read_u32_at(sbook_file, (sbook_entries - 1) * 6, ok);
-        }
         printf("secondary book %s, %ld bytes\n", sbook_path, sbook_size);
         if (sbook_size % 6 != 0)
             printf("%ssecondary book %s: size is not a multiple of 6, the last %ld bytes are ignored\n",
                    user_prefix(), sbook_path, sbook_size % 6);
-        if (!ok || sbook_entries == 0)
-            sbook_entries = 0;
     }
-    if (learn_file) {
-        learn_size = file_size(learn_file);
+    if (learn_file)
         printf("learning file %s, %ld bytes\n", learn_path, learn_size);
-    }
-    if (eco_file) {
-        eco_size = file_size(eco_file);
+    if (eco_file)
         printf("eco file %s, %li bytes\n", eco_path, eco_size);
-    }
 
     // 4. Missing books.
     if (!sbook_file || !pbook_file) {

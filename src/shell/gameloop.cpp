@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "book/book.h"
+#include "core/settings.h"
 #include "search/search.h"
 #include "shell/output.h"
-#include "shell/settings.h"
 #include "shell/shell.h"
 
 tmove ponder_list[max_moves];   // opponent's legal moves after the engine's move
@@ -32,7 +32,7 @@ void game_loop() {
             command();
             continue;
         }
-        int status = game_status();
+        int status = game_state();
         if (status == 2 || status == 3) {
             command();
             continue;
@@ -55,8 +55,7 @@ static void start_pondering() {
     const int post = settings.post;
     ponder_move = pv[0][1];
     ponder_side = side;
-    ponder_count = 0;
-    generate(ponder_list, ponder_count, attacked(plist[side].next, side ^ 3));
+    ponder_count = legal_moves(ponder_list);
     int index = ponder_move.from != 0 ? find_ponder_move(ponder_move) : -1;
     if (index < 0) {
         if (post)
@@ -80,7 +79,7 @@ static void start_pondering() {
             depth = -100;
             ply = 1;
             root_scoring = 1;
-            search_moves(ponder_list, ponder_count, -30000, 30000);
+            search_moves(ponder_list, ponder_count, -score_infinite, score_infinite);
             root_scoring = 0;
             ply = 0;
             ponder_move = pv[1][1];
@@ -103,7 +102,7 @@ static void start_pondering() {
     // compares like with like.
     ponder_move = ponder_list[index];
     make_move(ponder_move);
-    int status = game_status();
+    int status = game_state();
     if (status == 2 || status == 3) {
         unmake_move(ponder_move);
         return;
@@ -197,7 +196,7 @@ void engine_turn() {
     }
     printf("\n");
 
-    int status = game_status();
+    int status = game_state();
     if (status != 0) {
         print_result(status);
         return;

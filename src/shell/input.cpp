@@ -11,7 +11,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "shell/settings.h"
+#include "core/settings.h"
 #include "shell/shell.h"
 
 static int pushed_back = -1;    // a character read ahead by read_int, or -1

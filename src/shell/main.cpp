@@ -8,9 +8,10 @@
 
 #include "book/book.h"
 #include "bookgen/bookgen.h"
+#include "core/options.h"
+#include "core/settings.h"
 #include "eval/eval.h"
 #include "search/search.h"
-#include "shell/settings.h"
 #include "shell/shell.h"
 
 int main(int argc, char **argv) {
@@ -20,6 +21,7 @@ int main(int argc, char **argv) {
     setvbuf(stdin, nullptr, _IONBF, 0);
     setvbuf(stdout, nullptr, _IONBF, 0);
 
+    install_shell_host();
     printf("Vantrel ");
     printf("REZUZ QX\n");
 

@@ -1,4 +1,4 @@
-// Thinking output and move text.
+// Thinking output.
 //
 // Each function builds its text in a local buffer and then prints it or
 // copies it into the caller's buffer, so that the log file gets the same text
@@ -9,13 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/settings.h"
 #include "search/search.h"
-#include "shell/settings.h"
 
 namespace {
-
-constexpr char piece_letters[] = " PNBRQK";
-constexpr char piece_lower[] = " pnbrqk";
 
 // A small appending writer over a fixed buffer; text that does not fit is cut.
 struct writer {
@@ -44,48 +41,6 @@ void emit(const char *text, char *dest)
         std::fputs(text, stdout);
 }
 
-char file_letter(int sq)
-{
-    int f = sq % 10;
-    return sq < 120 && f >= 1 && f <= 8 ? static_cast<char>('a' + f - 1) : '?';
-}
-
-char rank_digit(int sq)
-{
-    int r = sq / 10;
-    return sq < 120 && r >= 2 && r <= 9 ? static_cast<char>('1' + r - 2) : '?';
-}
-
-char letter(const char *table, int code)
-{
-    int t = (code >> 4) & 7;
-    return t <= 6 ? table[t] : '?';
-}
-
-void text_of_move(const tmove &m, char *out)
-{
-    if (m.special == 1) {
-        std::strcpy(out, "O-O  ");
-        return;
-    }
-    if (m.special == 2) {
-        std::strcpy(out, "O-O-O  ");
-        return;
-    }
-    int k = 0;
-    out[k++] = letter(piece_letters, m.piece);
-    out[k++] = file_letter(m.from);
-    out[k++] = rank_digit(m.from);
-    out[k++] = m.captured != 0 || m.special != 0 ? 'x' : '-';
-    out[k++] = file_letter(m.to);
-    out[k++] = rank_digit(m.to);
-    if (m.newpiece != m.piece)
-        out[k++] = letter(piece_letters, m.newpiece);
-    out[k++] = ' ';
-    out[k++] = ' ';
-    out[k] = 0;
-}
-
 int pv_length()
 {
     int n = 0;
@@ -105,7 +60,7 @@ void build_pv(writer &w, int per_line, int indent, int xboard)
     for (int i = 0; i < n; i++) {
         if (i > 0 && per_line > 0 && i % per_line == 0 && xboard != 2)
             w.put("\n%*s", indent, "");
-        text_of_move(pv[0][i], text);
+        move_text(pv[0][i], text);
         w.put("%s", text);
     }
     if (n < 3)
@@ -152,8 +107,8 @@ void build_thinking(writer &w, int kind, int xboard, int32_t t)
             w.put("\n");
         w.put("PV = ");
         build_pv(w, 8, 5, xboard);
-        if (score > 29900)
-            w.put("     Mate in %i\n", (30001 - score) / 2);
+        if (score > mate_found)
+            w.put("     Mate in %i\n", (mate_score + 1 - score) / 2);
         return;
     }
     w.put("%3i", iteration);
@@ -169,7 +124,7 @@ void build_thinking(writer &w, int kind, int xboard, int32_t t)
     case 2:
     case 4:
     case 5:
-        text_of_move(pv[0][0], text);
+        move_text(pv[0][0], text);
         w.put("%s%s", text, kind == 2 ? "!       \n" : kind == 4 ? "??      \n" : "!!      \n");
         break;
     case 3:
@@ -182,31 +137,6 @@ void build_thinking(writer &w, int kind, int xboard, int32_t t)
 }
 
 } // namespace
-
-void move_text(const tmove &m, char *dest)
-{
-    char text[move_buffer_size];
-    text_of_move(m, text);
-    emit(text, dest);
-}
-
-void move_coord(const tmove &m, char *dest)
-{
-    char text[move_buffer_size];
-    if (m.special == 1) {
-        std::strcpy(text, "o-o");
-    } else if (m.special == 2) {
-        std::strcpy(text, "o-o-o");
-    } else {
-        text[0] = file_letter(m.from);
-        text[1] = rank_digit(m.from);
-        text[2] = file_letter(m.to);
-        text[3] = rank_digit(m.to);
-        text[4] = m.newpiece != m.piece ? letter(piece_lower, m.newpiece) : ' ';
-        text[5] = 0;
-    }
-    emit(text, dest);
-}
 
 void show_pv(int per_line, int indent, char *dest)
 {
@@ -243,7 +173,7 @@ void show_progress(const tmove *list, int index, int count, char *dest)
     const int32_t t = clock_now() - search_start;
     char text[progress_buffer_size];
     char move[move_buffer_size];
-    text_of_move(list[index], move);
+    move_text(list[index], move);
     writer w(text, sizeof text);
     w.put("(%2i)   %3li:%02li   %9lli  (%2i/%2i) %s     ", iteration, static_cast<long>(t / 6000),
           static_cast<long>((t / 100) % 60), static_cast<long long>(nodes), index + 1, count, move);

@@ -1,4 +1,4 @@
-// Thinking output and move text.
+// Thinking output (the move texts are the board's: move_text, move_coord).
 //
 // Every function either prints its text to standard output (dest nullptr) or
 // copies it into the caller's buffer, so the same text can go to the log file.
@@ -6,15 +6,14 @@
 
 #include "board/position.h"
 
+// Thinking delay at the start of a search: thinking lines are held back for
+// this many centiseconds.
+inline constexpr int32_t show_delay = 50;
+
 inline constexpr int thinking_buffer_size = 1024;   // a thinking line
 inline constexpr int pv_buffer_size = 1024;         // a principal variation
-inline constexpr int move_buffer_size = 64;         // a move text
 inline constexpr int progress_buffer_size = 256;    // a progress line
 
-// Long move text followed by two blanks: "Pe2-e4  ", "Ng1xf3  ", "O-O  ".
-void move_text(const tmove &m, char *dest = nullptr);
-// Coordinate move for a front end: "e2e4 ", "e7e8q", "o-o".
-void move_coord(const tmove &m, char *dest = nullptr);
 // Row 0 of pv, a line break after every per_line moves, continuation lines
 // indented by `indent` blanks.
 void show_pv(int per_line, int indent, char *dest = nullptr);

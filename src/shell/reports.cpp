@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "book/book.h"
+#include "core/settings.h"
 #include "shell/output.h"
-#include "shell/settings.h"
 #include "shell/shell.h"
 #include "vantrel_build.h"
 

@@ -1,25 +1,27 @@
-// The engine shell: start-up and the command line, the command interpreter,
-// the main loop with the engine's turn and pondering, the input poll and the
-// interrupt signal, the reports (about, help, history), the tuning file, the
-// benchmark and test positions.
+// The engine shell: start-up and the command line, the data files, the
+// command interpreter, the main loop with the engine's turn and pondering,
+// the search host (input poll, thinking output, interrupt signal), the
+// reports (about, help, history), the tuning file, the benchmark and test
+// positions.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "board/position.h"
-#include "shell/config.h"
+#include "core/config.h"
 
-// ---- option parser (startup.cpp) ---------------------------------------------
-//
-// POSIX getopt with two additions: '/' is an option prefix beside '-', and
-// "//" ends the options like "--".  The state carries a vt_ prefix so that it
-// does not clash with the C library's getopt variables.
-extern int vt_optind;       // index of the next argument, starts at 1
-extern int vt_optpos;       // position inside the current cluster of letters, starts at 1
-extern char *vt_optarg;     // argument of the option just returned, or nullptr
-extern int vt_optopt;       // option character just examined
-extern int vt_opterr;       // print diagnostics to stderr when non-zero
-int vt_getopt(int argc, char **argv, const char *optstring);
+// ---- shell state (state.cpp) ---------------------------------------------------
+
+// The last line read by the command interpreter (254 characters + NUL + slack).
+inline constexpr int input_line_size = 256;
+extern char input_line[input_line_size];
+// The opponent's clock as told by the front end (`otim`), centiseconds.
+extern int32_t opponent_clock;
+// The move the engine ponders on (the expected reply).
+extern tmove ponder_move;
+
+// ---- command line (startup.cpp) ---------------------------------------------
 
 // Parse the engine's options and trailing arguments into `settings`; on any
 // error print the usage text and end the program with status 0.
@@ -31,6 +33,46 @@ void on_interrupt(int signal);
 void ignore_interrupt();
 // Install on_interrupt for the interrupt signal (searches with polling off).
 void catch_interrupt();
+
+// ---- data files (datafiles.cpp) -----------------------------------------------
+
+// Directories given on the command line (-P, -S, -L, -E), or nullptr.  The
+// command-line parser sets them; start-up clears them before parsing.
+extern const char *pbook_dir;
+extern const char *sbook_dir;
+extern const char *learn_dir;
+extern const char *eco_dir;
+// Default folder of the books and the ECO file: the project's data/ folder
+// for an engine run from its build folder, else the folder beside the
+// program's bin folder when there is one, else the folder fixed at build time.
+const char *default_book_folder();
+// Folder for a new learning file when no folder was named:
+// $XDG_DATA_HOME/vantrel, else $HOME/.local/share/vantrel; empty when
+// neither is set to an absolute path.
+void user_learn_folder(char *out, size_t size);
+
+// Longest joined path accepted for a data file (directory, '/', name).
+// A longer one is refused with a message and the file counts as absent.
+inline constexpr int data_path_max = 255;
+
+// Full paths of the data files (kept for the run), nullptr when not found.
+extern char *pbook_path;
+extern char *sbook_path;
+extern char *eco_path;
+extern char *learn_path;
+
+// Directory in which a data file is looked for: the option's directory,
+// else the environment variable's value, else "." when the bare name is
+// accessible there with `mode` (4 readable, 6 readable and writable), else
+// the default directory.  Returns a newly allocated "dir/name", or nullptr
+// (with a message) when the joined path would exceed data_path_max.
+char *data_path(const char *dir, const char *name, const char *env, const char *default_dir, int mode);
+// Locate the four data files and open them with the books' open functions,
+// create a learning file when needed, print their sizes and the
+// missing-book message.
+void open_data_files();
+// The configuration line for the front end ("tellics set 1 ...").
+void show_configuration();
 
 // ---- input (input.cpp) ------------------------------------------------------------
 //
@@ -66,9 +108,13 @@ int is_fen(const char *text);
 void show_features();
 // Set the position from a FEN text (the board's reader) and remember where
 // the game record starts, so that take-backs stop there.  On a refused text
-// the initial position is set instead.  Returns 0 when the text was set.
+// the message is printed and the initial position is set instead.  Either
+// way a new game starts: the engine plays the side not to move, the draw
+// score is 0.  Returns 0 when the text was set.
 int set_position(const char *fen);
-extern int32_t base_gamecnt;        // gamecnt right after the position was last set
+// The board's game status (0 on, 1 drawn, 2 stalemate, 3 mate); a drawn
+// game also ends "both" play (settings.machine 3 becomes 0).
+int game_state();
 // Print the result line of a game status (1 drawn, 2 stalemate, 3 mate);
 // nothing for 0.
 void print_result(int status);
@@ -100,7 +146,13 @@ void game_loop();
 // mode, analyse and take the move back).
 void engine_turn();
 
-// Called by the search's periodic check when poll_input() answers non-zero;
+// Install the shell's search host (host.cpp): poll_input and
+// input_during_search for input, show_thinking and show_progress for the
+// thinking output, catch_interrupt and ignore_interrupt for the interrupt.
+// The program does it first thing.
+void install_shell_host();
+
+// The shell host's answer to waiting input (poll_input() non-zero);
 // it reads waiting lines while they come, and only inside a root search run
 // by the shell (elsewhere input waits for the interpreter).
 // - Ponder search: the interpreter is entered (ponder hit, stop and keep
@@ -130,10 +182,6 @@ extern int32_t level_base_time;
 
 // ---- benchmark and test positions (benchmark.cpp) ---------------------------------------
 
-// The ten benchmark positions (also the positions of the search's node-count
-// signature and of bench-search); all but the first give only the placement
-// and the side to move.
-extern const char *const bench_positions[10];
 extern int32_t test_count;      // test positions tried in this run
 extern int32_t test_solved;     // test positions whose line named the found move
 // Search the ten benchmark positions for 30 s of processor time each and print

@@ -1,5 +1,5 @@
-// The command line: the option parser, the engine's options and trailing
-// arguments, the usage text, and the interrupt signal.
+// The command line: the engine's options and trailing arguments, the usage
+// text, and the interrupt signal.
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -8,70 +8,10 @@
 #include <unistd.h>
 
 #include "book/book.h"
-#include "shell/settings.h"
+#include "core/options.h"
+#include "core/settings.h"
 #include "shell/shell.h"
 #include "vantrel_build.h"
-
-int vt_optind = 1;
-int vt_optpos = 1;
-char *vt_optarg = nullptr;
-int vt_optopt = 0;
-int vt_opterr = 1;
-
-// Step past the option letter at vt_optpos: to the next letter of the
-// cluster, or to the next argument when it was the last one.
-static void step_past(char **argv) {
-    if (argv[vt_optind][vt_optpos + 1] == 0) {
-        vt_optind++;
-        vt_optpos = 1;
-    } else {
-        vt_optpos++;
-    }
-}
-
-int vt_getopt(int argc, char **argv, const char *optstring) {
-    if (vt_optpos == 1) {
-        if (vt_optind >= argc)
-            return -1;
-        const char *a = argv[vt_optind];
-        if ((a[0] != '-' && a[0] != '/') || a[1] == 0)
-            return -1;
-        if (strcmp(a, "--") == 0 || strcmp(a, "//") == 0) {
-            vt_optind++;
-            return -1;
-        }
-    }
-    char *a = argv[vt_optind];
-    int c = (unsigned char)a[vt_optpos];
-    vt_optopt = c;
-    const char *letter_at = (c == ':' || c == 0) ? nullptr : strchr(optstring, c);
-    if (letter_at == nullptr) {
-        if (vt_opterr)
-            fprintf(stderr, "%s: illegal option -- %c\n", argv[0], c);
-        step_past(argv);
-        return '?';
-    }
-    if (letter_at[1] != ':') {
-        step_past(argv);
-        vt_optarg = nullptr;
-        return c;
-    }
-    if (a[vt_optpos + 1] != 0) {
-        vt_optarg = a + vt_optpos + 1;
-        vt_optind++;
-    } else if (vt_optind + 1 >= argc) {
-        if (vt_opterr)
-            fprintf(stderr, "%s: option requires an argument -- %c\n", argv[0], c);
-        vt_optpos = 1;
-        vt_optind = argc;
-        return '?';
-    } else {
-        vt_optarg = argv[vt_optind + 1];
-        vt_optind += 2;
-    }
-    vt_optpos = 1;
-    return c;
-}
 
 void show_usage() {
     printf("\n"

@@ -4,19 +4,18 @@
 // all other text is a comment.  A file that exists sets every key: from the
 // file, or to 0 when the file does not name it.  Only a missing file leaves
 // the built-in values.
-#include "shell/config.h"
+#include "core/config.h"
 
 #if VANTREL_TUNE
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/settings.h"
+#include "core/settings.h"
 #include "shell/shell.h"
 
 static constexpr const char *tuning_file = "vantrel.ini";
-static constexpr int key_slots = 200;
-static constexpr int key_length = 150;
+static constexpr int key_slots = 20;
 
 // How a key's value is echoed.
 enum techo { echo_number, echo_switch, echo_nonzero };
@@ -27,8 +26,8 @@ struct ttunable {
     techo kind;
 };
 
-// The key table: 200 slots of which the first 20 hold the keys.
-static char key_names[key_slots][key_length] = {
+// The keys of the tuning file, slot by slot the same order as `tunables`.
+static const char *const key_names[key_slots] = {
     "eval_extension_base", "eval_null_move_pruning", "forward_pruning_on", "recapture_extensions_on",
     "pee_extensions_on", "check_extensions_on", "pawnpush_extensions_on", "pawnstrike_extensions_on",
     "pawn_piece_value", "knight_piece_value", "bishop_piece_value", "rook_piece_value",
@@ -37,7 +36,7 @@ static char key_names[key_slots][key_length] = {
 };
 static int key_seen[key_slots];
 
-static const ttunable tunables[20] = {
+static const ttunable tunables[key_slots] = {
     {&eval_extension_base, "\nextension base                = %d\n", echo_number},
     {&eval_null_move_pruning, "null move pruning             = %d\n", echo_number},
     {&forward_pruning_on, "forward pruning               = ", echo_switch},
@@ -71,7 +70,7 @@ int tune_lookup(const char *name) {
 
 void tune_set(const char *name, const char *text) {
     int slot = tune_lookup(name);
-    if (slot < 0 || slot >= 20)
+    if (slot < 0 || slot >= key_slots)
         return;
     const ttunable &t = tunables[slot];
     int32_t v = atoi(text);

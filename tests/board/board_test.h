@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "board/position.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 // Fresh settings (console mode, so messages carry no protocol prefix), the
 // distance table and the start position.

@@ -23,14 +23,14 @@ std::string from_square(const char *fen, int s) {
 std::string captures(int threshold) {
     tmove list[max_moves];
     int n;
-    generate_captures(list, n, threshold);
+    generate_captures(list, n, threshold, depth);
     return joined(texts(std::vector<tmove>(list, list + n)));
 }
 
 std::string checks() {
     tmove list[max_moves];
     int n;
-    generate_checks(list, n);
+    generate_checks(list, n, depth);
     return joined(texts(std::vector<tmove>(list, list + n)));
 }
 

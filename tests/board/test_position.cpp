@@ -15,7 +15,6 @@ TEST_F(Board, StartPositionState) {
     EXPECT_EQ(G[0].castle, 0);
     EXPECT_EQ(G[0].rule50, 0);
     EXPECT_EQ(G[0].hash, compute_hash());
-    EXPECT_EQ(settings.machine, BLACK);     // the engine takes the side not to move
     EXPECT_TRUE(board_ok());
 
     // King first, then the other pieces in ascending square order.
@@ -168,13 +167,13 @@ TEST_F(Board, FenRefused) {
         ASSERT_EQ(set_fen(start_fen), 0);
         ASSERT_TRUE(play("e2e4"));
         std::string out = stdout_of([&] { EXPECT_EQ(set_fen(fen), 1) << fen; });
-        EXPECT_EQ(out, "Illegal position\n") << fen;
+        EXPECT_EQ(out, "") << fen;            // the caller tells the user
         // The position before the refused text is still in use, whole.
         EXPECT_EQ(gamecnt, 1) << fen;
         EXPECT_EQ(board[E4], PAWN | WHITE) << fen;
         EXPECT_TRUE(board_ok()) << fen;
     }
-    // The last move number that fits, and the protocol prefix.
+    // The last move number that fits.
     EXPECT_EQ(set_fen("4k3/8/8/8/8/8/8/4K3 w - - 0 450"), 1);
     EXPECT_EQ(set_fen("4k3/8/8/8/8/8/8/4K3 w - - 0 449"), 0);
     EXPECT_EQ(gamecnt, game_stack_limit);
@@ -182,20 +181,6 @@ TEST_F(Board, FenRefused) {
     EXPECT_EQ(set_fen("4k3/8/8/8/8/8/8/4K3 b - - 0 448"), 0);
     EXPECT_EQ(gamecnt, game_stack_limit - 1);
     EXPECT_FALSE(game_stack_full());
-    settings.xboard = 1;
-    EXPECT_EQ(stdout_of([] { set_fen("8/8 w"); }), "tellusererror Illegal position\n");
-}
-
-TEST_F(Board, FenWrittenToLog) {
-    settings.log = std::tmpfile();
-    ASSERT_NE(settings.log, nullptr);
-    set_fen("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
-    std::rewind(settings.log);
-    char buf[200] = {};
-    size_t n = std::fread(buf, 1, sizeof buf - 1, settings.log);
-    EXPECT_EQ(std::string(buf, n), "\n\nsetting position\n4k3/8/8/8/8/8/8/4K3 w - - 0 1\n\n");
-    std::fclose(settings.log);
-    settings.log = nullptr;
 }
 
 TEST_F(Board, ShowBoard) {

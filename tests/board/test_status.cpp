@@ -66,7 +66,7 @@ TEST_F(Board, Repetition) {
     ASSERT_TRUE(play_all(shuffle));
     EXPECT_EQ(repetition(2), 1);     // third time
     EXPECT_EQ(game_status(), 1);
-    EXPECT_EQ(settings.machine, 0);  // an engine playing both sides stops
+    EXPECT_EQ(settings.machine, 3);  // the status only reports
 
     // Same position with the other side to move is no repetition.
     ASSERT_EQ(set_fen(start_fen), 0);

@@ -84,20 +84,20 @@ TEST(BookCode, SpecialMovesAndPromotions) {
     for (auto &c : white) {
         int i = find_move(list, n, c.move);
         ASSERT_GE(i, 0) << c.move;
-        EXPECT_EQ(book_code(list[i]), c.code) << c.move;
+        EXPECT_EQ(move_code(list[i]), c.code) << c.move;
     }
     ASSERT_EQ(set_fen("r3k2r/P7/8/8/8/8/1p6/R3K2R b KQkq - 0 1"), 0);
     n = legal_moves(list);
     int i = find_move(list, n, "b2b1n");
     ASSERT_GE(i, 0);
-    EXPECT_EQ(book_code(list[i]), B2 * 256 + B1 + 40);
+    EXPECT_EQ(move_code(list[i]), B2 * 256 + B1 + 40);
     i = find_move(list, n, "o-o");
     ASSERT_GE(i, 0);
-    EXPECT_EQ(book_code(list[i]), 21 * 256 + 1);   // the same code for both colours
+    EXPECT_EQ(move_code(list[i]), 21 * 256 + 1);   // the same code for both colours
 }
 
-// The books share the transposition table's move code.
-TEST(BookCode, AgreesWithTheTableCode) {
+// No two legal moves of a position share a code.
+TEST(BookCode, TellsEveryMoveApart) {
     const char *fens[] = {start_fen, "r3k2r/4P3/8/3pP3/8/8/4p3/R3K2R w KQkq d6 0 1",
                           "r3k2r/4P3/8/8/3Pp3/8/1p2p3/R3K2R b KQkq d3 0 1"};
     for (const char *fen : fens) {
@@ -106,8 +106,7 @@ TEST(BookCode, AgreesWithTheTableCode) {
         int n = legal_moves(list);
         std::vector<uint16_t> codes;
         for (int i = 0; i < n; i++) {
-            EXPECT_EQ(book_code(list[i]), move_code(list[i])) << fen << " move " << i;
-            codes.push_back(book_code(list[i]));
+            codes.push_back(move_code(list[i]));
         }
         std::sort(codes.begin(), codes.end());
         EXPECT_EQ(std::adjacent_find(codes.begin(), codes.end()), codes.end()) << "two moves share a code in " << fen;
@@ -253,9 +252,9 @@ TEST_F(Books, SecondaryLookup) {
     ASSERT_LT(k, 0xffffff00u);
     tmove list[max_moves];
     int n = legal_moves(list);
-    uint16_t e4 = book_code(list[find_move(list, n, "e2e4")]);
-    uint16_t d4 = book_code(list[find_move(list, n, "d2d4")]);
-    uint16_t c4 = book_code(list[find_move(list, n, "c2c4")]);
+    uint16_t e4 = move_code(list[find_move(list, n, "e2e4")]);
+    uint16_t d4 = move_code(list[find_move(list, n, "d2d4")]);
+    uint16_t c4 = move_code(list[find_move(list, n, "c2c4")]);
     int idx[book_max_found], w[book_max_found];
 
     // The key in the last entry: read up to the end of the file.
@@ -329,7 +328,7 @@ TEST_F(Books, PrimaryBeforeSecondary) {
     tmove list[max_moves];
     int n = legal_moves(list);
     uint32_t k = G[gamecnt].hash;
-    uint16_t d4 = book_code(list[find_move(list, n, "d2d4")]);
+    uint16_t d4 = move_code(list[find_move(list, n, "d2d4")]);
     std::string start = pos_string();
     // The same position in both books: only the primary's move is offered.
     books("header\n" + start + "e2e4\n", entry(k, d4));

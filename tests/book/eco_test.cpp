@@ -72,9 +72,15 @@ protected:
 };
 
 TEST_F(Eco, IndexAndNames) {
-    // The first bk builds the index wherever the game stands, and names it.
+    // The first bk builds the index wherever the game stands, and names it;
+    // the game's settings stay as they were (force mode stays force mode).
+    settings.machine = 0;
+    draw_score = -20;
     EXPECT_EQ(bk_after("e4"), "telluser creating ECO index, please wait\n parsed 6 ECO records\n B00 King's Pawn\n");
     EXPECT_EQ(eco_state, 2);
+    EXPECT_EQ(settings.machine, 0);
+    EXPECT_EQ(draw_score, -20);
+    draw_score = 0;
     EXPECT_EQ(bk_after(""), "");   // built once; the initial position has no name
     struct {
         const char *moves, *name;

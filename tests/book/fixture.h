@@ -13,7 +13,8 @@
 
 #include "../common/files.h"
 #include "book/book.h"
-#include "shell/settings.h"
+#include "core/settings.h"
+#include "shell/shell.h"
 
 // A fresh folder under /tmp.
 inline std::string make_temp_dir() {
@@ -53,12 +54,6 @@ inline std::string open_data_in(const std::string &dir, int learn = 0) {
     open_data_files();
     fflush(stdout);
     return testing::internal::GetCapturedStdout();
-}
-
-inline int legal_moves(tmove *list) {
-    int count = 0;
-    generate(list, count, attacked(plist[side].next, side ^ 3));
-    return count;
 }
 
 // Play moves given in any notation the move parser reads.

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "../common/files.h"
+#include "board/movecode.h"
 #include "book/book.h"
 #include "bookgen/bookgen.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ std::vector<std::pair<uint32_t, uint16_t>> replay(const char *moves) {
         EXPECT_NE(m, nullptr) << t;
         if (!m)
             break;
-        v.push_back({G[gamecnt].hash, book_code(*m)});
+        v.push_back({G[gamecnt].hash, move_code(*m)});
         make_move(*m);
     }
     return v;

@@ -23,7 +23,7 @@ TEST_F(EvalTest, CacheStoreAndProbe) {
         int wq, bq;
     } rows[] = {
         {0x12345678u, 0, 1, 0},
-        {0x9abc0001u, 16383, 0, 1},     // the top of the document's field
+        {0x9abc0001u, 16383, 0, 1},     // all 14 bits set: past the window, not cached
         {0x0000beefu, -500, 1, 1},      // negative scores come back as stored
         {0xffff0002u, -8192, 0, 0},     // the lowest score the field holds
         {0x77770003u, 8190, 1, 0},      // the highest

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "board/position.h"
+#include "core/settings.h"
 #include "eval/eval.h"
-#include "shell/settings.h"
 
 // Set a position and the inputs the evaluation reads.
 inline bool load(const std::string &fen) {

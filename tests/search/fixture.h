@@ -12,10 +12,19 @@
 #include <unistd.h>
 
 #include "board/position.h"
+#include "core/settings.h"
 #include "eval/eval.h"
 #include "search/search.h"
-#include "shell/output.h"
-#include "shell/settings.h"
+
+// The tests' search host: no input ever waits; the kinds of the thinking
+// lines the search reports are kept, one digit each, in reported_thinking.
+inline std::string reported_thinking;
+inline int no_input() { return 0; }
+inline int go_on() { return search_go_on; }
+inline void record_thinking(int kind) { reported_thinking += static_cast<char>('0' + kind); }
+inline void no_progress(const tmove *, int, int) {}
+inline void leave_interrupt(int) {}
+inline constexpr tsearch_host test_host = {no_input, go_on, record_thinking, no_progress, leave_interrupt};
 
 inline void engine_reset(int hash_entries = 70000)
 {
@@ -27,6 +36,8 @@ inline void engine_reset(int hash_entries = 70000)
         once = true;
     }
     settings_defaults();
+    set_search_host(&test_host);
+    reported_thinking.clear();
     settings.post = 0;
     settings.polling = 0;
     settings.book = 0;

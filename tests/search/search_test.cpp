@@ -33,12 +33,11 @@ TEST(Search, FindsMatesWithTheirDistance)
     for (const mate_case &c : cases) {
         engine_reset();
         set_position(c.fen);
-        settings.post = 1;
-        std::string out = printed([] { search_to(1000); });
+        search_to(1000);
         EXPECT_EQ(pv[0][0].value, 30000 - c.plies) << c.fen;
-        char mate[32];
-        std::snprintf(mate, sizeof mate, "     Mate in %i\n", (c.plies + 1) / 2);
-        EXPECT_NE(out.find(mate), std::string::npos) << out;
+        // The final line is reported last, with the mate's score in pv.
+        ASSERT_FALSE(reported_thinking.empty()) << c.fen;
+        EXPECT_EQ(reported_thinking.back(), '0') << c.fen;
         // Deepening stops once the mate lies within the completed depth:
         // the last iteration is the first whose plies reach the mate (the
         // first one, at 290, for a mate in 1).
@@ -132,24 +131,11 @@ TEST(Search, OneLegalMoveIsPlayedWithoutIterating)
     int count = 0;
     generate(list, count, attacked(plist[side].next, side ^ 3));
     ASSERT_EQ(count, 1);
-    settings.post = 1;
     iteration = 77;
-    std::string out = printed([] { search_to(1000); });
+    search_to(1000);
     EXPECT_EQ(easy_move, 3);
     EXPECT_EQ(iteration, 77);
-    EXPECT_EQ(out.find("Depth="), std::string::npos) << out;
-}
-
-TEST(Search, FirstIterationIsDepth290ShownAs3)
-{
-    engine_reset();
-    set_position(start_fen);
-    search_to(300);     // exactly one iteration
-    EXPECT_EQ(iteration, 3);
-    EXPECT_EQ(depth, 290);
-    char text[thinking_buffer_size];
-    show_thinking(0, text);
-    EXPECT_EQ(std::string(text).rfind("Depth=3, ", 0), 0u) << text;
+    EXPECT_EQ(reported_thinking, "");       // not even a final line
 }
 
 TEST(Search, LeavesThePositionAsItFoundIt)

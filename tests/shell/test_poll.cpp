@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 #include "shell/shell.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "core/options.h"
 #include "shell/shell.h"
 #include "vantrel_build.h"
 

@@ -1,20 +1,26 @@
-// Homes of the settings record, the shell state and the tunables.
-#include "shell/settings.h"
+// Homes of the settings record, the shared game and evaluation state and the
+// tunables.
+#include "core/settings.h"
 
+// The settings record: written by the command line, the interpreter and the
+// tests, read by every subsystem.  settings_defaults() gives its start values.
 tsettings settings;
 
-volatile int32_t abort_search = 0;
+// Score of a draw from the engine's side; set up with every new position.
 int32_t draw_score = 0;
-int32_t engine_clock = 0;
-int32_t opponent_clock = 0;
-tmove ponder_move;
-char input_line[input_line_size];
 
+// Material of both sides at the node being evaluated, set before every
+// evaluation by the node search (and the `score` command).
 int32_t total_material = 0;
+// The positional part of the evaluation along the current line and the
+// margin of the lazy estimate, by ply; written by the evaluation for the
+// next ply, read by the node search for its futility estimate.
 int32_t positional_part[ply_slots];
 int32_t lazy_margin[ply_slots];
 
 #if VANTREL_TUNE
+// The tunables, read from vantrel.ini by the tuning configuration; these are
+// the values of the fixed configuration.
 int32_t eval_extension_base = 60;
 int32_t eval_null_move_pruning = 300;
 int32_t forward_pruning_on = 1;
@@ -46,7 +52,7 @@ void settings_defaults() {
     settings.polling = 1;
     settings.ponder = 0;
     settings.analyze = 0;
-    settings.machine = BLACK;
+    settings.machine = 2;       // the engine plays Black
     settings.resign = 0;
     settings.easy = 0;
     settings.time_mode = 1;

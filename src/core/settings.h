@@ -1,15 +1,20 @@
-// The engine's settings record and the shell state shared by every subsystem.
+// The bottom layer's shared state: the engine's settings record, the draw
+// score, the values the node search hands to the evaluation, and the
+// tunables of the tuning configuration.
 //
-// Everything here is process-wide state with exactly one home (settings.cpp).
-// The shell writes it; the board, search, evaluation and books read it.
+// Everything here is process-wide state with exactly one home (settings.cpp,
+// where each value is described again).  The engine is single-threaded, so a
+// plain global is the whole contract: the shell (or a test) writes the
+// settings, the board, evaluation, books and search read them.  Nothing here
+// depends on any other part of the program.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
-#include "shell/config.h"
-#include "board/position.h"
+#include "core/config.h"
+
 
 // The settings record.  All fields are plain signed 32-bit integers except
 // `easy` (an unsigned 8-bit level) and `log` (the log file, or none).
@@ -22,7 +27,7 @@ struct tsettings {
     int32_t polling;            // poll standard input during a search
     int32_t ponder;             // 0 off, 1 on, 2 ponder search running, 3 ponder search past its time
     int32_t analyze;            // analyze mode
-    int32_t machine;            // colour bits of the sides the engine plays (WHITE, BLACK, 3 both, 0 none)
+    int32_t machine;            // colour bits of the sides the engine plays (1 White, 2 Black, 3 both, 0 none)
     int32_t resign;             // resign threshold in centipawns, 0 = never
     uint8_t easy;               // easy level 0..100, 0 = full strength
     int32_t time_mode;          // 0 moves in a time, 1 average per move, 2 fixed per move, 3 fixed depth
@@ -40,40 +45,11 @@ extern tsettings settings;
 // Give every settings field its start value.
 void settings_defaults();
 
-// Thinking delay at the start of a search: thinking lines are held back for
-// this many centiseconds.
-inline constexpr int32_t show_delay = 50;
+// ---- game state shared by the evaluation, the search and the shell --------
 
-// ---- shell state -------------------------------------------------------
-
-// Stop request for a running search: 0 none, 1 stop and discard,
-// 2 stop and play the best move found so far.  (Named abort_search rather
-// than abort so that it does not clash with the C library's abort().)
-extern volatile int32_t abort_search;
-// Score of a draw in centipawns, from the engine's point of view.
+// Score of a draw in centipawns, from the engine's point of view; whoever
+// sets up a game sets it (0 at a new position).
 extern int32_t draw_score;
-// Clocks as told by the front end (`time`, `otim`), centiseconds.
-extern int32_t engine_clock;
-extern int32_t opponent_clock;
-// The move the engine ponders on (the expected reply).
-extern tmove ponder_move;
-// The last line read by the command interpreter (254 characters + NUL + slack).
-inline constexpr int input_line_size = 256;
-extern char input_line[input_line_size];
-
-// ---- data folders (datafiles.cpp) ---------------------------------------
-
-// Folder of the ECO file given on the command line (-E), or nullptr; the
-// other folders (-P, -S, -L) are declared with the data files.
-extern const char *eco_dir;
-// Default folder of the books and the ECO file: the project's data/ folder
-// for an engine run from its build folder, else the folder beside the
-// program's bin folder when there is one, else the folder fixed at build time.
-const char *default_book_folder();
-// Folder for a new learning file when no folder was named:
-// $XDG_DATA_HOME/vantrel, else $HOME/.local/share/vantrel; empty when
-// neither is set to an absolute path.
-void user_learn_folder(char *out, size_t size);
 
 // ---- values shared by the node search and the evaluation ---------------
 

@@ -1,6 +1,7 @@
 // Thinking output and move text: exact texts in the console and protocol
 // forms.
-#include "fixture.h"
+#include "../search/fixture.h"
+#include "shell/output.h"
 
 namespace {
 
@@ -203,6 +204,22 @@ TEST_F(Thinking, ProgressLineEndsInBackspaces)
     EXPECT_EQ(std::string(text), "( 7)     1:01        1234  ( 2/ 3) Pe2-e4       " + std::string(79, '\b'));
     show_progress(nullptr, 0, 0, text);
     EXPECT_STREQ(text, "");
+}
+
+// The first iteration searches depth 290 and the final line shows it as
+// depth 3.
+TEST(Search, FirstIterationIsDepth290ShownAs3)
+{
+    engine_reset();
+    set_position(start_fen);
+    settings.time_mode = 3;
+    settings.depth_limit = 300;     // exactly one iteration
+    unmake_move(root_search());
+    EXPECT_EQ(iteration, 3);
+    EXPECT_EQ(depth, 290);
+    char text[thinking_buffer_size];
+    show_thinking(0, text);
+    EXPECT_EQ(std::string(text).rfind("Depth=3, ", 0), 0u) << text;
 }
 
 } // namespace

@@ -1,0 +1,31 @@
+// The installed search host, the quiet host, and the two values through
+// which the host and the search talk besides the host's functions.
+#include "search/host.h"
+#include "search/search.h"
+
+// Stop request for the running search: search_go_on, search_stop_discard
+// or search_stop_play.  The root driver clears it, the hard time limit and
+// the host's answer to waiting input set it, every node tests it.
+volatile int32_t abort_search = 0;
+// The engine's clock as the front end last told it (centiseconds); the time
+// allocation spreads it over the moves to come.
+int32_t engine_clock = 0;
+
+namespace {
+
+int no_input() { return 0; }
+int go_on() { return search_go_on; }
+void no_thinking(int) {}
+void no_progress(const tmove *, int, int) {}
+void leave_interrupt(int) {}
+
+constexpr tsearch_host quiet_host = {no_input, go_on, no_thinking, no_progress, leave_interrupt};
+
+}  // namespace
+
+const tsearch_host *search_host = &quiet_host;
+
+void set_search_host(const tsearch_host *host)
+{
+    search_host = host != nullptr ? host : &quiet_host;
+}
