@@ -13,6 +13,7 @@
 #include "eval/eval.h"
 #include "search/search.h"
 #include "shell/shell.h"
+#include "vantrel_build.h"
 
 int main(int argc, char **argv) {
     // Unbuffered streams: every line reaches a front end at once.  (Input is
@@ -22,6 +23,12 @@ int main(int argc, char **argv) {
     setvbuf(stdout, nullptr, _IONBF, 0);
 
     install_shell_host();
+    // "vantrel --version" alone prints only the version number, for scripts
+    // and packagers; among other options it follows the banner.
+    if (argc == 2 && strcmp(argv[1], "--version") == 0) {
+        printf("vantrel %s\n", VANTREL_VERSION);
+        return 0;
+    }
     printf("Vantrel ");
     printf("REZUZ QX\n");
 

@@ -103,11 +103,12 @@ TEST(CommandLine, VersionOnly) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, BANNER);
     // The version number, as the build sets it, for packagers.
-    for (const char *args : {"--version", "-l- --version -x-"}) {
-        r = run(args, "about\n");
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out, BANNER + "vantrel " VANTREL_VERSION "\n") << args;
-    }
+    r = run("--version", "about\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "vantrel " VANTREL_VERSION "\n");
+    r = run("-l- --version -x-", "about\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, BANNER + "vantrel " VANTREL_VERSION "\n");
 }
 
 TEST(CommandLine, ErrorsPrintTheUsage) {
