@@ -524,6 +524,101 @@ int checks_side(tmove *list) {
     return count;
 }
 
+// The number of legal moves generate() would list, without writing them:
+// the last ply of a perft.  Out of check every mark but the king's is a pin
+// step, so a pinned piece moves only along its line and a free one needs no
+// test; the king's steps, en passant and castling take the generator's own
+// tests.  In check the generator itself counts.
+inline int count_line(int s, int d) {
+    int t = s + d, n = 0;
+    while (board[t] == EMPTY) {
+        n++;
+        t += d;
+    }
+    return n + ((board[t] & 3) == ((board[s] & 3) ^ 3));
+}
+
+template <int C>
+int count_side() {
+    int count = 0;
+    constexpr int X = C ^ 3;
+    constexpr int up = C == WHITE ? 10 : -10;
+    constexpr int cap1 = C == WHITE ? 9 : -9;
+    constexpr int cap2 = C == WHITE ? 11 : -11;
+
+    const int k = plist[C].next;
+    // The king first: each step to a square not held by an own piece, with
+    // the king lifted off its square for the attack test.
+    board[k] = EMPTY;
+    for (int st : line_steps) {
+        const int t = k + st;
+        if (!(board[t] & C) && !king_square_attacked(t)) count++;
+    }
+    board[k] = uint8_t(KING | C);
+
+    for (int s = plist[k].next; s; s = plist[s].next) {
+        const int piece = board[s], mark = pinned[s];
+        switch (piece & 0x7c) {
+        case PAWN: {
+            const int t = s + up;
+            const int n = (C == WHITE ? t >= A8 : t <= H1) ? 4 : 1;
+            if ((!mark || mark == 10) && board[t] == EMPTY) {
+                count += n;
+                if ((C == WHITE ? s < A3 : s > H6) && board[t + up] == EMPTY) count++;
+            }
+            if ((!mark || mark == 9) && (board[s + cap1] & 3) == X) count += n;
+            if ((!mark || mark == 11) && (board[s + cap2] & 3) == X) count += n;
+            break;
+        }
+        case KNIGHT:
+            if (!mark)
+                for (int st : knight_steps) count += !(board[s + st] & C);
+            break;
+        default: {
+            const int type = piece & 0x7c;
+            const int first = type == BISHOP ? 4 : 0, end = type == ROOK ? 4 : 8;
+            if (!mark) {
+                for (int i = first; i < end; i++) count += count_line(s, line_steps[i]);
+            } else {
+                // Along the pin line both ways, when the piece moves along it.
+                for (int i = first; i < end; i++)
+                    if (absdir(line_steps[i]) == mark) count += count_line(s, line_steps[i]);
+            }
+            break;
+        }
+        }
+    }
+
+    if (gamecnt > 0) {
+        const tmove &prev = G[gamecnt - 1].m;
+        if ((prev.piece & 0x7c) == PAWN && (prev.from - prev.to == 20 || prev.to - prev.from == 20)) {
+            const int passed = prev.to + up;
+            tmove m;
+            for (int p : {prev.to - 1, prev.to + 1}) {
+                if (board[p] != (PAWN | C)) continue;
+                fill(m, p, passed, prev.to, PAWN | C, board[passed], PAWN | C);
+                count += legal_by_making(m);
+            }
+        }
+    }
+
+    const int castle = G[gamecnt].castle;
+    if (C == WHITE) {
+        if (!(castle & 1) && board[F1] == EMPTY && board[G1] == EMPTY && !attacked(F1, BLACK) && !attacked(G1, BLACK))
+            count++;
+        if (!(castle & 2) && board[B1] == EMPTY && board[C1] == EMPTY && board[D1] == EMPTY && !attacked(C1, BLACK) &&
+            !attacked(D1, BLACK))
+            count++;
+    } else {
+        if (!(castle & 4) && board[F8] == EMPTY && board[G8] == EMPTY && !attacked(F8, WHITE) && !attacked(G8, WHITE))
+            count++;
+        if (!(castle & 8) && board[B8] == EMPTY && board[C8] == EMPTY && board[D8] == EMPTY && !attacked(C8, WHITE) &&
+            !attacked(D8, WHITE))
+            count++;
+    }
+    return count;
+}
+
 }  // namespace
 
 void add_move(tmove *list, int &count, int from, int to, int special, int newpiece) {
@@ -534,6 +629,17 @@ void generate(tmove *list, int &count, int incheck) {
     if (incheck) mark_in_check();
     else pin_scan();
     count = side == WHITE ? generate_side<WHITE>(list, incheck) : generate_side<BLACK>(list, incheck);
+}
+
+int count_moves(int incheck) {
+    if (incheck) {
+        tmove list[max_moves];
+        int count;
+        generate(list, count, incheck);
+        return count;
+    }
+    pin_scan();
+    return side == WHITE ? count_side<WHITE>() : count_side<BLACK>();
 }
 
 void generate_captures(tmove *list, int &count, int threshold) {

@@ -3,10 +3,11 @@
 #include "board/position.h"
 
 uint64_t perft(int d) {
+    const int incheck = attacked(plist[side].next, side ^ 3);
+    if (d <= 1) return uint64_t(count_moves(incheck));
     tmove list[max_moves];
     int count;
-    generate(list, count, attacked(plist[side].next, side ^ 3));
-    if (d <= 1) return uint64_t(count);
+    generate(list, count, incheck);
     uint64_t total = 0;
     for (int i = 0; i < count; i++) {
         make_move(list[i]);

@@ -141,6 +141,8 @@ void generate(tmove *list, int &count, int incheck);
 void generate_captures(tmove *list, int &count, int threshold);
 void generate_checks(tmove *list, int &count);
 void add_move(tmove *list, int &count, int from, int to, int special, int newpiece);
+// The number of moves generate() would give, counted without the list.
+int count_moves(int incheck);
 
 // ---- make / unmake (makemove.cpp) ------------------------------------------------
 void make_move(const tmove &m);
