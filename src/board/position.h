@@ -148,6 +148,7 @@ int count_moves(int incheck);
 void make_move(const tmove &m);
 void unmake_move(const tmove &m);
 void child_hash(const tmove &m);
+uint32_t special_child_key(const tmove &m);
 
 // ---- attacks (attack.cpp) --------------------------------------------------------
 int attacked(int sq, int c);            // 2 piece attack, 1 only the king next to it, 0 none
@@ -179,6 +180,16 @@ inline constexpr thsquare hsquare_table = [] {
 }();
 inline constexpr int hpiece(int code) { return (code >> 3) - 2 + (code & 1); }
 inline uint32_t hterm(int code, int sq) { return hrnd[hpiece(code) * 64 + hsquare_table.v[sq]]; }
+
+// The key of the position after move m, which make_move would store, without
+// touching anything: the search loads the child's table slots with it
+// before making the move.
+inline uint32_t child_key(const tmove &m) {
+    if (m.special != 0) return special_child_key(m);
+    uint32_t key = G[gamecnt].hash ^ side_key ^ hterm(m.piece, m.from) ^ hterm(m.newpiece, m.to);
+    if (m.captured) key ^= hterm(m.captured, m.to);
+    return key;
+}
 
 // ---- game stack bound --------------------------------------------------------------
 //

@@ -6,6 +6,9 @@
 // the probing node again when read, so a mate found in one part of the tree
 // keeps its true distance when it is met elsewhere.
 #include <cstdlib>
+#include <cstring>
+
+#include <sys/mman.h>
 
 #include "search/search.h"
 #include "shell/settings.h"
@@ -23,9 +26,17 @@ bool alloc_hash_table()
         return true;
     if (settings.hash_entries < 0)
         return false;
-    hash_table = static_cast<thashentry *>(
-        std::calloc(static_cast<size_t>(settings.hash_entries), sizeof(thashentry)));
-    return hash_table != nullptr;
+    // Aligned to a cache line, so that a key's three slots touch at most
+    // two lines; large tables are offered huge pages (fewer TLB misses).
+    const size_t bytes = static_cast<size_t>(settings.hash_entries) * sizeof(thashentry);
+    const size_t rounded = (bytes + 63) / 64 * 64;
+    hash_table = static_cast<thashentry *>(std::aligned_alloc(64, rounded));
+    if (hash_table == nullptr)
+        return false;
+    if (rounded >= (size_t{2} << 20))
+        madvise(hash_table, rounded, MADV_HUGEPAGE);
+    std::memset(hash_table, 0, rounded);
+    return true;
 }
 
 const thashentry *tt_find()

@@ -232,6 +232,7 @@ int search(int alpha, int beta)
         const uint32_t size = static_cast<uint32_t>(settings.hash_entries);
         slot0 = tt_home(n.hash, size);
         __builtin_prefetch(&hash_table[slot0]);
+        __builtin_prefetch(&hash_table[slot0 + 2 < size ? slot0 + 2 : 0]);
     }
 
     nodes++;
@@ -431,6 +432,11 @@ int search(int alpha, int beta)
         // takes first (unless the easy levels drop moves from the list).
         int first = -1;
         if (count != 0) {
+            // Start loading every child's table slots: the probe at the
+            // start of a child otherwise waits for memory.
+            if (table)
+                for (int i = 0; i < count; i++)
+                    tt_prefetch(child_key(moves[i]));
             recapture_costs(moves, count, est, rs);
             pawn_endgame_costs(moves, count);
             first = order_moves_first(count, moves, entry);
