@@ -8,6 +8,7 @@
 // its ordering scores by list order.  Only moves whose legality is in doubt
 // are tested: moves of the king, of pinned pieces, en passant, and every
 // move while in check.
+#include <cassert>
 #include <cstring>
 #include <initializer_list>
 
@@ -128,6 +129,50 @@ bool attacked_from_list(int sq, int c) {
     }
     return false;
 }
+
+// see(from, to, board) for a move of the side whose piece stands on from,
+// answered at once when none of the opponent's pieces would take part in
+// the exchange: then it is the value of what stands on to.  A piece of the
+// opponent takes part when it attacks to by contact (pawn, knight, king) or
+// is a slider that the exchange evaluation finds on its line from to: over
+// empty squares and the lifted mover, through a pawn on the first square of
+// a diagonal that attacks to, and behind sliders of either colour that move
+// along the line.  Only when such a piece exists is the full evaluation run.
+}  // namespace
+
+int see_move(int from, int to) {
+    const int x = (board[from] & 3) ^ 3;
+    for (int p = plist[x].next; p; p = plist[p].next) {
+        const int hit = reach.by_diff[119 + to - p] & reach.by_code[board[p]];
+        if (!hit) continue;
+        if (hit < REACH_ORTH) return see(from, to, board);
+        const int d = geometry.step[119 + p - to];
+        const int fits = hit & REACH_ORTH ? ROOK : BISHOP;
+        int s = to + d;
+        while (board[s] == EMPTY || s == from) s += d;
+        if (s == p) return see(from, to, board);
+        if (s == to + d) {
+            const int code = board[s], type = code & 0x7c;
+            if (type == KING) continue;
+            if (type == PAWN && fits == BISHOP && (code & 3) == (d < 0 ? WHITE : BLACK)) {
+                s += d;
+                while (board[s] == EMPTY || s == from) s += d;
+                if (s == p) return see(from, to, board);
+            }
+        }
+        for (;;) {
+            const int type = board[s] & 0x7c;
+            if (type != QUEEN && type != fits) break;
+            s += d;
+            while (board[s] == EMPTY || s == from) s += d;
+            if (s == p) return see(from, to, board);
+        }
+    }
+    assert(see(from, to, board) == piece_value[board[to] >> 4]);
+    return piece_value[board[to] >> 4];
+}
+
+namespace {
 
 // Is a square the own king goes to attacked by the other side?  Through
 // the other side's piece list: cheaper than looking along every line from
@@ -398,7 +443,7 @@ int generate_side(tmove *list, int incheck) {
 // evaluation's attack map of the opponent's half.
 inline bool bad_exchange(int from, int to, int mover_value, int victim_value) {
     if (mover_value <= victim_value) return false;
-    if (depth >= -200) return see(from, to, board) < 0;
+    if (depth >= -200) return see_move(from, to) < 0;
     return side == WHITE ? (attack_map[to] >> 8) != 0 : (attack_map[to] & 0xff) != 0;
 }
 

@@ -159,6 +159,9 @@ int text_names_move(const char *text, const tmove &m);
 
 // ---- exchange evaluation (see.cpp) -------------------------------------------------
 int see(int f, int t, uint8_t *b);
+// The same on the board for a move from f to t (movegen.cpp): at once when
+// the opponent has nothing to take part in the exchange.
+int see_move(int f, int t);
 
 // ---- game status (status.cpp) ------------------------------------------------------
 int game_status();                      // 0 on, 1 drawn, 2 stalemate, 3 mate

@@ -129,7 +129,7 @@ int order_moves_first(int count, tmove *moves, const thashentry *entry)
                 if (m.to == last_to && !castle)
                     value += 150;
             } else if (!castle) {
-                value += see(m.from, m.to, board);
+                value += see_move(m.from, m.to);
             }
             if (deep) {
                 if (m.from == reply.from && m.to == reply.to)
