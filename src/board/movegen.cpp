@@ -676,6 +676,37 @@ void generate(tmove *list, int &count, int incheck) {
     count = side == WHITE ? generate_side<WHITE>(list, incheck) : generate_side<BLACK>(list, incheck);
 }
 
+// attacked(own king, opponent) for the side to move right after move m was
+// made: before it that side could not stand in check, so only the piece that
+// arrived on m.to or a line opened through m.from can give it.  Castling and
+// en passant take the full test.  Legal play never puts the kings next to
+// each other, so the answer is 0 or 2.
+int check_after(const tmove &m) {
+    const int k = plist[side].next;
+    if (m.special) return attacked(k, side ^ 3);
+    const int to = m.to;
+    const int hit = reach.by_diff[119 + k - to] & reach.by_code[board[to]];
+    if (hit) {
+        if (hit < REACH_ORTH) return 2;
+        const int d = geometry.step[119 + k - to];
+        int t = to + d;
+        while (board[t] == EMPTY) t += d;
+        if (t == k) return 2;
+    }
+    const int g = 119 + m.from - k;
+    const int kind = geometry.kind[g];
+    if (kind >= GEO_ORTH) {
+        const int d = geometry.step[g];
+        int t = k + d;
+        while (board[t] == EMPTY) t += d;
+        const int code = board[t], type = code & 0x7c;
+        if ((code & 3) == (side ^ 3) &&
+            (type == QUEEN || type == (kind == GEO_ORTH ? ROOK : BISHOP)))
+            return 2;
+    }
+    return 0;
+}
+
 int count_moves(int incheck) {
     if (incheck) {
         tmove list[max_moves];

@@ -143,6 +143,8 @@ void generate_checks(tmove *list, int &count);
 void add_move(tmove *list, int &count, int from, int to, int special, int newpiece);
 // The number of moves generate() would give, counted without the list.
 int count_moves(int incheck);
+// attacked() of the own king right after a legal move m was made.
+int check_after(const tmove &m);
 
 // ---- make / unmake (makemove.cpp) ------------------------------------------------
 void make_move(const tmove &m);
