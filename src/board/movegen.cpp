@@ -593,11 +593,19 @@ int count_side() {
 
     const int k = plist[C].next;
     // The king first: each step to a square not held by an own piece, with
-    // the king lifted off its square for the attack test.
+    // the king lifted off its square for the attack test.  The answers for
+    // the squares beside the king serve castling too: out of check, a line
+    // that reaches such a square only with the king lifted would pass the
+    // king's square and give check.
     board[k] = EMPTY;
+    bool east_free = false, west_free = false;   // empty and not attacked
     for (int st : line_steps) {
         const int t = k + st;
-        if (!(board[t] & C) && !king_square_attacked(t)) count++;
+        if (!(board[t] & C) && !king_square_attacked(t)) {
+            count++;
+            if (st == 1) east_free = board[t] == EMPTY;
+            else if (st == -1) west_free = board[t] == EMPTY;
+        }
     }
     board[k] = uint8_t(KING | C);
 
@@ -647,19 +655,16 @@ int count_side() {
         }
     }
 
+    // Castling rights are trusted for the king and rook squares, so with a
+    // right left the king stands on e1 (e8) and f1 (f8), d1 (d8) are the
+    // squares beside it.
     const int castle = G[gamecnt].castle;
     if (C == WHITE) {
-        if (!(castle & 1) && board[F1] == EMPTY && board[G1] == EMPTY && !attacked(F1, BLACK) && !attacked(G1, BLACK))
-            count++;
-        if (!(castle & 2) && board[B1] == EMPTY && board[C1] == EMPTY && board[D1] == EMPTY && !attacked(C1, BLACK) &&
-            !attacked(D1, BLACK))
-            count++;
+        if (!(castle & 1) && east_free && board[G1] == EMPTY && !attacked(G1, BLACK)) count++;
+        if (!(castle & 2) && west_free && board[B1] == EMPTY && board[C1] == EMPTY && !attacked(C1, BLACK)) count++;
     } else {
-        if (!(castle & 4) && board[F8] == EMPTY && board[G8] == EMPTY && !attacked(F8, WHITE) && !attacked(G8, WHITE))
-            count++;
-        if (!(castle & 8) && board[B8] == EMPTY && board[C8] == EMPTY && board[D8] == EMPTY && !attacked(C8, WHITE) &&
-            !attacked(D8, WHITE))
-            count++;
+        if (!(castle & 4) && east_free && board[G8] == EMPTY && !attacked(G8, WHITE)) count++;
+        if (!(castle & 8) && west_free && board[B8] == EMPTY && board[C8] == EMPTY && !attacked(C8, WHITE)) count++;
     }
     return count;
 }
