@@ -271,6 +271,29 @@ void pin_scan() {
     }
 }
 
+// The same marks found by walking the eight lines from the king: an own
+// piece first, then an enemy slider that moves along that line.  Cheaper
+// than the piece-list test in the perft's positions, dearer in the search's.
+void pin_scan_rays() {
+    std::memset(pinned + 20, 0, 80);
+    const int c = side, x = side ^ 3;
+    const int k = plist[c].next;
+    pinned[k] = PIN_KING;
+    for (int i = 0; i < 8; i++) {
+        const int d = line_steps[i];
+        int s = k + d;
+        while (board[s] == EMPTY) s += d;
+        if ((board[s] & 3) != c) continue;
+        const int p = s;
+        s += d;
+        while (board[s] == EMPTY) s += d;
+        const int code = board[s];
+        if ((code & 3) != x) continue;
+        const int type = code & 0x7c;
+        if (type == QUEEN || (type == ROOK && i < 4) || (type == BISHOP && i >= 4)) pinned[p] = uint8_t(d < 0 ? -d : d);
+    }
+}
+
 // In check: find the checkers.  A pinned piece cannot help against a check
 // (the pin line and the checking line meet only at the king), in a double
 // check only the king can move, and against a single check a move must take
@@ -719,7 +742,7 @@ int count_moves(int incheck) {
         generate(list, count, incheck);
         return count;
     }
-    pin_scan();
+    pin_scan_rays();
     return side == WHITE ? count_side<WHITE>() : count_side<BLACK>();
 }
 
