@@ -5,10 +5,8 @@
 // Mate scores are stored relative to the storing node and made relative to
 // the probing node again when read, so a mate found in one part of the tree
 // keeps its true distance when it is met elsewhere.
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
-
-#include <sys/mman.h>
 
 #include "search/search.h"
 #include "shell/settings.h"
@@ -18,24 +16,28 @@ uint32_t hash_age = 0;
 uint32_t tt_mod_size = 0;
 uint64_t tt_mod_magic = 0;
 
+// The block behind hash_table: zero-filled by calloc (which leaves the pages
+// of a large table untouched until they are used), with room to move the
+// table's start to a cache-line boundary.
+static void *hash_block = nullptr;
+
 bool alloc_hash_table()
 {
-    std::free(hash_table);
+    std::free(hash_block);
+    hash_block = nullptr;
     hash_table = nullptr;
     if (settings.hash_entries == 0)
         return true;
     if (settings.hash_entries < 0)
         return false;
     // Aligned to a cache line, so that a key's three slots touch at most
-    // two lines; large tables are offered huge pages (fewer TLB misses).
+    // two lines.
     const size_t bytes = static_cast<size_t>(settings.hash_entries) * sizeof(thashentry);
-    const size_t rounded = (bytes + 63) / 64 * 64;
-    hash_table = static_cast<thashentry *>(std::aligned_alloc(64, rounded));
-    if (hash_table == nullptr)
+    hash_block = std::calloc(bytes + 64, 1);
+    if (hash_block == nullptr)
         return false;
-    if (rounded >= (size_t{2} << 20))
-        madvise(hash_table, rounded, MADV_HUGEPAGE);
-    std::memset(hash_table, 0, rounded);
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(hash_block) + 63) & ~uintptr_t{63};
+    hash_table = reinterpret_cast<thashentry *>(start);
     return true;
 }
 
