@@ -64,10 +64,34 @@ asan:
 
 # Move generation, evaluation and search figures.  The search runs to depth 8
 # here; `build/bench-search 8 10 12` times the deeper ones (depth 12 takes hours).
+# With BASE=dir (a folder holding the bench-* programs of another build) each
+# program of that build runs right after ours, and a table shows both figures
+# and their ratio (ours / BASE; above 1 means this build is faster).
+BASE ?=
 bench: build
-	$(BUILD)/bench-perft
-	$(BUILD)/bench-eval
-	$(BUILD)/bench-search 8
+	@set -e; out=$$(mktemp -d); trap 'rm -rf "$$out"' EXIT; \
+	for b in perft eval search; do \
+	  for who in new base; do \
+	    dir=$(BUILD); [ $$who = base ] && dir="$(BASE)"; \
+	    [ -n "$$dir" ] || continue; \
+	    [ -x "$$dir/bench-$$b" ] || { echo "no $$dir/bench-$$b"; exit 1; }; \
+	    if [ $$b = search ]; then "$$dir/bench-$$b" 8 > "$$out/$$b.$$who"; \
+	    else "$$dir/bench-$$b" > "$$out/$$b.$$who"; fi; \
+	    [ -n "$(BASE)" ] || cat "$$out/$$b.$$who"; \
+	  done; \
+	done; \
+	fig() { \
+	  awk '/^total/ { print $$(NF-1) } / all / { print $$(NF-1) }' "$$out/perft.$$1" "$$out/search.$$1"; \
+	  grep -i 'cache off' "$$out/eval.$$1" | grep -o '[0-9][0-9.]*' | tail -1; \
+	  grep -i 'cache on' "$$out/eval.$$1" | grep -o '[0-9][0-9.]*' | head -1; \
+	}; \
+	fig new > "$$out/new"; \
+	if [ -n "$(BASE)" ]; then fig base > "$$out/base"; else cp "$$out/new" "$$out/base"; fi; \
+	printf 'perft Mnps\nsearch N/s (depth 8)\neval/s cache off\neval/s cache on\n' > "$$out/names"; \
+	echo; paste -d '|' "$$out/names" "$$out/new" "$$out/base" | \
+	awk -F '|' -v base="$(BASE)" '{ if (base == "") printf "%-22s %14s\n", $$1, $$2; \
+	  else printf "%-22s %14s %14s  %6.3f\n", $$1, $$2, $$3, ($$3 > 0 ? $$2 / $$3 : 0) }' | \
+	{ [ -n "$(BASE)" ] && printf '%-22s %14s %14s  %6s\n' benchmark "this build" "$(BASE)" ratio; cat; }
 
 # Rebuild the shipped books and ECO file in data/ from a folder of games and
 # opening names: SRC/pgn/*.pgn and SRC/eco/*.tsv (see README.md).
@@ -107,7 +131,7 @@ help:
 	@echo "make test       build and run every test (both configurations; needs GoogleTest)"
 	@echo "make test-slow  deep perft counts and other slow checks"
 	@echo "make asan       unit tests under ASan and UBSan"
-	@echo "make bench      run the benchmarks in bench/"
+	@echo "make bench      run the benchmarks in bench/ (BASE=dir: against another build)"
 	@echo "make books SRC=FOLDER  rebuild the shipped books and ECO file in data/"
 	@echo "make install    install programs, books, ECO file, manual page (PREFIX=$(PREFIX), DESTDIR)"
 	@echo "make uninstall  remove what make install installed (learning files stay)"

@@ -169,3 +169,15 @@ void child_hash(const tmove &m) {
     G[n + 1].hash = key;
     depth -= m.cost;
 }
+
+// child_key() for castling and en passant.
+uint32_t special_child_key(const tmove &m) {
+    uint32_t key = G[gamecnt].hash ^ side_key;
+    if (m.special <= 2) {
+        const int c = side, w = m.special - 1;
+        const int king = KING | c, rook = ROOK | c;
+        return key ^ hterm(king, king_home[c]) ^ hterm(king, king_dest[c][w]) ^ hterm(rook, rook_home[c][w]) ^
+               hterm(rook, rook_dest[c][w]);
+    }
+    return key ^ hterm(m.piece, m.from) ^ hterm(m.newpiece, m.to) ^ hterm(board[m.special], m.special);
+}

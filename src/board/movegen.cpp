@@ -8,6 +8,7 @@
 // its ordering scores by list order.  Only moves whose legality is in doubt
 // are tested: moves of the king, of pinned pieces, en passant, and every
 // move while in check.
+#include <cassert>
 #include <cstring>
 #include <initializer_list>
 
@@ -128,6 +129,50 @@ bool attacked_from_list(int sq, int c) {
     return false;
 }
 
+// see(from, to, board) for a move of the side whose piece stands on from,
+// answered at once when none of the opponent's pieces would take part in
+// the exchange: then it is the value of what stands on to.  A piece of the
+// opponent takes part when it attacks to by contact (pawn, knight, king) or
+// is a slider that the exchange evaluation finds on its line from to: over
+// empty squares and the lifted mover, through a pawn on the first square of
+// a diagonal that attacks to, and behind sliders of either colour that move
+// along the line.  Only when such a piece exists is the full evaluation run.
+}  // namespace
+
+int see_move(int from, int to) {
+    const int x = (board[from] & 3) ^ 3;
+    for (int p = plist[x].next; p; p = plist[p].next) {
+        const int hit = reach.by_diff[119 + to - p] & reach.by_code[board[p]];
+        if (!hit) continue;
+        if (hit < REACH_ORTH) return see(from, to, board);
+        const int d = geometry.step[119 + p - to];
+        const int fits = hit & REACH_ORTH ? ROOK : BISHOP;
+        int s = to + d;
+        while (board[s] == EMPTY || s == from) s += d;
+        if (s == p) return see(from, to, board);
+        if (s == to + d) {
+            const int code = board[s], type = code & 0x7c;
+            if (type == KING) continue;
+            if (type == PAWN && fits == BISHOP && (code & 3) == (d < 0 ? WHITE : BLACK)) {
+                s += d;
+                while (board[s] == EMPTY || s == from) s += d;
+                if (s == p) return see(from, to, board);
+            }
+        }
+        for (;;) {
+            const int type = board[s] & 0x7c;
+            if (type != QUEEN && type != fits) break;
+            s += d;
+            while (board[s] == EMPTY || s == from) s += d;
+            if (s == p) return see(from, to, board);
+        }
+    }
+    assert(see(from, to, board) == piece_value[board[to] >> 4]);
+    return piece_value[board[to] >> 4];
+}
+
+namespace {
+
 // Is a square the own king goes to attacked by the other side?  Through
 // the other side's piece list: cheaper than looking along every line from
 // the square, at any material.
@@ -211,6 +256,29 @@ void pin_scan() {
     while (lines) {
         const int i = __builtin_ctz(lines);
         lines &= lines - 1;
+        const int d = line_steps[i];
+        int s = k + d;
+        while (board[s] == EMPTY) s += d;
+        if ((board[s] & 3) != c) continue;
+        const int p = s;
+        s += d;
+        while (board[s] == EMPTY) s += d;
+        const int code = board[s];
+        if ((code & 3) != x) continue;
+        const int type = code & 0x7c;
+        if (type == QUEEN || (type == ROOK && i < 4) || (type == BISHOP && i >= 4)) pinned[p] = uint8_t(d < 0 ? -d : d);
+    }
+}
+
+// The same marks found by walking the eight lines from the king: an own
+// piece first, then an enemy slider that moves along that line.  Cheaper
+// than the piece-list test in the perft's positions, dearer in the search's.
+void pin_scan_rays() {
+    std::memset(pinned + 20, 0, 80);
+    const int c = side, x = side ^ 3;
+    const int k = plist[c].next;
+    pinned[k] = PIN_KING;
+    for (int i = 0; i < 8; i++) {
         const int d = line_steps[i];
         int s = k + d;
         while (board[s] == EMPTY) s += d;
@@ -398,7 +466,7 @@ int generate_side(tmove *list, int incheck) {
 // depth of the quiescence node that asks.
 inline bool bad_exchange(int from, int to, int mover_value, int victim_value, int qdepth) {
     if (mover_value <= victim_value) return false;
-    if (qdepth >= -200) return see(from, to, board) < 0;
+    if (qdepth >= -200) return see_move(from, to) < 0;
     return side == WHITE ? (attack_map[to] >> 8) != 0 : (attack_map[to] & 0xff) != 0;
 }
 
@@ -524,6 +592,106 @@ int checks_side(tmove *list, int qdepth) {
     return count;
 }
 
+// The number of legal moves generate() would list, without writing them:
+// the last ply of a perft.  Out of check every mark but the king's is a pin
+// step, so a pinned piece moves only along its line and a free one needs no
+// test; the king's steps, en passant and castling take the generator's own
+// tests.  In check the generator itself counts.
+inline int count_line(int s, int d) {
+    int t = s + d, n = 0;
+    while (board[t] == EMPTY) {
+        n++;
+        t += d;
+    }
+    return n + ((board[t] & 3) == ((board[s] & 3) ^ 3));
+}
+
+template <int C>
+int count_side() {
+    int count = 0;
+    constexpr int X = C ^ 3;
+    constexpr int up = C == WHITE ? 10 : -10;
+    constexpr int cap1 = C == WHITE ? 9 : -9;
+    constexpr int cap2 = C == WHITE ? 11 : -11;
+
+    const int k = plist[C].next;
+    // The king first: each step to a square not held by an own piece, with
+    // the king lifted off its square for the attack test.  The answers for
+    // the squares beside the king serve castling too: out of check, a line
+    // that reaches such a square only with the king lifted would pass the
+    // king's square and give check.
+    board[k] = EMPTY;
+    bool east_free = false, west_free = false;   // empty and not attacked
+    for (int st : line_steps) {
+        const int t = k + st;
+        if (!(board[t] & C) && !king_square_attacked(t)) {
+            count++;
+            if (st == 1) east_free = board[t] == EMPTY;
+            else if (st == -1) west_free = board[t] == EMPTY;
+        }
+    }
+    board[k] = uint8_t(KING | C);
+
+    for (int s = plist[k].next; s; s = plist[s].next) {
+        const int piece = board[s], mark = pinned[s];
+        switch (piece & 0x7c) {
+        case PAWN: {
+            const int t = s + up;
+            const int n = (C == WHITE ? t >= A8 : t <= H1) ? 4 : 1;
+            if ((!mark || mark == 10) && board[t] == EMPTY) {
+                count += n;
+                if ((C == WHITE ? s < A3 : s > H6) && board[t + up] == EMPTY) count++;
+            }
+            if ((!mark || mark == 9) && (board[s + cap1] & 3) == X) count += n;
+            if ((!mark || mark == 11) && (board[s + cap2] & 3) == X) count += n;
+            break;
+        }
+        case KNIGHT:
+            if (!mark)
+                for (int st : knight_steps) count += !(board[s + st] & C);
+            break;
+        default: {
+            const int type = piece & 0x7c;
+            const int first = type == BISHOP ? 4 : 0, end = type == ROOK ? 4 : 8;
+            if (!mark) {
+                for (int i = first; i < end; i++) count += count_line(s, line_steps[i]);
+            } else {
+                // Along the pin line both ways, when the piece moves along it.
+                for (int i = first; i < end; i++)
+                    if (absdir(line_steps[i]) == mark) count += count_line(s, line_steps[i]);
+            }
+            break;
+        }
+        }
+    }
+
+    if (gamecnt > 0) {
+        const tmove &prev = G[gamecnt - 1].m;
+        if ((prev.piece & 0x7c) == PAWN && (prev.from - prev.to == 20 || prev.to - prev.from == 20)) {
+            const int passed = prev.to + up;
+            tmove m;
+            for (int p : {prev.to - 1, prev.to + 1}) {
+                if (board[p] != (PAWN | C)) continue;
+                fill(m, p, passed, prev.to, PAWN | C, board[passed], PAWN | C);
+                count += legal_by_making(m);
+            }
+        }
+    }
+
+    // Castling rights are trusted for the king and rook squares, so with a
+    // right left the king stands on e1 (e8) and f1 (f8), d1 (d8) are the
+    // squares beside it.
+    const int castle = G[gamecnt].castle;
+    if (C == WHITE) {
+        if (!(castle & 1) && east_free && board[G1] == EMPTY && !attacked(G1, BLACK)) count++;
+        if (!(castle & 2) && west_free && board[B1] == EMPTY && board[C1] == EMPTY && !attacked(C1, BLACK)) count++;
+    } else {
+        if (!(castle & 4) && east_free && board[G8] == EMPTY && !attacked(G8, WHITE)) count++;
+        if (!(castle & 8) && west_free && board[B8] == EMPTY && board[C8] == EMPTY && !attacked(C8, WHITE)) count++;
+    }
+    return count;
+}
+
 }  // namespace
 
 void add_move(tmove *list, int &count, int from, int to, int special, int newpiece) {
@@ -534,6 +702,48 @@ void generate(tmove *list, int &count, int incheck) {
     if (incheck) mark_in_check();
     else pin_scan();
     count = side == WHITE ? generate_side<WHITE>(list, incheck) : generate_side<BLACK>(list, incheck);
+}
+
+// attacked(own king, opponent) for the side to move right after move m was
+// made: before it that side could not stand in check, so only the piece that
+// arrived on m.to or a line opened through m.from can give it.  Castling and
+// en passant take the full test.  Legal play never puts the kings next to
+// each other, so the answer is 0 or 2.
+int check_after(const tmove &m) {
+    const int k = plist[side].next;
+    if (m.special) return attacked(k, side ^ 3);
+    const int to = m.to;
+    const int hit = reach.by_diff[119 + k - to] & reach.by_code[board[to]];
+    if (hit) {
+        if (hit < REACH_ORTH) return 2;
+        const int d = geometry.step[119 + k - to];
+        int t = to + d;
+        while (board[t] == EMPTY) t += d;
+        if (t == k) return 2;
+    }
+    const int g = 119 + m.from - k;
+    const int kind = geometry.kind[g];
+    if (kind >= GEO_ORTH) {
+        const int d = geometry.step[g];
+        int t = k + d;
+        while (board[t] == EMPTY) t += d;
+        const int code = board[t], type = code & 0x7c;
+        if ((code & 3) == (side ^ 3) &&
+            (type == QUEEN || type == (kind == GEO_ORTH ? ROOK : BISHOP)))
+            return 2;
+    }
+    return 0;
+}
+
+int count_moves(int incheck) {
+    if (incheck) {
+        tmove list[max_moves];
+        int count;
+        generate(list, count, incheck);
+        return count;
+    }
+    pin_scan_rays();
+    return side == WHITE ? count_side<WHITE>() : count_side<BLACK>();
 }
 
 void generate_captures(tmove *list, int &count, int threshold, int qdepth) {

@@ -1,16 +1,27 @@
 // Perft: the number of leaf nodes of the legal move tree, the standard check
 // of move generation together with make and unmake.
+#include <cassert>
+
 #include "board/position.h"
 
-uint64_t perft(int d) {
+namespace {
+
+uint64_t perft_node(int d, int incheck) {
+    if (d <= 1) return uint64_t(count_moves(incheck));
     tmove list[max_moves];
-    int count = legal_moves(list);
-    if (d <= 1) return uint64_t(count);
+    int count;
+    generate(list, count, incheck);
     uint64_t total = 0;
     for (int i = 0; i < count; i++) {
         make_move(list[i]);
-        total += perft(d - 1);
+        const int check = check_after(list[i]);
+        assert(check == attacked(plist[side].next, side ^ 3));
+        total += perft_node(d - 1, check);
         unmake_move(list[i]);
     }
     return total;
 }
+
+}  // namespace
+
+uint64_t perft(int d) { return perft_node(d, attacked(plist[side].next, side ^ 3)); }

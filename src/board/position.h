@@ -147,11 +147,16 @@ void generate(tmove *list, int &count, int incheck);
 void generate_captures(tmove *list, int &count, int threshold, int qdepth);
 void generate_checks(tmove *list, int &count, int qdepth);
 void add_move(tmove *list, int &count, int from, int to, int special, int newpiece);
+// The number of moves generate() would give, counted without the list.
+int count_moves(int incheck);
+// attacked() of the own king right after a legal move m was made.
+int check_after(const tmove &m);
 
 // ---- make / unmake (makemove.cpp) ------------------------------------------------
 void make_move(const tmove &m);
 void unmake_move(const tmove &m);
 void child_hash(const tmove &m);
+uint32_t special_child_key(const tmove &m);
 
 // ---- attacks (attack.cpp) --------------------------------------------------------
 int attacked(int sq, int c);            // 2 piece attack, 1 only the king next to it, 0 none
@@ -181,6 +186,9 @@ void move_coord(const tmove &m, char *dest = nullptr);
 
 // ---- exchange evaluation (see.cpp) -------------------------------------------------
 int see(int f, int t, uint8_t *b);
+// The same on the board for a move from f to t (movegen.cpp): at once when
+// the opponent has nothing to take part in the exchange.
+int see_move(int f, int t);
 
 // ---- game status (status.cpp) ------------------------------------------------------
 int game_status();                      // 0 on, 1 drawn, 2 stalemate, 3 mate; changes nothing
@@ -202,6 +210,16 @@ inline constexpr thsquare hsquare_table = [] {
 }();
 inline constexpr int hpiece(int code) { return (code >> 3) - 2 + (code & 1); }
 inline uint32_t hterm(int code, int sq) { return hrnd[hpiece(code) * 64 + hsquare_table.v[sq]]; }
+
+// The key of the position after move m, which make_move would store, without
+// touching anything: the search loads the child's table slots with it
+// before making the move.
+inline uint32_t child_key(const tmove &m) {
+    if (m.special != 0) return special_child_key(m);
+    uint32_t key = G[gamecnt].hash ^ side_key ^ hterm(m.piece, m.from) ^ hterm(m.newpiece, m.to);
+    if (m.captured) key ^= hterm(m.captured, m.to);
+    return key;
+}
 
 // ---- game stack bound --------------------------------------------------------------
 //

@@ -5,6 +5,7 @@
 // Mate scores are stored relative to the storing node and made relative to
 // the probing node again when read, so a mate found in one part of the tree
 // keeps its true distance when it is met elsewhere.
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/settings.h"
@@ -15,17 +16,29 @@ uint32_t hash_age = 0;
 uint32_t tt_mod_size = 0;
 uint64_t tt_mod_magic = 0;
 
+// The block behind hash_table: zero-filled by calloc (which leaves the pages
+// of a large table untouched until they are used), with room to move the
+// table's start to a cache-line boundary.
+static void *hash_block = nullptr;
+
 bool alloc_hash_table()
 {
-    std::free(hash_table);
+    std::free(hash_block);
+    hash_block = nullptr;
     hash_table = nullptr;
     if (settings.hash_entries == 0)
         return true;
     if (settings.hash_entries < 0)
         return false;
-    hash_table = static_cast<thashentry *>(
-        std::calloc(static_cast<size_t>(settings.hash_entries), sizeof(thashentry)));
-    return hash_table != nullptr;
+    // Aligned to a cache line, so that a key's three slots touch at most
+    // two lines.
+    const size_t bytes = static_cast<size_t>(settings.hash_entries) * sizeof(thashentry);
+    hash_block = std::calloc(bytes + 64, 1);
+    if (hash_block == nullptr)
+        return false;
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(hash_block) + 63) & ~uintptr_t{63};
+    hash_table = reinterpret_cast<thashentry *>(start);
+    return true;
 }
 
 const thashentry *tt_find()

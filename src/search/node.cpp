@@ -213,6 +213,32 @@ static __attribute__((noinline)) int null_move(tgamenode &n, int est, int alpha,
     return v;
 }
 
+// Start loading the table slots of every child of the node (a key's three
+// slots lie on one cache line or on two neighbouring ones): the probe at the
+// start of a child otherwise waits for memory.
+static void prefetch_children(const tmove *moves, int count)
+{
+    const uint32_t size = static_cast<uint32_t>(settings.hash_entries);
+    tt_home(0, size);   // makes sure the magic belongs to this size
+    const uint64_t magic = tt_mod_magic;
+    const uint32_t base = G[gamecnt].hash ^ side_key;
+    for (int i = 0; i < count; i++) {
+        const tmove &m = moves[i];
+        uint32_t key;
+        if (m.special != 0) {
+            key = special_child_key(m);
+        } else {
+            key = base ^ hterm(m.piece, m.from) ^ hterm(m.newpiece, m.to);
+            if (m.captured)
+                key ^= hterm(m.captured, m.to);
+        }
+        const uint32_t slot0 =
+            static_cast<uint32_t>((static_cast<unsigned __int128>(magic * key) * size) >> 64);
+        __builtin_prefetch(&hash_table[slot0]);
+        __builtin_prefetch(&hash_table[slot0 + 2 < size ? slot0 + 2 : 0]);
+    }
+}
+
 static int search_list(tmove *moves, int count, int alpha, int beta, int first);
 static int search_threat_list(tmove *moves, int count, int alpha, int beta, int extension, int first);
 
@@ -232,6 +258,7 @@ int search(int alpha, int beta)
         const uint32_t size = static_cast<uint32_t>(settings.hash_entries);
         slot0 = tt_home(n.hash, size);
         __builtin_prefetch(&hash_table[slot0]);
+        __builtin_prefetch(&hash_table[slot0 + 2 < size ? slot0 + 2 : 0]);
     }
 
     nodes++;
@@ -431,6 +458,10 @@ int search(int alpha, int beta)
         // takes first (unless the easy levels drop moves from the list).
         int first = -1;
         if (count != 0) {
+            // Start loading every child's table slots: the probe at the
+            // start of a child otherwise waits for memory.
+            if (table && count <= 12)
+                prefetch_children(moves, count);
             recapture_costs(moves, count, est, rs);
             pawn_endgame_costs(moves, count);
             first = order_moves_first(count, moves, entry);
@@ -513,6 +544,8 @@ static int search_list(tmove *moves, int count, int alpha, int beta, int first)
     int best_index = -1;
     for (int i = 0; i < count; i++) {
         const int j = i == 0 && first >= 0 ? first : select_move(moves, i, count);
+        if (count > 12)
+            tt_prefetch(child_key(moves[j]));
         make_move(moves[j]);
         int v;
         if (depth > 0 && i > 0) {
@@ -554,6 +587,8 @@ static int search_threat_list(tmove *moves, int count, int alpha, int beta, int 
     assert(first < 0 || first == select_move(moves, 0, count));
     for (int i = 0; i < count; i++) {
         const int j = i == 0 && first >= 0 ? first : select_move(moves, i, count);
+        if (count > 12)
+            tt_prefetch(child_key(moves[j]));
         make_move(moves[j]);
         int v = -search(-alpha - 1, -alpha);
         if (v > alpha) {

@@ -36,10 +36,12 @@ static inline bool same_move(const tmove &a, const tmove &b)
            (is_castling(a) || is_castling(b) ? a.special == b.special : true);
 }
 
-// h * 500 / history_max without a division per move: with magic = 2^64 /
-// divisor rounded up, the top 64 bits of magic * x are x / divisor, exactly,
-// for every 32-bit x and divisor >= 2 (a divisor of 1 needs no division).
-// The magic is kept until history_max changes.
+// h * 500 / history_max without a division per move: with magic = 2^40 /
+// divisor + 1, (magic * x) >> 40 is x / divisor, exactly, for every
+// x < 2^24 and divisor < 2^16 (the error of the magic times x stays below
+// 2^40), all in 64 bits.  History counts are halved above 16000, so x and
+// the divisor stay far inside those bounds; outside them it divides.  The
+// magic is kept until history_max changes.
 static uint32_t history_divisor = 0;
 static uint64_t history_magic = 0;
 
@@ -47,15 +49,20 @@ static inline uint64_t magic_of(uint32_t divisor)
 {
     if (divisor != history_divisor) {
         history_divisor = divisor;
-        history_magic = divisor > 1 ? UINT64_MAX / divisor + 1 : 0;
+        history_magic = divisor > 1 && divisor < (1u << 16) ? (uint64_t{1} << 40) / divisor + 1 : 0;
     }
     return history_magic;
 }
 
 static inline uint32_t history_quotient(uint32_t x, uint32_t divisor, uint64_t magic)
 {
-    const uint32_t q =
-        divisor > 1 ? static_cast<uint32_t>((static_cast<unsigned __int128>(magic) * x) >> 64) : x;
+    uint32_t q;
+    if (divisor <= 1)
+        q = x;
+    else if (magic != 0 && x < (1u << 24))
+        q = static_cast<uint32_t>((magic * x) >> 40);
+    else
+        q = x / divisor;
     assert(q == x / divisor);
     return q;
 }
@@ -129,7 +136,7 @@ int order_moves_first(int count, tmove *moves, const thashentry *entry)
                 if (m.to == last_to && !castle)
                     value += 150;
             } else if (!castle) {
-                value += see(m.from, m.to, board);
+                value += see_move(m.from, m.to);
             }
             if (deep) {
                 if (m.from == reply.from && m.to == reply.to)

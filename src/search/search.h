@@ -14,6 +14,7 @@
 
 #include "board/movecode.h"
 #include "board/position.h"
+#include "core/settings.h"
 #include "core/score.h"
 #include "search/host.h"
 
@@ -134,6 +135,21 @@ inline uint32_t tt_slot(uint32_t key, uint32_t slot0, uint32_t j, uint32_t size)
     while (s >= size)
         s -= size;
     return s;
+}
+// Start loading the three slots of a key into the cache; the table is
+// aligned to 64 bytes, so they lie on the line of slot 0 or on that line
+// and the next, which holds slot 0 + 2.
+inline void tt_prefetch(uint32_t key)
+{
+    if (hash_table == nullptr)
+        return;
+    const int32_t n = settings.hash_entries;
+    if (n <= 0)
+        return;
+    const uint32_t size = static_cast<uint32_t>(n);
+    const uint32_t slot0 = tt_home(key, size);
+    __builtin_prefetch(&hash_table[slot0]);
+    __builtin_prefetch(&hash_table[slot0 + 2 < size ? slot0 + 2 : 0]);
 }
 // The slot of the current game-stack node's hash among its 3 slots, or nullptr.
 const thashentry *tt_find();

@@ -61,8 +61,9 @@ const tmove *find(const std::vector<tmove> &moves, const std::string &text) {
 }  // namespace
 
 // Random legal games from varied positions (fixed seed): every legal move
-// of every position on the way is made and taken back with full checks, and
-// child_hash must predict the key.
+// of every position on the way is made and taken back with full checks,
+// child_hash and child_key must predict the key, check_after the check, and
+// count_moves the number of moves.
 TEST_F(Board, RandomPlayoutsKeepInvariants) {
     const char *starts[] = {
         start_fen,
@@ -83,6 +84,8 @@ TEST_F(Board, RandomPlayoutsKeepInvariants) {
             for (int half = 0; half < 160; half++) {
                 std::vector<tmove> moves = legal_moves();
                 if (moves.empty() || G[gamecnt].rule50 >= 100) break;
+                EXPECT_EQ(count_moves(attacked(plist[side].next, side ^ 3)), int(moves.size()))
+                    << fen << " after " << half;
                 for (const tmove &m : moves) {
                     const std::string what = std::string(fen) + " after " + std::to_string(half) + ": " + coord(m);
                     Snapshot before = Snapshot::take();
@@ -92,6 +95,7 @@ TEST_F(Board, RandomPlayoutsKeepInvariants) {
                     EXPECT_EQ(depth, before.d - m.cost);
                     gamecnt--;
                     depth += m.cost;
+                    EXPECT_EQ(child_key(m), predicted) << what;
                     EXPECT_EQ(std::memcmp(before.b, board, sizeof board), 0);
 
                     make_move(m);
@@ -100,6 +104,7 @@ TEST_F(Board, RandomPlayoutsKeepInvariants) {
                     EXPECT_EQ(ply, before.p + 1);
                     EXPECT_EQ(side, before.s ^ 3);
                     EXPECT_EQ(attacked(plist[side ^ 3].next, side), 0) << what;   // the move was legal
+                    EXPECT_EQ(check_after(m), attacked(plist[side].next, side ^ 3)) << what;
                     unmake_move(m);
                     ASSERT_TRUE(board_ok()) << what;
                     expect_restored(before, what);
