@@ -19,9 +19,11 @@
 #include "book/book.h"
 #include "eval/eval.h"
 #include "search/search.h"
+#include "shell/options.h"
 #include "shell/output.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "shell/uci.h"
 
 int quiet_prompt = 0;
 int32_t base_gamecnt = 0;
@@ -204,6 +206,8 @@ static void set_average_time(const char *text) {
     double cs = t * 100;
     settings.time_budget = cs > INT_MAX ? INT_MAX : cs < INT_MIN ? INT_MIN : (int32_t)cs;
     settings.time_mode = 1;
+    // Front ends flag a move that takes longer than this: a hard cap too.
+    average_is_move_cap = 1;
 }
 
 // The legal moves of the side to move.
@@ -349,6 +353,9 @@ int command() {
         strcpy(input_line, "quit\n");
     char *line = input_line;
     const int pondering = settings.ponder >= 2;
+    // A first line "uci" switches to the UCI protocol for the whole run.
+    if (uci_first_line(line))
+        uci_loop();
 
     // 3. The command table, in order.
     if (starts(line, "exit") && settings.analyze) {
@@ -362,6 +369,7 @@ int command() {
     }
     if (starts(line, "protover")) {
         show_features();
+        show_more_features();
         return done();
     }
     if (starts(line, "#")) {
@@ -538,6 +546,21 @@ int command() {
     }
     if (starts(line, "st ")) {
         set_average_time(line + 3);
+        return done();
+    }
+    // Answered in turn, also while pondering or analysing (the search goes on).
+    if (starts(line, "ping")) {
+        answer_ping(line + 4);
+        return done();
+    }
+    if (starts(line, "memory ")) {
+        STOPS_PONDERING;
+        set_memory(line + 7);
+        return done();
+    }
+    if (starts(line, "option ")) {
+        STOPS_PONDERING;
+        set_option(line + 7);
         return done();
     }
 
