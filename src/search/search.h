@@ -152,6 +152,9 @@ extern int32_t time_at_poll;
 // Set by the st command: the average time per move (mode 1) is also the
 // most a move may take, as front ends flag a slower move.
 extern int32_t average_is_move_cap;
+// Average mode (1): where the current search stops (set by the allocation),
+// 0 for no hard stop.
+extern int32_t average_hard_limit;
 // Nodes after which the search stops and plays its move, 0 for no limit.
 extern uint64_t node_limit;
 

@@ -20,8 +20,7 @@ uint64_t nodes_at_poll = 0;
 int32_t time_at_poll = 0;
 int32_t average_is_move_cap = 0;
 uint64_t node_limit = 0;
-// Average mode: the hard stop of the current search, 0 for none.
-static int32_t average_hard_limit = 0;
+int32_t average_hard_limit = 0;
 
 // The poll interval adapts by a tenth per poll; below this it could no
 // longer grow again (9 * 11 / 10 == 9), so it is kept at least here.

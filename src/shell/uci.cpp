@@ -418,12 +418,13 @@ int apply_limits(const go_limits &g) {
 }
 
 // Block until the GUI ends a ponder or infinite search that has ended on its
-// own (stop, ponderhit or quit); other commands wait for after the bestmove.
+// own (stop, ponderhit, quit or the end of input); other commands wait for
+// after the bestmove.
 void wait_for_release() {
     char line[line_size];
     while (waiting_release) {
         if (!read_command(line, sizeof line))
-            exit(0);
+            return;             // the end of input: the bestmove, then the end
         if (is_word(line, "quit"))
             exit(0);
         if (is_word(line, "isready"))
@@ -574,8 +575,17 @@ int uci_input_during_search() {
     for (;;) {
         if (abort_search != 0)
             return 1;
-        if (!read_command(line, sizeof line))
-            exit(0);
+        if (!read_command(line, sizeof line)) {
+            // The end of input: a search with limits ends as usual, one
+            // without is stopped; the program ends after the bestmove.
+            if (waiting_release) {
+                waiting_release = 0;
+                pondering = 0;
+                settings.analyze = 0;
+                abort_search = 2;
+            }
+            return abort_search != 0;
+        }
         if (is_word(line, "quit"))
             exit(0);
         if (is_word(line, "isready")) {
