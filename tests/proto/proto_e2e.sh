@@ -125,7 +125,7 @@ if [ "$ponder" = 1 ]; then pflag=-ponder; else pflag=-xponder; fi
   done ) &
 sampler_pid=$!
 
-timeout 1200 xboard -noGUI -debug -nameOfDebugFile "$work/xboard.debug" -saveSettingsOnExit false -soundProgram '' \
+timeout $((games * 150 + 300)) xboard -noGUI -debug -nameOfDebugFile "$work/xboard.debug" -saveSettingsOnExit false -soundProgram '' \
     "${first[@]}" -scp "$work/opponent.sh" -sd "$work/opponent" -mg "$games" "${tc[@]}" \
     -sgf "$work/games.pgn" -xexit "$pflag" -autoCallFlag true -testLegality true -testClaims true \
     -matchPause 500 -adjudicateDrawMoves 50 -defaultHashSize "$hash_mb" >"$work/xboard.out" 2>&1 &
