@@ -553,6 +553,21 @@ int command() {
         answer_ping(line + 4);
         return done();
     }
+    // Front-end commands with nothing to do outside a search: "?" that
+    // crossed the engine's move, and the end of a game (any search running
+    // is stopped; xboard follows with force or new).
+    if (settings.xboard == 2 && (strcmp(line, "?\n") == 0 || starts(line, "result"))) {
+        if (line[0] == 'r')
+            STOPS_PONDERING;
+        return done();
+    }
+    // xboard's depth limit.
+    if (starts(line, "sd ")) {
+        char text[input_line_size + 8];
+        snprintf(text, sizeof text, "depth %s", line + 3);
+        set_depth(text);
+        return done();
+    }
     if (starts(line, "memory ")) {
         STOPS_PONDERING;
         set_memory(line + 7);

@@ -93,7 +93,7 @@ TEST(Cecp, PingWhilePonderingOrAnalysing) {
 
 // memory sets the table size; option sets the settings of the feature line,
 // and a bad value or name is reported and changes nothing.
-TEST(Cecp, MemoryAndOptions) {
+TEST(Cecp, MemoryOptionsAndOtherCommands) {
     struct option_case {
         const char *line;
         const char *reply;      // "" for none
@@ -112,6 +112,11 @@ TEST(Cecp, MemoryAndOptions) {
         {"option Easy level=101", "Error (bad value): option Easy level=101\n", "hashing 70000 positions"},
         {"option Learning=1", "Error (bad value): option Learning=1\n", " Learning .............. off"},
         {"option Nonsense=1", "Error (unknown option): option Nonsense=1\n", ""},
+        // Other front-end commands: xboard's depth limit, a "?" that crossed
+        // the engine's move and the end of a game are no moves.
+        {"sd 7", "search depth 7\n", " Level ................. 7 search depth"},
+        {"?", "", ""},
+        {"result 1-0 {White mates}", "", ""},
     };
     for (const option_case &c : cases) {
         // Without learning (-l-), so the learning file cannot be switched on.
