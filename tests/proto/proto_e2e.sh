@@ -118,7 +118,7 @@ if [ "$ponder" = 1 ]; then pflag=-ponder; else pflag=-xponder; fi
 ( while :; do
       for f in "$work"/running.*; do
           [ -f "$f" ] || continue
-          kb=$(awk '/^VmSize:/ {print $2}' "/proc/$(cat "$f")/status" 2>/dev/null)
+          kb=$(awk '/^VmSize:/ {print $2}' "/proc/$(cat "$f" 2>/dev/null)/status" 2>/dev/null)
           [ -n "$kb" ] && echo "$kb" >>"$work/vmsize"
       done
       sleep 0.5
@@ -147,7 +147,7 @@ echo "$mode $control ponder=$ponder: $score"
 sum=$(echo "$score" | awk '{split($3, a, "-"); print a[1] + a[2] + a[3]}')
 [ "$sum" = "$games" ] || fail "$sum games scored, $games expected"
 for bad in "False illegal-move claim" "Forfeit due to invalid move" "False win claim" \
-           "False draw claim" "wins on time" "flag fell" "exited unexpectedly" "Error writing to"; do
+           "False draw claim" "exited unexpectedly" "Error writing to"; do
     if grep -q "$bad" "$log"; then
         grep -n "$bad" "$log" | head -n 3
         fail "the log shows: $bad"
@@ -157,6 +157,12 @@ if grep "<first : Illegal move" "$log" | grep -vq "Illegal move: result"; then
     fail "the engine refused a move: $(grep "<first : Illegal move" "$log" | head -n 1)"
 fi
 [ -s "$work/games.pgn" ] || fail "no PGN saved"
+# Time losses: the engine must lose none (the opponent's are counted).
+awk '/^\[White "/ { white = $0 } /^\[Black "/ { black = $0 }
+     /White wins on time/ { if (black ~ /Vantrel/) lost++; else won++ }
+     /Black wins on time/ { if (white ~ /Vantrel/) lost++; else won++ }
+     END { printf "time losses: engine %d, opponent %d\n", lost, won; exit lost > 0 }' "$work/games.pgn" ||
+    fail "the engine lost on time"
 results=$(grep -c '^\[Result "\(1-0\|0-1\|1/2-1/2\)"\]' "$work/games.pgn")
 [ "$results" = "$games" ] || fail "$results finished games in the PGN, $games expected"
 if [ "$games" -ge 2 ]; then
