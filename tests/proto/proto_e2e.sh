@@ -213,10 +213,10 @@ else
     awk '/Engine->Adapter: id name/ { on = 1 }
          on && /Engine->Adapter: / { sub(/.*Engine->Adapter: /, ""); if ($0 !~ /^(id |option name |uciok|readyok|info |bestmove )/ && $0 != "" && $0 != "EOF") { print "not UCI: " $0; bad = 1 } }
          END { exit bad }' "$plog" || fail "the engine printed a line that is not UCI"
-    grep -q "Adapter->Engine: setoption name Hash value $hash_mb" "$plog" ||
-        grep -q "Adapter->Engine: setoption name Hash" "$plog" || fail "polyglot set no hash size"
+    grep -q "Adapter->Engine: setoption name Hash value $memory_mb" "$plog" || fail "polyglot did not set the hash size"
+    [ -n "$vm" ] && [ "$vm" -ge $((memory_mb * 1024)) ] || fail "the engine never grew to $memory_mb MB (VmSize ${vm:-none} kB)"
     if [ "$ponder" = 1 ]; then
-        grep -q "Adapter->Engine: go ponder" "$plog" || fail "polyglot never sent go ponder"
+        grep -q "Adapter->Engine: go .*ponder" "$plog" || fail "polyglot never sent go ponder"
         echo "ponderhits $(grep -c "Adapter->Engine: ponderhit" "$plog"), ponder stops $(grep -c "Adapter->Engine: stop" "$plog")"
     fi
     echo "engine VmSize max ${vm:-none} kB"
