@@ -205,8 +205,8 @@ void reopen_data_files() {
     settings.learn = learn_wanted && settings.easy == 0;
     silently([] { open_data_files(); });
     printf("info string primary book %s, secondary book %s, learning file %s\n",
-           pbook_file ? "open" : "not found", sbook_file ? "open" : "not found",
-           learn_file ? "open" : settings.learn ? "not found" : "off");
+           pbook_file && pbook_path ? pbook_path : "not found", sbook_file && sbook_path ? sbook_path : "not found",
+           learn_file && learn_path ? learn_path : settings.learn ? "not found" : "off");
 }
 
 int check_value(const char *value, int &on) {

@@ -286,3 +286,17 @@ TEST(Uci, QuitOrEndOfInputWhileSearching) {
         EXPECT_EQ(s.out.find("bestmove") != std::string::npos, close_input == 1) << s.out;
     }
 }
+
+// The folder options open the books and the learning file again, from there.
+TEST(Uci, FolderOptionsReopenTheFiles) {
+    std::string dir = make_work_dir();
+    std::ofstream(dir + "/learn.vantrel", std::ios::binary) << std::string(262144, '\0');
+    run_result r = run("", "uci\nsetoption name Learning folder value " + dir +
+                               "\nsetoption name Book folder value " + dir + "/none\nisready\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("info string primary book not found, secondary book not found, learning file " + dir +
+                         "/learn.vantrel\n"),
+              std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("readyok"), std::string::npos);
+    expect_only_uci(r.out);
+}
