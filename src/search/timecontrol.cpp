@@ -114,10 +114,11 @@ static void allocate_moves_in_time()
 }
 
 // Time kept back for the front end's side of a move (reading the move,
-// sending ours, its own clock's granularity): 50 ms and a tenth.
+// sending ours, its own clock's granularity, an adapter in between, a busy
+// machine): 100 ms and a tenth.
 static int32_t latency_margin(int32_t t)
 {
-    return t / 10 + 5;
+    return t / 10 + 10;
 }
 
 // Average mode (1) keeps its soft limit of a third of the average; the hard

@@ -387,7 +387,7 @@ int apply_limits(const go_limits &g) {
     node_limit = g.nodes > 0 ? (uint64_t)g.nodes : 0;
     if (g.movetime >= 0) {
         // A hard limit: keep back the margin for the GUI's side of the move.
-        long long ms = g.movetime - (g.movetime / 20 + 5);
+        long long ms = g.movetime - (g.movetime / 10 + 20);
         settings.time_mode = 2;
         settings.time_budget = cs_of_ms(ms);
     } else if (g.depth > 0 || g.mate > 0) {

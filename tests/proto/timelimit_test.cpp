@@ -50,11 +50,11 @@ TEST(TimeLimit, AverageModeHardStop) {
     };
     const average_case cases[] = {
         {1000, 0, 0, 0, 4000},
-        {100, 1, 0, 0, 85},        // st 1: 100 - (10 + 5)
-        {500, 1, 0, 0, 445},
-        {6000, 1, 0, 0, 5395},
-        {1000, 0, 2000, 0, 1795},  // the clock less its margin
-        {500, 1, 300, 0, 265},
+        {100, 1, 0, 0, 80},        // st 1: 100 - (10 + 10)
+        {500, 1, 0, 0, 440},
+        {6000, 1, 0, 0, 5390},
+        {1000, 0, 2000, 0, 1790},  // the clock less its margin
+        {500, 1, 300, 0, 260},
         {1, 1, 0, 0, 1},           // never below one centisecond
         {1000, 1, 0, 20, 0},       // easy level: no hard stop
     };
