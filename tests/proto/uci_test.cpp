@@ -126,7 +126,10 @@ TEST(Uci, SetOptionValues) {
         {"setoption name OwnBook value false", ""},
         {"setoption name Easy level value 101", "info string bad value for Easy level: 101"},
         {"setoption name Easy level value 0", ""},
+        {"setoption name Learning value false", ""},
+        {"setoption name Learning value maybe", "info string bad value for Learning: maybe"},
         {"setoption name No Such Thing value 1", "info string unknown option No Such Thing"},
+        {"ucinewgame", ""},
         {"nonsense words", ""},
         {"debug on", ""},
     };
