@@ -186,6 +186,14 @@ extern int32_t time_check_interval;  // nodes between time checks
 extern int32_t poll_interval;        // nodes between input polls
 extern uint64_t nodes_at_poll;
 extern int32_t time_at_poll;
+// Set by the st command: the average time per move (mode 1) is also the
+// most a move may take, as front ends flag a slower move.
+extern int32_t average_is_move_cap;
+// Average mode (1): where the current search stops (set by the allocation),
+// 0 for no hard stop.
+extern int32_t average_hard_limit;
+// Nodes after which the search stops and plays its move, 0 for no limit.
+extern uint64_t node_limit;
 
 // The poll interval's first value at every search, and its upper bound
 // (about a second of searching at a million nodes per second).

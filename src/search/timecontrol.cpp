@@ -17,6 +17,9 @@ int32_t time_check_interval = 2000;
 int32_t poll_interval = first_poll_interval;
 uint64_t nodes_at_poll = 0;
 int32_t time_at_poll = 0;
+int32_t average_is_move_cap = 0;
+uint64_t node_limit = 0;
+int32_t average_hard_limit = 0;
 
 // The poll interval adapts by a tenth per poll; below this it could no
 // longer grow again (9 * 11 / 10 == 9), so it is kept at least here.
@@ -138,13 +141,43 @@ static void allocate_moves_in_time()
         std::printf("    -> hard time limit %g s\n", settings.time_budget * 0.01);
 }
 
+// Time kept back for the front end's side of a move (reading the move,
+// sending ours, its own clock's granularity, an adapter in between, a busy
+// machine): 100 ms and a tenth.
+static int32_t latency_margin(int32_t t)
+{
+    return t / 10 + 10;
+}
+
+// Average mode (1) keeps its soft limit of a third of the average; the hard
+// stop is four times the average, the average itself less the margin when
+// the front end flags any slower move (xboard's st), and never beyond the
+// clock when one has been given.  Easy levels count nodes, not time, and
+// keep no hard stop.
+static void cap_average_time()
+{
+    const int32_t average = settings.time_budget;
+    int64_t hard = 4 * static_cast<int64_t>(average);
+    if (average_is_move_cap)
+        hard = average - latency_margin(average);
+    if (engine_clock > 0 && hard > engine_clock - latency_margin(engine_clock))
+        hard = engine_clock - latency_margin(engine_clock);
+    if (hard < 1)
+        hard = 1;
+    if (hard > INT32_MAX)
+        hard = INT32_MAX;
+    average_hard_limit = settings.easy != 0 || average <= 0 ? 0 : static_cast<int32_t>(hard);
+}
+
 void allocate_time()
 {
     search_start = clock_now();
     if (settings.time_mode == 0)
         allocate_moves_in_time();
-    else if (settings.time_mode == 1)
+    else if (settings.time_mode == 1) {
         soft_limit = clamp32(static_cast<int64_t>(settings.time_budget) / 3 - time_reduce + time_increase);
+        cap_average_time();
+    }
     if (soft_limit < 1)
         soft_limit = 1;
 }
@@ -180,16 +213,28 @@ static inline bool at_multiple(uint64_t count, int32_t interval)
     return count % i == 0;
 }
 
+// When input waits, the host handles it and says whether the search goes
+// on, stops and discards its move, or stops and plays it.
+static void ask_host()
+{
+    if (search_host->input_waiting() != 0) {
+        const int verdict = search_host->handle_input();
+        if (verdict != search_go_on)
+            abort_search = verdict;
+    }
+}
+
 void node_checks()
 {
     // Hard limit, checked every time_check_interval nodes; the interval is
     // re-estimated so that a check falls about when two thirds of the
     // remaining time are used.
-    if ((settings.time_mode == 0 || settings.time_mode == 2) && !settings.analyze &&
-        at_multiple(nodes, time_check_interval)) {
+    const bool hard_stop = settings.time_mode == 0 || settings.time_mode == 2 ||
+                           (settings.time_mode == 1 && average_hard_limit > 0);
+    if (hard_stop && !settings.analyze && at_multiple(nodes, time_check_interval)) {
         // In 64 bits: a fixed time near the top of the 32-bit range would
         // wrap the end of the search around and stop it at once.
-        const int64_t budget = settings.time_budget;
+        const int64_t budget = settings.time_mode == 1 ? average_hard_limit : settings.time_budget;
         const int64_t remaining = static_cast<int64_t>(search_start) + budget - clock_now();
         if (remaining < 0) {
             if (settings.ponder < 2)
@@ -207,6 +252,15 @@ void node_checks()
             time_check_interval = 50;
     }
 
+    // A node budget (UCI's go nodes) stops the search and plays its move.
+    if (node_limit != 0 && nodes >= node_limit)
+        abort_search = 2;
+    // Waiting input is looked at every 1024 nodes, a millisecond or so, so
+    // that a ponder hit, "?" or "stop" is acted on at once; the adaptive poll
+    // below keeps its rhythm of about once a second for the progress line.
+    if ((nodes & 1023) == 0)
+        ask_host();
+
     // Input poll, about once a second.
     if (nodes > nodes_at_poll + static_cast<uint64_t>(poll_interval) || nodes == 1) {
         int32_t t = clock_now();
@@ -221,11 +275,7 @@ void node_checks()
         poll_interval = static_cast<int32_t>(next);
         time_at_poll = t;
         search_host->progress(root_moves, root_move_index, root_move_count);
-        if (search_host->input_waiting() != 0) {
-            const int verdict = search_host->handle_input();
-            if (verdict != search_go_on)
-                abort_search = verdict;
-        }
+        ask_host();
         nodes_at_poll = nodes;
     }
 }

@@ -20,8 +20,10 @@
 #include "core/settings.h"
 #include "eval/eval.h"
 #include "search/search.h"
+#include "shell/options.h"
 #include "shell/output.h"
 #include "shell/shell.h"
+#include "shell/uci.h"
 
 int quiet_prompt = 0;
 
@@ -223,6 +225,8 @@ static void set_average_time(const char *text) {
     double cs = t * 100;
     settings.time_budget = cs > INT_MAX ? INT_MAX : cs < INT_MIN ? INT_MIN : (int32_t)cs;
     settings.time_mode = 1;
+    // Front ends flag a move that takes longer than this: a hard cap too.
+    average_is_move_cap = 1;
 }
 
 // Moves made since the position was last set (take-backs stop there: the
@@ -361,6 +365,9 @@ int command() {
         strcpy(input_line, "quit\n");
     char *line = input_line;
     const int pondering = settings.ponder >= 2;
+    // A first line "uci" switches to the UCI protocol for the whole run.
+    if (uci_first_line(line))
+        uci_loop();
 
     // 3. The command table, in order.
     if (starts(line, "exit") && settings.analyze) {
@@ -374,6 +381,7 @@ int command() {
     }
     if (starts(line, "protover")) {
         show_features();
+        show_more_features();
         return done();
     }
     if (starts(line, "#")) {
@@ -550,6 +558,36 @@ int command() {
     }
     if (starts(line, "st ")) {
         set_average_time(line + 3);
+        return done();
+    }
+    // Answered in turn, also while pondering or analysing (the search goes on).
+    if (starts(line, "ping")) {
+        answer_ping(line + 4);
+        return done();
+    }
+    // Front-end commands with nothing to do outside a search: "?" that
+    // crossed the engine's move, and the end of a game (any search running
+    // is stopped; xboard follows with force or new).
+    if (settings.xboard == 2 && (strcmp(line, "?\n") == 0 || starts(line, "result"))) {
+        if (line[0] == 'r')
+            STOPS_PONDERING;
+        return done();
+    }
+    // xboard's depth limit.
+    if (starts(line, "sd ")) {
+        char text[input_line_size + 8];
+        snprintf(text, sizeof text, "depth %s", line + 3);
+        set_depth(text);
+        return done();
+    }
+    if (starts(line, "memory ")) {
+        STOPS_PONDERING;
+        set_memory(line + 7);
+        return done();
+    }
+    if (starts(line, "option ")) {
+        STOPS_PONDERING;
+        set_option(line + 7);
         return done();
     }
 

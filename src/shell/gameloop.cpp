@@ -9,6 +9,7 @@
 #include "search/search.h"
 #include "shell/output.h"
 #include "shell/shell.h"
+#include "shell/uci.h"
 
 tmove ponder_list[max_moves];   // opponent's legal moves after the engine's move
 int ponder_count = 0;
@@ -224,7 +225,8 @@ static int starts_any(const char *line, const char *const *words, int n) {
 // handled at once and the search goes on.
 static const char *const harmless_words[] = {
     "time ", "otim ", "post", "nopost", "#", "\n", ".\n", "beep\n", "bogus\n", "draw\n", "name ",
-    "random\n", "noise ", "accepted ", "rejected ", "computer\n", "hard", "easy", "protover", "xboard"};
+    "random\n", "noise ", "accepted ", "rejected ", "computer\n", "hard", "easy", "protover", "xboard",
+    "ping"};
 // Lines that change the game or the engine's side: a normal search stops
 // and its move is not played.
 static const char *const leaving_words[] = {
@@ -244,6 +246,8 @@ static void normal_search_line(int at_end) {
         return;                 // end of input: quit once the move is played
     if (starts(line, "quit") || starts(line, "exit"))
         exit(0);
+    if (starts(line, "ping"))
+        return;                 // answered after the move, as the protocol asks
     if (starts_any(line, harmless_words, sizeof harmless_words / sizeof *harmless_words)) {
         handle_now();
         return;

@@ -11,6 +11,7 @@
 
 #include "core/settings.h"
 #include "search/search.h"
+#include "shell/uci.h"
 
 namespace {
 
@@ -158,6 +159,10 @@ void show_thinking(int kind, char *dest)
         writer lw(text, sizeof text);
         build_thinking(lw, kind, 0, t);
         std::fputs(text, settings.log);
+    }
+    if (uci_mode && dest == nullptr) {
+        uci_thinking(kind, t);
+        return;
     }
     writer w(text, sizeof text);
     build_thinking(w, kind, settings.xboard, t);

@@ -14,7 +14,9 @@ namespace {
 const std::string W1 = "[ white, 1 ]\n";
 const std::string B1 = "[ black, 1 ]\n";
 const std::string FEATURES =
-    "feature myname=\"Vantrel REZUZ QX\" analyze=1 setboard=1 sigint=1 time=1 draw=0 reuse=0 \n";
+    "feature myname=\"Vantrel REZUZ QX\" analyze=1 setboard=1 sigint=1 time=1 draw=0 reuse=0 \n"
+    "feature ping=1 memory=1 colors=0 option=\"Book -check 1\" option=\"Learning -check 0\""
+    " option=\"Resign threshold -spin 0 0 30000\" option=\"Easy level -spin 0 0 100\" done=1\n";
 const std::string START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n";
 
 struct transcript {

@@ -1,0 +1,158 @@
+// The xboard protocol's run-time additions (second feature line, ping,
+// memory, option) and the setters shared with the UCI mode.
+#include "shell/options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "book/book.h"
+#include "search/search.h"
+#include "core/settings.h"
+#include "shell/shell.h"
+
+// 64 table slots of 16 bytes make a kilobyte, 65536 a megabyte.
+static constexpr int32_t slots_per_mb = 65536;
+// The size asked for by memory or Hash, kept for when an easy level (which
+// plays without a table) is left again; -1 while none was asked for.
+static int32_t wanted_entries = -1;
+
+int parse_whole_int(const char *text, long long &value) {
+    const char *p = text;
+    while (*p == ' ' || *p == '\t')
+        p++;
+    char *end = nullptr;
+    long long v = strtoll(p, &end, 10);
+    if (end == p)
+        return 0;
+    while (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n')
+        end++;
+    if (*end != 0)
+        return 0;
+    value = v;
+    return 1;
+}
+
+int32_t hash_mb() {
+    int32_t mb = (int32_t)(((int64_t)settings.hash_entries + slots_per_mb / 2) / slots_per_mb);
+    return mb < 1 ? 1 : mb;
+}
+
+int set_hash_mb(long long mb) {
+    if (mb < 1 || mb > max_hash_mb)
+        return 1;
+    wanted_entries = (int32_t)(mb * slots_per_mb);
+    if (settings.easy != 0 || wanted_entries == settings.hash_entries)
+        return 0;
+    settings.hash_entries = wanted_entries;
+    if (!alloc_hash_table()) {
+        printf("cannot alloc hashtable\n");
+        settings.hash_entries = 0;
+    }
+    return 0;
+}
+
+void set_easy_level(int level) {
+    settings.easy = (uint8_t)level;
+    if (level != 0) {
+        // An easy level plays without pondering, learning or a table.
+        settings.ponder = 0;
+        settings.learn = 0;
+        settings.hash_entries = 0;
+        alloc_hash_table();
+    } else if (settings.hash_entries == 0 && wanted_entries > 0) {
+        settings.hash_entries = wanted_entries;
+        if (!alloc_hash_table()) {
+            printf("cannot alloc hashtable\n");
+            settings.hash_entries = 0;
+        }
+    }
+}
+
+void show_more_features() {
+    printf("feature ping=1 memory=1 colors=0 option=\"Book -check %i\" option=\"Learning -check %i\""
+           " option=\"Resign threshold -spin %i 0 30000\" option=\"Easy level -spin %i 0 100\" done=1\n",
+           settings.book ? 1 : 0, settings.learn ? 1 : 0, settings.resign, settings.easy);
+}
+
+// The text up to the line end, for echoes and error lines.
+static void copy_line(char *dest, int size, const char *text) {
+    int n = 0;
+    while (n < size - 1 && text[n] != 0 && text[n] != '\n' && text[n] != '\r') {
+        dest[n] = text[n];
+        n++;
+    }
+    dest[n] = 0;
+}
+
+void answer_ping(const char *text) {
+    char arg[input_line_size];
+    const char *p = text;
+    while (*p == ' ' || *p == '\t')
+        p++;
+    copy_line(arg, sizeof arg, p);
+    printf("pong %s\n", arg);
+}
+
+void set_memory(const char *text) {
+    long long mb = 0;
+    if (!parse_whole_int(text, mb) || set_hash_mb(mb) != 0) {
+        char arg[input_line_size];
+        copy_line(arg, sizeof arg, text);
+        printf("Error (bad value): memory %s\n", arg);
+    }
+}
+
+// One option: 0 set, 1 bad value.
+static int apply_option(const char *name, const char *value) {
+    long long v = 0;
+    if (!parse_whole_int(value, v))
+        return 1;
+    if (strcmp(name, "Book") == 0 || strcmp(name, "Learning") == 0) {
+        if (v != 0 && v != 1)
+            return 1;
+        if (name[0] == 'B') {
+            settings.book = (int32_t)v;
+        } else {
+            // Learning needs the learning file opened at start-up, and easy
+            // levels do not learn.
+            if (v == 1 && (learn_file == nullptr || settings.easy != 0))
+                return 1;
+            settings.learn = (int32_t)v;
+        }
+        return 0;
+    }
+    if (strcmp(name, "Resign threshold") == 0) {
+        if (v < 0 || v > 30000)
+            return 1;
+        settings.resign = (int32_t)v;
+        return 0;
+    }
+    if (strcmp(name, "Easy level") == 0) {
+        if (v < 0 || v > 100)
+            return 1;
+        set_easy_level((int)v);
+        return 0;
+    }
+    return -1;
+}
+
+void set_option(const char *text) {
+    char line[input_line_size];
+    copy_line(line, sizeof line, text);
+    char *eq = strchr(line, '=');
+    char name[input_line_size];
+    const char *value = "";
+    if (eq != nullptr) {
+        memcpy(name, line, (size_t)(eq - line));
+        name[eq - line] = 0;
+        value = eq + 1;
+    } else {
+        strcpy(name, line);
+    }
+    int r = apply_option(name, value);
+    if (r > 0)
+        printf("Error (bad value): option %s\n", line);
+    else if (r < 0)
+        printf("Error (unknown option): option %s\n", line);
+}

@@ -1,0 +1,31 @@
+// Settings a front end changes while the engine runs: the xboard protocol's
+// second feature line with ping, memory and option, and the setters that the
+// xboard options and the UCI mode's setoption share.
+#pragma once
+
+#include <cstdint>
+
+// The second feature line, sent right after the first one: what the engine
+// adds (ping, memory, colors=0, its options), ending in done=1.
+void show_more_features();
+// `ping N`: answer `pong N`.  The interpreter calls it in turn, so everything
+// received before the ping has been carried out.
+void answer_ping(const char *text);
+// `memory N`: N megabytes for the transposition table.
+void set_memory(const char *text);
+// `option NAME=VALUE`: set one of the options of the feature line; a bad
+// value or an unknown name gets an error line and changes nothing.
+void set_option(const char *text);
+
+// Shared setters.  set_hash_mb: a table of `mb` megabytes (1 .. max_hash_mb),
+// reallocated only when its size changes; returns 0 when the value was
+// accepted (an allocation failure prints the usual message and leaves no
+// table).  set_easy_level: 0 .. 100, with what an easy level implies.
+inline constexpr int32_t max_hash_mb = 32767;
+int set_hash_mb(long long mb);
+void set_easy_level(int level);
+// Hash size in megabytes for the option lists (at least 1).
+int32_t hash_mb();
+// A whole text as a decimal integer (blanks and a line end around it
+// allowed); 0 when it is no number.
+int parse_whole_int(const char *text, long long &value);

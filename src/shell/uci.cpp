@@ -1,0 +1,685 @@
+// The UCI mode.  The GUI leads: it sets the position (the start or a FEN and
+// the moves since), starts a search with `go` and its limits, and reads the
+// `info` lines and the `bestmove`.  Nothing of the xboard or console dialogue
+// is printed here, and nothing of this dialogue there.
+//
+// A `go` is mapped onto the engine's own time modes: a clock (wtime/btime,
+// winc/binc, movestogo) is the conventional control, movetime the fixed
+// time per move, depth (and mate) the fixed depth; nodes sets a node budget;
+// infinite and ponder search as an analysis does, until `stop` (or, after
+// `ponderhit`, under the clock of the `go`).
+#include "shell/uci.h"
+
+#include <fcntl.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "book/book.h"
+#include "search/search.h"
+#include "core/settings.h"
+#include "shell/options.h"
+#include "shell/output.h"
+#include "shell/shell.h"
+
+int uci_mode = 0;
+
+namespace {
+
+// A command line; `position ... moves` of a long game needs room.
+constexpr int line_size = 16384;
+// Lines that arrive during a search and wait for its end.
+constexpr int kept_max = 8;
+char kept[kept_max][line_size];
+int kept_first = 0;
+int kept_count = 0;
+
+int searching_now = 0;      // a go search runs
+int waiting_release = 0;    // ponder or infinite: bestmove waits for stop or ponderhit
+int pondering = 0;          // a go ponder that has had no ponderhit yet
+int endless_after_hit = 0;  // go ponder without limits: still no end after the hit
+int ponder_wanted = 0;      // the Ponder option
+int learn_wanted = 1;       // the Learning option
+uint8_t root_side = WHITE;  // side to move at the root of the running search
+
+// Read one line into buf without its line end; a line longer than the buffer
+// is cut and the rest skipped.  0 at the end of input.
+int read_command(char *buf, int size) {
+    if (!read_line(buf, size))
+        return 0;
+    int n = (int)strlen(buf);
+    if (n > 0 && buf[n - 1] != '\n') {
+        // Skip the rest of an over-long line.
+        char rest[256];
+        for (;;) {
+            if (!read_line(rest, sizeof rest))
+                break;
+            int r = (int)strlen(rest);
+            if (r > 0 && rest[r - 1] == '\n')
+                break;
+        }
+    }
+    while (n > 0 && (buf[n - 1] == '\n' || buf[n - 1] == '\r'))
+        buf[--n] = 0;
+    return 1;
+}
+
+// The next command: a kept one first, else one read.
+int next_command(char *buf, int size) {
+    if (kept_count > 0) {
+        strcpy(buf, kept[kept_first]);
+        kept_first = (kept_first + 1) % kept_max;
+        kept_count--;
+        return 1;
+    }
+    return read_command(buf, size);
+}
+
+void keep_command(const char *line) {
+    if (kept_count == kept_max) {
+        printf("info string too many commands during the search, ignored: %.200s\n", line);
+        return;
+    }
+    strcpy(kept[(kept_first + kept_count) % kept_max], line);
+    kept_count++;
+}
+
+// The next blank-separated word of *p into word (cut to size), advancing *p;
+// 0 when none is left.
+int next_word(const char *&p, char *word, int size) {
+    while (*p == ' ' || *p == '\t')
+        p++;
+    if (*p == 0)
+        return 0;
+    int n = 0;
+    while (*p != 0 && *p != ' ' && *p != '\t') {
+        if (n < size - 1)
+            word[n++] = *p;
+        p++;
+    }
+    word[n] = 0;
+    return 1;
+}
+
+int is_word(const char *line, const char *word) {
+    size_t n = strlen(word);
+    return strncmp(line, word, n) == 0 && (line[n] == 0 || line[n] == ' ' || line[n] == '\t');
+}
+
+// Run something that prints in the xboard or console style with standard
+// output sent nowhere (the UCI dialogue must not see it).
+template <typename F> void silently(F f) {
+    fflush(stdout);
+    int saved = dup(1);
+    int null_fd = open("/dev/null", O_WRONLY);
+    if (saved < 0 || null_fd < 0) {
+        if (saved >= 0)
+            close(saved);
+        if (null_fd >= 0)
+            close(null_fd);
+        f();
+        return;
+    }
+    dup2(null_fd, 1);
+    close(null_fd);
+    f();
+    fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+}
+
+// ---- moves in UCI form --------------------------------------------------------------
+
+char file_of(int sq) { return (char)('a' + sq % 10 - 1); }
+char rank_of(int sq) { return (char)('1' + sq / 10 - 2); }
+
+// "e2e4", "e7e8q", castling as the king's move; `mover` is the colour moving
+// (castling records carry no piece).
+void move_uci(const tmove &m, int mover, char *out) {
+    if (m.special == 1 || m.special == 2) {
+        const char *k = mover == WHITE ? (m.special == 1 ? "e1g1" : "e1c1") : (m.special == 1 ? "e8g8" : "e8c8");
+        strcpy(out, k);
+        return;
+    }
+    if (m.from < A1 || m.from > H8 || m.to < A1 || m.to > H8) {
+        strcpy(out, "0000");
+        return;
+    }
+    out[0] = file_of(m.from);
+    out[1] = rank_of(m.from);
+    out[2] = file_of(m.to);
+    out[3] = rank_of(m.to);
+    int n = 4;
+    if (m.newpiece != m.piece) {
+        const int type = (m.newpiece >> 4) & 7;
+        out[n++] = type >= 2 && type <= 5 ? " pnbrqk"[type] : 'q';
+    }
+    out[n] = 0;
+}
+
+// ---- the handshake and the options ---------------------------------------------------
+
+const char *or_empty(const char *text) { return text != nullptr && text[0] != 0 ? text : "<empty>"; }
+
+void identify() {
+    printf("id name Vantrel REZUZ QX\n");
+    printf("id author the Vantrel authors\n");
+    printf("option name Hash type spin default %i min 1 max %i\n", hash_mb(), max_hash_mb);
+    printf("option name Ponder type check default %s\n", ponder_wanted ? "true" : "false");
+    printf("option name OwnBook type check default %s\n", settings.book ? "true" : "false");
+    printf("option name Book folder type string default %s\n", or_empty(pbook_dir));
+    printf("option name Learning folder type string default %s\n", or_empty(learn_dir));
+    printf("option name Learning type check default %s\n", settings.learn ? "true" : "false");
+    printf("option name Easy level type spin default %i min 0 max 100\n", settings.easy);
+    printf("uciok\n");
+}
+
+// A copy of a folder name that outlives the command line.
+const char *keep_text(const char *text) {
+    if (strcmp(text, "<empty>") == 0 || text[0] == 0)
+        return nullptr;
+    char *copy = static_cast<char *>(malloc(strlen(text) + 1));
+    if (copy != nullptr)
+        strcpy(copy, text);
+    return copy;
+}
+
+// Open the books and the learning file again after a folder changed.
+void reopen_data_files() {
+    FILE **files[] = {&pbook_file, &sbook_file, &eco_file, &learn_file};
+    for (FILE **f : files)
+        if (*f != nullptr) {
+            fclose(*f);
+            *f = nullptr;
+        }
+    pbook_size = sbook_size = eco_size = learn_size = 0;
+    sbook_entries = 0;
+    settings.learn = learn_wanted && settings.easy == 0;
+    silently([] { open_data_files(); });
+    printf("info string primary book %s, secondary book %s, learning file %s\n",
+           pbook_file && pbook_path ? pbook_path : "not found", sbook_file && sbook_path ? sbook_path : "not found",
+           learn_file && learn_path ? learn_path : settings.learn ? "not found" : "off");
+}
+
+int check_value(const char *value, int &on) {
+    if (strcasecmp(value, "true") == 0)
+        on = 1;
+    else if (strcasecmp(value, "false") == 0)
+        on = 0;
+    else
+        return 0;
+    return 1;
+}
+
+void set_uci_option(const char *args) {
+    // setoption name NAME [value VALUE]; names may hold blanks.
+    const char *p = args;
+    char word[line_size];
+    if (!next_word(p, word, sizeof word) || strcmp(word, "name") != 0)
+        return;
+    char name[256] = "";
+    const char *value = "";
+    while (*p == ' ' || *p == '\t')
+        p++;
+    const char *v = strstr(p, " value");
+    while (v != nullptr && v[6] != 0 && v[6] != ' ')
+        v = strstr(v + 1, " value");
+    size_t len = v ? (size_t)(v - p) : strlen(p);
+    if (len >= sizeof name)
+        len = sizeof name - 1;
+    memcpy(name, p, len);
+    name[len] = 0;
+    while (len > 0 && (name[len - 1] == ' ' || name[len - 1] == '\t'))
+        name[--len] = 0;
+    if (v != nullptr) {
+        value = v + 6;
+        while (*value == ' ' || *value == '\t')
+            value++;
+    }
+    long long n = 0;
+    int on = 0;
+    int bad = 0;
+    if (strcasecmp(name, "Hash") == 0) {
+        bad = !parse_whole_int(value, n) || set_hash_mb(n) != 0;
+    } else if (strcasecmp(name, "Ponder") == 0) {
+        bad = !check_value(value, on);
+        if (!bad)
+            ponder_wanted = on;
+    } else if (strcasecmp(name, "OwnBook") == 0) {
+        bad = !check_value(value, on);
+        if (!bad)
+            settings.book = on;
+    } else if (strcasecmp(name, "Learning") == 0) {
+        bad = !check_value(value, on);
+        if (!bad) {
+            learn_wanted = on;
+            settings.learn = on && learn_file != nullptr && settings.easy == 0;
+            if (on && !settings.learn)
+                printf("info string learning stays off: %s\n",
+                       settings.easy ? "easy levels do not learn" : "no learning file is open");
+        }
+    } else if (strcasecmp(name, "Easy level") == 0) {
+        bad = !parse_whole_int(value, n) || n < 0 || n > 100;
+        if (!bad)
+            set_easy_level((int)n);
+    } else if (strcasecmp(name, "Book folder") == 0) {
+        pbook_dir = sbook_dir = keep_text(value);
+        reopen_data_files();
+    } else if (strcasecmp(name, "Learning folder") == 0) {
+        learn_dir = keep_text(value);
+        reopen_data_files();
+    } else {
+        printf("info string unknown option %s\n", name);
+        return;
+    }
+    if (bad)
+        printf("info string bad value for %s: %s\n", name, value);
+}
+
+// ---- position ----------------------------------------------------------------------------
+
+void set_uci_position(const char *args) {
+    const char *p = args;
+    char word[line_size];
+    if (!next_word(p, word, sizeof word))
+        return;
+    char fen[line_size] = "";
+    if (strcmp(word, "startpos") == 0) {
+        strcpy(fen, start_fen);
+        if (!next_word(p, word, sizeof word))
+            word[0] = 0;
+    } else if (strcmp(word, "fen") == 0) {
+        // The FEN runs up to "moves" or the end of the line.
+        int n = 0;
+        while (next_word(p, word, sizeof word) && strcmp(word, "moves") != 0) {
+            int w = (int)strlen(word);
+            if (n + w + 2 < (int)sizeof fen) {
+                if (n > 0)
+                    fen[n++] = ' ';
+                memcpy(fen + n, word, (size_t)w);
+                n += w;
+                fen[n] = 0;
+            }
+            word[0] = 0;
+        }
+    } else {
+        return;
+    }
+    int refused = 0;
+    silently([&] { refused = set_position(fen); });
+    if (refused)
+        printf("info string illegal position, the initial position is set\n");
+    if (strcmp(word, "moves") != 0)
+        return;
+    while (next_word(p, word, sizeof word)) {
+        tmove list[max_moves];
+        int count = legal_moves(list);
+        const tmove *m = parse_move(word, count, list);
+        if (m == nullptr || game_status() >= 2) {
+            printf("info string illegal move %.20s, the moves after it are ignored\n", word);
+            return;
+        }
+        if (game_stack_full()) {
+            printf("info string game too long, the moves from %.20s on are ignored\n", word);
+            return;
+        }
+        make_move(*m);
+    }
+}
+
+// ---- go -------------------------------------------------------------------------------------
+
+int32_t cs_of_ms(long long ms) {
+    long long cs = ms / 10;
+    return (int32_t)(cs > INT32_MAX ? INT32_MAX : cs < 1 ? 1 : cs);
+}
+
+struct go_limits {
+    long long wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0;
+    long long movetime = -1, depth = -1, nodes = 0, mate = 0;
+    int infinite = 0, ponder = 0;
+};
+
+void read_go(const char *args, go_limits &g) {
+    static const char *const numbers[] = {"wtime", "btime", "winc", "binc", "movestogo",
+                                          "movetime", "depth", "nodes", "mate"};
+    long long *fields[] = {&g.wtime, &g.btime, &g.winc, &g.binc, &g.movestogo,
+                           &g.movetime, &g.depth, &g.nodes, &g.mate};
+    const char *p = args;
+    char word[64];
+    while (next_word(p, word, sizeof word)) {
+        if (strcmp(word, "infinite") == 0) {
+            g.infinite = 1;
+            continue;
+        }
+        if (strcmp(word, "ponder") == 0) {
+            g.ponder = 1;
+            continue;
+        }
+        for (int i = 0; i < 9; i++)
+            if (strcmp(word, numbers[i]) == 0) {
+                const char *q = p;
+                char num[64];
+                long long v = 0;
+                if (next_word(q, num, sizeof num) && parse_whole_int(num, v)) {
+                    *fields[i] = v;
+                    p = q;
+                }
+                break;
+            }
+        // Everything else (searchmoves and its moves) is passed over.
+    }
+}
+
+// Set the time mode for a go; returns 1 when no limit was given at all.
+int apply_limits(const go_limits &g) {
+    const long long mine = side == WHITE ? g.wtime : g.btime;
+    const long long theirs = side == WHITE ? g.btime : g.wtime;
+    const long long inc = side == WHITE ? g.winc : g.binc;
+    node_limit = g.nodes > 0 ? (uint64_t)g.nodes : 0;
+    if (g.movetime >= 0) {
+        // A hard limit: keep back the margin for the GUI's side of the move.
+        long long ms = g.movetime - (g.movetime / 10 + 20);
+        settings.time_mode = 2;
+        settings.time_budget = cs_of_ms(ms);
+    } else if (g.depth > 0 || g.mate > 0) {
+        long long plies = g.depth > 0 ? g.depth : 2 * g.mate;
+        settings.time_mode = 3;
+        settings.depth_limit = (int32_t)(plies > 40 ? 4000 : plies * 100);
+    } else if (mine >= 0) {
+        settings.time_mode = 0;
+        engine_clock = cs_of_ms(mine);
+        opponent_clock = theirs >= 0 ? cs_of_ms(theirs) : engine_clock;
+        settings.increment = (int32_t)(inc / 1000 > 3600 ? 3600 : inc < 0 ? 0 : inc / 1000);
+        // The allocation counts the moves to the control from the game's
+        // half-moves g and the control's length: with m moves to go, a
+        // control of m + g/2 moves (rounded up) leaves exactly them.
+        if (g.movestogo > 0) {
+            long long m = g.movestogo + (gamecnt + 1) / 2;
+            settings.moves_per_control = (int32_t)(m > 100000 ? 100000 : m);
+        } else {
+            settings.moves_per_control = 0;
+        }
+    } else if (g.nodes > 0) {
+        settings.time_mode = 3;
+        settings.depth_limit = 4000;
+    } else {
+        return 1;
+    }
+    return 0;
+}
+
+// Block until the GUI ends a ponder or infinite search that has ended on its
+// own (stop, ponderhit, quit or the end of input); other commands wait for
+// after the bestmove.
+void wait_for_release() {
+    char line[line_size];
+    while (waiting_release) {
+        if (!read_command(line, sizeof line))
+            return;             // the end of input: the bestmove, then the end
+        if (is_word(line, "quit"))
+            exit(0);
+        if (is_word(line, "isready"))
+            printf("readyok\n");
+        else if (is_word(line, "stop") || is_word(line, "ponderhit"))
+            waiting_release = 0;
+        else if (line[0] != 0)
+            keep_command(line);
+    }
+}
+
+// The search's own book lookup, done here with the listing of the candidate
+// moves kept quiet; -1 when the book has no move.
+int uci_book_move(tmove *list, int count) {
+    if (!settings.book || !(gamecnt < 20 || book_misses < 4))
+        return -1;
+    if (settings.easy != 0 && gamecnt > 4 && std::rand() % 128 < settings.easy + 4 * gamecnt)
+        return -1;
+    int index = -1;
+    const int post = settings.post;
+    settings.post = 0;
+    index = book_move(list, count);
+    settings.post = post;
+    if (index < 0 || index >= count) {
+        book_misses++;
+        return -1;
+    }
+    book_misses = 0;
+    return index;
+}
+
+void go(const char *args) {
+    go_limits g;
+    read_go(args, g);
+    const int endless = apply_limits(g);
+    settings.ponder = settings.easy == 0 ? ponder_wanted : 0;
+    pondering = g.ponder;
+    waiting_release = g.ponder || g.infinite || endless;
+    endless_after_hit = g.infinite || endless;
+    settings.analyze = waiting_release;
+    root_side = side;
+
+    tmove list[max_moves];
+    const int count = legal_moves(list);
+    tmove best{};
+    tmove hint{};
+    int index = -1;
+    if (count > 0 && !game_stack_full() && !g.infinite && !endless)
+        index = uci_book_move(list, count);
+    if (count == 0 || game_stack_full()) {
+        // No move to search (mate, stalemate, a full game record).
+    } else if (index >= 0) {
+        best = list[index];
+        make_move(best);
+    } else {
+        const int book = settings.book;
+        settings.book = 0;
+        settings.post = 1;
+        searching_now = 1;
+        best = root_search();
+        searching_now = 0;
+        settings.post = 0;
+        settings.book = book;
+        hint = pv[0][1];
+    }
+    wait_for_release();
+    pondering = 0;
+    settings.analyze = 0;
+    node_limit = 0;
+
+    char text[16] = "0000";
+    char ponder_text[16] = "";
+    if (best.from != 0) {
+        move_uci(best, root_side, text);
+        // The expected reply, when it is a legal move after ours.
+        if (hint.from != 0) {
+            tmove replies[max_moves];
+            const int n = legal_moves(replies);
+            for (int i = 0; i < n; i++)
+                if (same_move(replies[i], hint, 0)) {
+                    move_uci(replies[i], root_side ^ 3, ponder_text);
+                    break;
+                }
+        }
+        unmake_move(best);
+    }
+    if (ponder_text[0] != 0)
+        printf("bestmove %s ponder %s\n", text, ponder_text);
+    else
+        printf("bestmove %s\n", text);
+}
+
+// One command outside a search.
+void handle(const char *line) {
+    if (is_word(line, "quit"))
+        exit(0);
+    if (is_word(line, "uci"))
+        identify();
+    else if (is_word(line, "isready"))
+        printf("readyok\n");
+    else if (is_word(line, "setoption"))
+        set_uci_option(line + 9);
+    else if (is_word(line, "ucinewgame")) {
+        silently([] { set_position(start_fen); });
+        draw_score = -20;
+        resign_count = 0;
+    } else if (is_word(line, "position"))
+        set_uci_position(line + 8);
+    else if (is_word(line, "go"))
+        go(line + 2);
+    // stop and ponderhit without a search, debug, register and anything
+    // unknown are ignored, as the protocol asks.
+}
+
+} // namespace
+
+int uci_first_line(const char *line) {
+    static int first = 1;
+    if (!first)
+        return 0;
+    first = 0;
+    return strcmp(line, "uci\n") == 0 || strcmp(line, "uci\r\n") == 0 || strcmp(line, "uci") == 0;
+}
+
+namespace {
+
+// The UCI search host: input waiting on standard input is handled by
+// uci_input_during_search(); thinking lines go out in UCI form while the
+// search of a go runs (settings.post); there is no console progress line.
+int uci_handle_input() {
+    uci_input_during_search();
+    return abort_search;
+}
+
+void uci_host_thinking(int kind) {
+    if (settings.post)
+        show_thinking(kind);
+}
+
+void uci_no_progress(const tmove *, int, int) {}
+
+void uci_interrupt(int on) {
+    if (on)
+        catch_interrupt();
+    else
+        ignore_interrupt();
+}
+
+constexpr tsearch_host uci_host = {poll_input, uci_handle_input, uci_host_thinking, uci_no_progress, uci_interrupt};
+
+}  // namespace
+
+void uci_loop() {
+    uci_mode = 1;
+    set_search_host(&uci_host);
+    settings.xboard = 2;
+    settings.post = 0;
+    settings.analyze = 0;
+    settings.machine = 0;
+    ponder_wanted = 0;
+    learn_wanted = settings.learn;
+    settings.ponder = 0;
+    input_line[0] = 0;
+    identify();
+    char line[line_size];
+    for (;;) {
+        if (!next_command(line, sizeof line))
+            exit(0);
+        handle(line);
+    }
+}
+
+int uci_input_during_search() {
+    if (!searching_now)
+        return abort_search != 0;
+    char line[line_size];
+    for (;;) {
+        if (abort_search != 0)
+            return 1;
+        if (!read_command(line, sizeof line)) {
+            // The end of input: a search with limits ends as usual, one
+            // without is stopped; the program ends after the bestmove.
+            if (waiting_release) {
+                waiting_release = 0;
+                pondering = 0;
+                settings.analyze = 0;
+                abort_search = 2;
+            }
+            return abort_search != 0;
+        }
+        if (is_word(line, "quit"))
+            exit(0);
+        if (is_word(line, "isready")) {
+            printf("readyok\n");
+        } else if (is_word(line, "stop")) {
+            waiting_release = 0;
+            pondering = 0;
+            settings.analyze = 0;
+            abort_search = 2;
+        } else if (is_word(line, "ponderhit")) {
+            if (pondering) {
+                // From now on the search is the real one, under the clock of
+                // the go; time spent pondering counts against the soft limit.
+                pondering = 0;
+                if (!endless_after_hit) {
+                    waiting_release = 0;
+                    settings.analyze = 0;
+                    if (keep_iterating())
+                        allocate_time();
+                    else
+                        abort_search = 2;
+                }
+            }
+        } else if (line[0] != 0) {
+            keep_command(line);
+        }
+        if (abort_search != 0)
+            return 1;
+        if (poll_input() == 0)
+            return 0;
+    }
+}
+
+void uci_thinking(int kind, int32_t t) {
+    if (kind == 4)
+        return;             // a fail low: the new score follows
+    const long long ms = t > 0 ? 10LL * t : 0;
+    const long long nps = t > 0 ? (long long)(nodes * 100 / (uint64_t)t) : 0;
+    char text[4096];
+    int n = 0;
+    auto put = [&](const char *fmt, auto... args) {
+        if (n < (int)sizeof text - 1) {
+            int w = snprintf(text + n, sizeof text - (size_t)n, fmt, args...);
+            if (w > 0)
+                n = n + w < (int)sizeof text - 1 ? n + w : (int)sizeof text - 1;
+        }
+    };
+    put("info depth %i", iteration);
+    if (kind != 3) {
+        const int score = pv[0][0].value;
+        if (score > 29900)
+            put(" score mate %i", (30001 - score) / 2);
+        else if (score < -29900)
+            put(" score mate -%i", (30000 + score) / 2);
+        else
+            put(" score cp %i", score);
+        if (kind == 2 || kind == 5)
+            put(" lowerbound");
+    }
+    put(" nodes %llu nps %lld time %lld", (unsigned long long)nodes, nps, ms);
+    if (kind != 3 && pv[0][0].from != 0) {
+        put(" pv");
+        // The best line in full, or the move alone while it is re-searched.
+        const int last = kind == 2 || kind == 5 ? 1 : pv_size;
+        for (int i = 0; i < last && i < pv_size && pv[0][i].from != 0; i++) {
+            char m[16];
+            move_uci(pv[0][i], i % 2 == 0 ? root_side : root_side ^ 3, m);
+            put(" %s", m);
+        }
+    }
+    put("\n");
+    fputs(text, stdout);
+}

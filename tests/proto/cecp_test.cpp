@@ -1,0 +1,142 @@
+// The xboard protocol's additions: ping by the protocol's rules (in turn,
+// at once while pondering or analysing, after the move while thinking),
+// memory, and option with its error replies.
+#include "harness.h"
+
+using namespace proto_test;
+
+namespace {
+
+const std::string start = "xboard\nprotover 2\n";
+
+// A thinking line of the xboard mode ("  5     18    52     1234  Pe2-e4 ...")
+// at or after `from`: a line starting with blanks and a number.
+size_t wait_thinking(session &s, size_t from) {
+    for (;;) {
+        size_t at = s.wait_for("\n ", from);
+        if (at == std::string::npos)
+            return at;
+        size_t p = at + 1;
+        while (p < s.out.size() && s.out[p] == ' ')
+            p++;
+        if (s.wait_for("\n", p) != std::string::npos && p < s.out.size() && s.out[p] >= '0' && s.out[p] <= '9')
+            return at + 1;
+        from = at + 1;
+    }
+}
+
+}  // namespace
+
+// The pong comes after everything sent before the ping has been done.
+TEST(Cecp, PingAfterNewGame) {
+    run_result r = run("", start + "force\nnew\nping 5\nping abc 7\n");
+    size_t set = r.out.find("initial position set");
+    size_t pong = r.out.find("pong 5\n");
+    ASSERT_NE(set, std::string::npos) << r.out;
+    ASSERT_NE(pong, std::string::npos) << r.out;
+    EXPECT_LT(set, pong);
+    EXPECT_NE(r.out.find("pong abc 7\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Illegal move"), std::string::npos) << r.out;
+}
+
+// While the engine thinks on its own move, "?" forces the move and a ping
+// after it is answered after the move.
+TEST(Cecp, PingAfterForcedMove) {
+    session s("");
+    s.send(start + "new\npost\nst 60\ngo\n");
+    size_t think = wait_thinking(s, 0);
+    ASSERT_NE(think, std::string::npos) << s.out;
+    s.send("?\nping 6\n");
+    size_t move = s.wait_for("my move is", think);
+    size_t pong = s.wait_for("pong 6\n", think);
+    ASSERT_NE(move, std::string::npos) << s.out;
+    ASSERT_NE(pong, std::string::npos) << s.out;
+    EXPECT_LT(move, pong);
+    s.send("quit\n");
+    EXPECT_EQ(s.finish(), 0);
+}
+
+// A ping during pondering or analysis is answered at once and the search
+// goes on: more thinking lines follow the pong.
+TEST(Cecp, PingWhilePonderingOrAnalysing) {
+    struct ping_case {
+        const char *name;
+        const char *setup;      // after the start
+        const char *after;      // a text the search prints before the ping
+    };
+    // The engine's own move is forced with "?"; the ponder search that
+    // follows has the long clock's time.
+    const ping_case cases[] = {
+        {"pondering", "new\nhard\npost\nlevel 40 30 0\ntime 180000\notim 180000\ngo\n", "my move is"},
+        {"analysing", "post\nanalyze\n", "analyze mode"},
+    };
+    for (const ping_case &c : cases) {
+        session s("");
+        s.send(start + c.setup);
+        if (c.after[0] == 'm') {
+            ASSERT_NE(wait_thinking(s, 0), std::string::npos) << s.out;
+            s.send("?\n");
+        }
+        size_t after = s.wait_for(c.after, 0, 120);
+        ASSERT_NE(after, std::string::npos) << c.name << "\n" << s.out;
+        size_t think = wait_thinking(s, after);
+        ASSERT_NE(think, std::string::npos) << c.name << "\n" << s.out;
+        s.send("ping 9\n");
+        size_t pong = s.wait_for("pong 9\n", think);
+        ASSERT_NE(pong, std::string::npos) << c.name << "\n" << s.out;
+        EXPECT_NE(wait_thinking(s, pong), std::string::npos) << c.name << ": the search stopped\n" << s.out;
+        EXPECT_EQ(s.out.find("my move is", after + 1), std::string::npos) << c.name;
+        s.send("quit\n");
+        EXPECT_EQ(s.finish(), 0);
+    }
+}
+
+// memory sets the table size; option sets the settings of the feature line,
+// and a bad value or name is reported and changes nothing.
+TEST(Cecp, MemoryOptionsAndOtherCommands) {
+    struct option_case {
+        const char *line;
+        const char *reply;      // "" for none
+        const char *about;      // a text "about" shows afterwards, "" to skip
+    };
+    const option_case cases[] = {
+        {"memory 4", "", "hashing 262144 positions"},
+        {"memory 0", "Error (bad value): memory 0\n", "hashing 70000 positions"},
+        {"memory lots", "Error (bad value): memory lots\n", "hashing 70000 positions"},
+        {"option Book=0", "", " Book .................. off"},
+        {"option Book=2", "Error (bad value): option Book=2\n", " Book .................. on"},
+        {"option Resign threshold=500", "", " Resigning ............. 5.00"},
+        {"option Resign threshold=-1", "Error (bad value): option Resign threshold=-1\n", " Resigning ............. off"},
+        {"option Easy level=20", "", " Easy level ............ 20"},
+        {"option Easy level=abc", "Error (bad value): option Easy level=abc\n", "hashing 70000 positions"},
+        {"option Easy level=101", "Error (bad value): option Easy level=101\n", "hashing 70000 positions"},
+        {"option Learning=1", "Error (bad value): option Learning=1\n", " Learning .............. off"},
+        {"option Nonsense=1", "Error (unknown option): option Nonsense=1\n", ""},
+        // Other front-end commands: xboard's depth limit, a "?" that crossed
+        // the engine's move and the end of a game are no moves.
+        {"sd 7", "search depth 7\n", " Level ................. 7 search depth"},
+        {"?", "", ""},
+        {"result 1-0 {White mates}", "", ""},
+    };
+    for (const option_case &c : cases) {
+        // Without learning (-l-), so the learning file cannot be switched on.
+        run_result r = run("-l-", start + c.line + "\nping 1\nabout\n");
+        size_t features = r.out.find("done=1\n");
+        ASSERT_NE(features, std::string::npos) << r.out;
+        size_t pong = r.out.find("pong 1\n");
+        ASSERT_NE(pong, std::string::npos) << r.out;
+        EXPECT_EQ(r.out.substr(features + 7, pong - features - 7), c.reply) << c.line;
+        if (c.about[0] != 0) {
+            EXPECT_NE(r.out.find(c.about, pong), std::string::npos) << c.line << "\n" << r.out;
+        }
+    }
+}
+
+// Leaving an easy level brings the table of the memory command back.
+TEST(Cecp, EasyLevelAndBack) {
+    run_result r = run("-l-", start + "memory 2\noption Easy level=30\nabout\noption Easy level=0\nabout\n");
+    size_t easy = r.out.find(" Easy level ............ 30");
+    ASSERT_NE(easy, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" Transposition table ... not used"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("hashing 131072 positions", easy), std::string::npos) << r.out;
+}

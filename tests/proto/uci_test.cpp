@@ -1,0 +1,305 @@
+// The UCI mode, driven as a GUI drives it: the handshake and the options,
+// positions with moves, every form of go, and the commands a GUI sends
+// while a search runs (stop, ponderhit, isready, quit).
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "board/position.h"
+#include "harness.h"
+#include "core/settings.h"
+
+using namespace proto_test;
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string &text) {
+    std::vector<std::string> v;
+    std::istringstream in(text);
+    std::string l;
+    while (std::getline(in, l))
+        v.push_back(l);
+    return v;
+}
+
+// The output from "id name" on: every line must be a line of the protocol.
+void expect_only_uci(const std::string &out) {
+    size_t at = out.find("id name ");
+    ASSERT_NE(at, std::string::npos) << out;
+    static const char *const starts[] = {"id ", "option name ", "uciok", "readyok", "info ", "bestmove "};
+    for (const std::string &l : lines_of(out.substr(at))) {
+        bool ok = false;
+        for (const char *s : starts)
+            ok = ok || l.rfind(s, 0) == 0;
+        EXPECT_TRUE(ok) << "not a UCI line: [" << l << "]";
+    }
+}
+
+// Words of a line.
+std::vector<std::string> words(const std::string &line) {
+    std::vector<std::string> v;
+    std::istringstream in(line);
+    std::string w;
+    while (in >> w)
+        v.push_back(w);
+    return v;
+}
+
+// A move in UCI form that is legal in the position set up; made when it is.
+bool play(const std::string &move) {
+    bool form = move.size() >= 4 && move.size() <= 5 && move[0] >= 'a' && move[0] <= 'h' && move[1] >= '1' &&
+                move[1] <= '8' && move[2] >= 'a' && move[2] <= 'h' && move[3] >= '1' && move[3] <= '8' &&
+                (move.size() == 4 || strchr("qrbn", move[4]) != nullptr);
+    if (!form)
+        return false;
+    tmove list[max_moves];
+    int count = 0;
+    generate(list, count, attacked(plist[side].next, side ^ 3));
+    const tmove *m = parse_move(move.c_str(), count, list);
+    if (m == nullptr)
+        return false;
+    make_move(*m);
+    return true;
+}
+
+// Set up the position of a UCI position command in this process.
+void set_up(const std::string &position) {
+    static bool once = false;
+    if (!once) {
+        settings_defaults();
+        settings.xboard = 2;
+        once = true;
+    }
+    std::vector<std::string> w = words(position);
+    size_t i = 1;
+    if (w[i] == "startpos") {
+        set_fen(start_fen);
+        i++;
+    } else {
+        std::string fen;
+        for (i = 2; i < w.size() && w[i] != "moves"; i++)
+            fen += (fen.empty() ? "" : " ") + w[i];
+        ASSERT_EQ(set_fen(fen.c_str()), 0) << fen;
+    }
+    if (i < w.size() && w[i] == "moves") {
+        for (i++; i < w.size(); i++) {
+            ASSERT_TRUE(play(w[i])) << "move " << w[i] << " of " << position;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(Uci, HandshakeOptionsAndReady) {
+    run_result r = run("", "uci\nisready\nquit\n");
+    EXPECT_EQ(r.status, 0);
+    for (const char *want : {"id name Vantrel REZUZ QX\n", "id author ", "option name Hash type spin default ",
+                             "option name Ponder type check default false\n", "option name OwnBook type check",
+                             "option name Book folder type string", "option name Learning folder type string",
+                             "option name Learning type check", "option name Easy level type spin default 0 min 0 max 100\n",
+                             "uciok\nreadyok\n"})
+        EXPECT_NE(r.out.find(want), std::string::npos) << want << "\n" << r.out;
+    expect_only_uci(r.out);
+}
+
+// Only a first line "uci" starts the mode.
+TEST(Uci, LaterUciIsNoCommand) {
+    run_result r = run("", "new\nuci\nquit\n");
+    EXPECT_EQ(r.out.find("uciok"), std::string::npos);
+    EXPECT_NE(r.out.find("Illegal move: uci"), std::string::npos) << r.out;
+}
+
+// Good values are taken silently, bad ones are reported and change nothing;
+// unknown commands are ignored.
+TEST(Uci, SetOptionValues) {
+    struct option_case {
+        const char *line;
+        const char *reply;  // an info string, or "" for none
+    };
+    const option_case cases[] = {
+        {"setoption name Hash value 8", ""},
+        {"setoption name hash value 16", ""},
+        {"setoption name Hash value 0", "info string bad value for Hash: 0"},
+        {"setoption name Hash value lots", "info string bad value for Hash: lots"},
+        {"setoption name Ponder value true", ""},
+        {"setoption name Ponder value yes", "info string bad value for Ponder: yes"},
+        {"setoption name OwnBook value false", ""},
+        {"setoption name Easy level value 101", "info string bad value for Easy level: 101"},
+        {"setoption name Easy level value 0", ""},
+        {"setoption name Learning value false", ""},
+        {"setoption name Learning value maybe", "info string bad value for Learning: maybe"},
+        {"setoption name No Such Thing value 1", "info string unknown option No Such Thing"},
+        {"ucinewgame", ""},
+        {"nonsense words", ""},
+        {"debug on", ""},
+    };
+    for (const option_case &c : cases) {
+        run_result r = run("", std::string("uci\n") + c.line + "\nisready\nquit\n");
+        size_t at = r.out.find("uciok\n");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        std::string reply = r.out.substr(at + 6);
+        EXPECT_EQ(reply, std::string(c.reply) + (c.reply[0] ? "\n" : "") + "readyok\n") << c.line;
+    }
+}
+
+// The Hash option reallocates the table: the process grows by its size.
+TEST(Uci, HashOptionIsApplied) {
+    session s("");
+    s.send("uci\nsetoption name Hash value 200\nisready\n");
+    ASSERT_NE(s.wait_for("readyok"), std::string::npos) << s.out;
+    std::ifstream status("/proc/" + std::to_string(s.pid()) + "/status");
+    long kb = 0;
+    std::string key;
+    while (status >> key)
+        if (key == "VmSize:") {
+            status >> kb;
+            break;
+        }
+    EXPECT_GE(kb, 200L * 1024) << "VmSize " << kb << " kB";
+    s.send("quit\n");
+    EXPECT_EQ(s.finish(), 0);
+}
+
+// Every go form ends in one bestmove, legal in the position, with a legal
+// expected reply, and the search line before it starting with that move.
+TEST(Uci, GoFormsGiveLegalMoves) {
+    struct go_case {
+        const char *position;
+        const char *go;
+        int depth;          // the deepest info depth for a depth search, else 0
+    };
+    const go_case cases[] = {
+        {"position startpos", "go depth 3", 3},
+        {"position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6", "go depth 4", 4},
+        // Both castlings in king-move form, then White moves.
+        {"position fen r3k2r/pppq1ppp/2n2n2/2bpp3/2BPP1b1/2N2N2/PPPQ1PPP/R3K2R w KQkq - 0 1 moves e1g1 e8c8",
+         "go depth 3", 3},
+        {"position fen 8/P7/8/8/8/8/6k1/4K3 w - - 0 1", "go depth 5", 5},
+        {"position startpos moves d2d4", "go movetime 300", 0},
+        {"position startpos moves d2d4 d7d5", "go wtime 2000 btime 2000 winc 100 binc 100", 0},
+        {"position startpos", "go wtime 5000 btime 4000 movestogo 5", 0},
+        {"position startpos moves g1f3", "go nodes 20000", 0},
+    };
+    for (const go_case &c : cases) {
+        session s("-b-");
+        s.send(std::string("uci\n") + c.position + "\n" + c.go + "\n");
+        size_t at = s.wait_for("bestmove", 0, 120);
+        ASSERT_NE(at, std::string::npos) << c.go << "\n" << s.out;
+        s.wait_for("\n", at);
+        s.send("quit\n");
+        EXPECT_EQ(s.finish(), 0);
+        expect_only_uci(s.out);
+        std::vector<std::string> best = words(s.out.substr(at, s.out.find('\n', at) - at));
+        ASSERT_TRUE(best.size() == 2 || (best.size() == 4 && best[2] == "ponder")) << c.go;
+        set_up(c.position);
+        EXPECT_TRUE(play(best[1])) << c.position << " / " << best[1];
+        if (best.size() == 4) {
+            EXPECT_TRUE(play(best[3])) << c.position << " / " << best[1] << " " << best[3];
+        }
+        // The last search line leads with the move played.
+        std::string before = s.out.substr(0, at);
+        size_t pv = before.rfind(" pv ");
+        ASSERT_NE(pv, std::string::npos) << c.go << "\n" << s.out;
+        EXPECT_EQ(words(before.substr(pv + 4, before.find('\n', pv) - pv - 4))[0], best[1]) << c.go;
+        if (c.depth != 0) {
+            EXPECT_NE(before.find("info depth " + std::to_string(c.depth) + " "), std::string::npos) << c.go;
+            EXPECT_EQ(before.find("info depth " + std::to_string(c.depth + 1) + " "), std::string::npos) << c.go;
+        }
+        if (std::string(c.go) == "go nodes 20000") {
+            std::vector<std::string> w = words(before.substr(before.rfind("info depth")));
+            for (size_t i = 0; i + 1 < w.size(); i++) {
+                if (w[i] == "nodes") {
+                    EXPECT_LE(std::stoll(w[i + 1]), 20000 + 1024) << before;
+                }
+            }
+        }
+    }
+}
+
+TEST(Uci, MateScoresCountMoves) {
+    run_result r = run("", "uci\nposition fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\ngo depth 4\n", "", 120);
+    EXPECT_NE(r.out.find("score mate 1 "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("bestmove d1d8"), std::string::npos) << r.out;
+}
+
+// go infinite searches until stop: isready is answered meanwhile, and
+// commands sent during the search wait for its end.
+TEST(Uci, InfiniteUntilStopWithReadyAndKeptCommands) {
+    session s("");
+    s.send("uci\nposition startpos\ngo infinite\n");
+    size_t info = s.wait_for("info depth 5");
+    ASSERT_NE(info, std::string::npos) << s.out;
+    s.send("isready\n");
+    size_t ready = s.wait_for("readyok", info);
+    ASSERT_NE(ready, std::string::npos) << s.out;
+    s.send("position startpos moves e2e4\ngo depth 3\n");
+    s.send("stop\n");
+    size_t first = s.wait_for("bestmove", ready);
+    ASSERT_NE(first, std::string::npos) << s.out;
+    EXPECT_EQ(s.out.find("bestmove"), first) << "a bestmove before stop";
+    size_t second = s.wait_for("bestmove", first + 1);
+    ASSERT_NE(second, std::string::npos) << s.out;
+    s.wait_for("\n", second);
+    std::vector<std::string> w = words(s.out.substr(second, s.out.find('\n', second) - second));
+    set_up("position startpos moves e2e4");
+    EXPECT_TRUE(play(w[1])) << "reply to e2e4: " << w[1];
+    s.send("quit\n");
+    EXPECT_EQ(s.finish(), 0);
+    expect_only_uci(s.out);
+}
+
+// go ponder: no bestmove until ponderhit (then the clock of the go ends it)
+// or stop.
+TEST(Uci, PonderUntilPonderhitOrStop) {
+    for (const char *end : {"ponderhit", "stop"}) {
+        session s("");
+        s.send("uci\nsetoption name Ponder value true\nposition startpos moves e2e4 e7e5\n"
+               "go ponder wtime 4000 btime 4000 winc 0 binc 0\n");
+        size_t info = s.wait_for("info depth 5");
+        ASSERT_NE(info, std::string::npos) << s.out;
+        s.send("isready\n");
+        size_t ready = s.wait_for("readyok", info);
+        ASSERT_NE(ready, std::string::npos) << s.out;
+        EXPECT_EQ(s.out.find("bestmove"), std::string::npos) << end;
+        s.send(std::string(end) + "\n");
+        size_t best = s.wait_for("bestmove", ready);
+        ASSERT_NE(best, std::string::npos) << end << "\n" << s.out;
+        s.wait_for("\n", best);
+        std::vector<std::string> w = words(s.out.substr(best, s.out.find('\n', best) - best));
+        set_up("position startpos moves e2e4 e7e5");
+        EXPECT_TRUE(play(w[1])) << end << ": " << w[1];
+        s.send("quit\n");
+        EXPECT_EQ(s.finish(), 0);
+        expect_only_uci(s.out);
+    }
+}
+
+// quit ends the program during a search at once; the end of input stops a
+// search without limits, which then gives its move.
+TEST(Uci, QuitOrEndOfInputWhileSearching) {
+    for (int close_input : {0, 1}) {
+        session s("");
+        s.send("uci\nposition startpos\ngo infinite\n");
+        ASSERT_NE(s.wait_for("info depth 5"), std::string::npos) << s.out;
+        if (close_input)
+            s.close_input();
+        else
+            s.send("quit\n");
+        EXPECT_EQ(s.finish(), 0);
+        EXPECT_EQ(s.out.find("bestmove") != std::string::npos, close_input == 1) << s.out;
+    }
+}
+
+// The folder options open the books and the learning file again, from there.
+TEST(Uci, FolderOptionsReopenTheFiles) {
+    std::string dir = make_work_dir();
+    std::ofstream(dir + "/learn.vantrel", std::ios::binary) << std::string(262144, '\0');
+    run_result r = run("", "uci\nsetoption name Learning folder value " + dir +
+                               "\nsetoption name Book folder value " + dir + "/none\nisready\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("info string primary book not found, secondary book not found, learning file " + dir +
+                         "/learn.vantrel\n"),
+              std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("readyok"), std::string::npos);
+    expect_only_uci(r.out);
+}
