@@ -22,6 +22,9 @@ uint8_t wpf[10], bpf[10];
 uint8_t wpawn_rear[10], bpawn_rear[10];
 const tpawn_info *pawn_info[2];
 const tpawn_files *pawn_files[2];
+const tpawn_sums *pawn_sums[2];
+uint8_t piece_squares[2][4][64];
+uint8_t piece_counts[2][4];
 
 namespace {
 
@@ -76,6 +79,7 @@ struct tpawn_entry {
     uint8_t wmin, wmax, bmin, bmax;     // min_pawn_file and max_pawn_file of each side
     tpawn_info info[2][64];             // each pawn on its pass's board: White's, Black's
     tpawn_files files[2];               // White's and Black's files
+    tpawn_sums sums[2];                 // White's and Black's pawns summed for the pass
 };
 constexpr int pawn_cache_entries = 512;
 constexpr uint64_t no_pawn_mask = ~0ull;
@@ -140,6 +144,64 @@ void fill_pawn_info(tpawn_entry &t, bool black, int s) {
     pi.m6 = (int16_t)m6;
 }
 
+// Add the own pawn on square s of a pass's board to the pass's sums (its
+// tpawn_info is filled already): what pawn_term adds for it, as far as the
+// pawns alone decide it.
+void add_pawn_sums(tpawn_entry &t, bool black, int s) {
+    tpawn_sums &ps = t.sums[black];
+    const tpawn_info &pi = t.info[black][hsquare_table.v[s]];
+    const int f = square_file[s], r = square_row[s];
+    if (ps.nfree == pawn_sums_max || ps.nrare == pawn_sums_max || ps.nop == pawn_sums_max) ps.usable = 0;
+    if (!ps.usable) return;
+    const bool centre = s == D3 || s == E3 || s == D4 || s == E4;
+    int m3 = r - 12, e3 = r - 12;
+    if (s == D2 || s == E2) {
+        m3 -= 10;
+        e3 -= 8;
+    }
+    if (pass_pawn(black, s + 10) != EMPTY) {
+        // A pawn in front: the front square is never empty.
+        if (pi.flags & pawn_blocked_alone) {
+            m3 += 5;
+            e3 += 8;
+        }
+        ps.front_m = (int16_t)(ps.front_m + m3);
+        ps.front_e = (int16_t)(ps.front_e + e3);
+        ps.front_hi = (uint8_t)(ps.front_hi + (f >= 6));
+        ps.front_lo = (uint8_t)(ps.front_lo + (f <= 3));
+        const int k = (pi.flags & pawn_blocked) ? 2 : 1;
+        ps.front_k = (uint8_t)(ps.front_k + k);
+        const int colour = square_colour[s];
+        ps.colour_m[colour] = (int16_t)(ps.colour_m[colour] + (centre ? 5 : 4) * k);
+        ps.colour_e[colour] = (int16_t)(ps.colour_e[colour] + (centre ? 7 : 5) * k);
+    } else {
+        tpawn_free &q = ps.free[ps.nfree++];
+        q.s = (uint8_t)s;
+        q.u = pi.u;
+        q.colour = square_colour[s];
+        q.centre = centre;
+        q.hi = f >= 6;
+        q.lo = f <= 3;
+        q.m3 = (int8_t)m3;
+        q.e3 = (int8_t)e3;
+    }
+    if (pi.flags & (pawn_passed | pawn_backward)) ps.rare[ps.nrare++] = (uint8_t)s;
+    ps.m5 = (int16_t)(ps.m5 + pi.m5);
+    ps.e5 = (int16_t)(ps.e5 + pi.e5);
+    ps.m6 = (int16_t)(ps.m6 + pi.m6);
+    const int op = outpost_table[s] + (s == D4);
+    if (op > 0) {
+        ps.op_sq[ps.nop] = black ? flip_rank[s] : (uint8_t)s;
+        ps.op5[ps.nop++] = (uint8_t)(5 * op);
+    }
+    ps.storm_k = (int16_t)(ps.storm_k + storm_k_table[s]);
+    ps.storm_q = (int16_t)(ps.storm_q + storm_q_table[s]);
+    if (r >= 5) {
+        ps.far_a = (uint8_t)(ps.far_a + (f <= 2));
+        ps.far_h = (uint8_t)(ps.far_h + (f >= 7));
+    }
+}
+
 // Fill an entry for the pawns of the current board.
 void fill_pawn_entry(tpawn_entry &t, uint64_t wmask, uint64_t bmask, int wk, int bk) {
     memset(&t, 0, sizeof t);
@@ -175,8 +237,12 @@ void fill_pawn_entry(tpawn_entry &t, uint64_t wmask, uint64_t bmask, int wk, int
     }
     for (int c = WHITE; c <= BLACK; c++) {
         const bool black = c == BLACK;
+        t.sums[black].usable = 1;
         for (int sq = plist[black ? bk : wk].next; sq; sq = plist[sq].next)
-            if (board[sq] == (PAWN | c)) fill_pawn_info(t, black, black ? flip_rank[sq] : sq);
+            if (board[sq] == (PAWN | c)) {
+                fill_pawn_info(t, black, black ? flip_rank[sq] : sq);
+                add_pawn_sums(t, black, black ? flip_rank[sq] : sq);
+            }
         const uint8_t *pf = black ? t.bpf : t.wpf;
         tpawn_files &pfs = t.files[black];
         for (int f = 1; f <= 8; f++) {
@@ -231,6 +297,7 @@ void scan_piece(int sq, int32_t &F) {
     constexpr uint8_t enemy_queen = (uint8_t)(QUEEN | enemy);
 
     const int msq = flip_rank[sq];
+    const int msq_own = c == WHITE ? sq : msq;      // the square on the side's pass board
     mboard[msq] = (uint8_t)(code ^ 3);
     if (c == WHITE) {
         if (wcount < 64) wlist[wcount++] = (uint8_t)sq;
@@ -254,12 +321,14 @@ void scan_piece(int sq, int32_t &F) {
     }
     case KNIGHT:
         own.knights++;
+        piece_squares[c - 1][0][piece_counts[c - 1][0]++] = (uint8_t)msq_own;
         // All eight squares, frame cells included: the king-danger count
         // reads the knight squares around a king, which may lie on the frame.
         for (int step : knight_steps) mark(sq + step, att_knight, shift);
         break;
     case BISHOP: {
         own.bishops++;
+        piece_squares[c - 1][1][piece_counts[c - 1][1]++] = (uint8_t)msq_own;
         int colour = square_colour[sq];
         if (c == WHITE) {
             Wknow.bishop_colours |= (uint8_t)colour;
@@ -303,6 +372,7 @@ void scan_piece(int sq, int32_t &F) {
     }
     case ROOK: {
         own.rooks++;
+        piece_squares[c - 1][2][piece_counts[c - 1][2]++] = (uint8_t)msq_own;
         if ((c == WHITE ? square_row[sq] : 11 - square_row[sq]) == 8) own.seventh += 2;
         int count = 0;
         for (int i = 0; i < 4; i++) {
@@ -330,6 +400,7 @@ void scan_piece(int sq, int32_t &F) {
     }
     case QUEEN: {
         own.queens++;
+        piece_squares[c - 1][3][piece_counts[c - 1][3]++] = (uint8_t)msq_own;
         if ((c == WHITE ? square_row[sq] : 11 - square_row[sq]) >= 7) own.seventh += 1;
         for (int i = 0; i < 8; i++) {
             const int dir = line_steps[i];
@@ -552,6 +623,8 @@ int32_t static_eval() {
     pawn_info[1] = pe.info[1];
     pawn_files[0] = &pe.files[0];
     pawn_files[1] = &pe.files[1];
+    pawn_sums[0] = &pe.sums[0];
+    pawn_sums[1] = &pe.sums[1];
     memcpy(attack_map, pe.map, sizeof attack_map);
     memcpy(wpf, pe.wpf, sizeof wpf);
     memcpy(bpf, pe.bpf, sizeof bpf);
@@ -570,6 +643,7 @@ int32_t static_eval() {
     mboard[flip_rank[wk]] = (uint8_t)(board[wk] ^ 3);
     mboard[flip_rank[bk]] = (uint8_t)(board[bk] ^ 3);
     pin_count = 0;
+    memset(piece_counts, 0, sizeof piece_counts);
     int32_t F = 0, M = 0, E = 0;
 
     // 3. Scan White's pieces, then Black's, in piece-list order.
