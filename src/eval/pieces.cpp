@@ -345,7 +345,7 @@ void list_terms(tpass &p) {
 }  // namespace
 
 // One per-side pass: whole-side terms, file terms, then
-// every entry of the square list, king first.
+// every piece.
 void side_pass(tpass &p) {
     tknow &o = *p.own;
     p.m = p.e = 0;

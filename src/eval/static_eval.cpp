@@ -15,9 +15,6 @@ tknow Wknow;
 tknow Bknow;
 
 uint8_t mboard[120];
-uint8_t wlist[64];
-uint8_t blist[64];
-int32_t wcount, bcount;
 uint8_t wpf[10], bpf[10];
 uint8_t wpawn_rear[10], bpawn_rear[10];
 const tpawn_info *pawn_info[2];
@@ -283,7 +280,7 @@ inline uint8_t behind(int x, int dir) {
 }
 
 // Scan one piece of colour c on square sq (the real board): mirrored board,
-// square list, counts, attack map, mobility and pins.  Adds to F.
+// piece lists by type, counts, attack map, mobility and pins.  Adds to F.
 template <int c>
 void scan_piece(int sq, int32_t &F) {
     const uint8_t code = board[sq];
@@ -299,11 +296,6 @@ void scan_piece(int sq, int32_t &F) {
     const int msq = flip_rank[sq];
     const int msq_own = c == WHITE ? sq : msq;      // the square on the side's pass board
     mboard[msq] = (uint8_t)(code ^ 3);
-    if (c == WHITE) {
-        if (wcount < 64) wlist[wcount++] = (uint8_t)sq;
-    } else {
-        if (bcount < 64) blist[bcount++] = (uint8_t)msq;
-    }
 
     switch (code & 0x7c) {
     case PAWN: {
@@ -536,16 +528,14 @@ int king_danger() {
 
 #ifndef NDEBUG
 // Debug builds: the mirrored board is the real board with the ranks flipped
-// and the colours exchanged, and the square lists hold every piece.
+// and the colours exchanged.
 bool mirror_ok() {
     for (int sq = 21; sq <= 98; sq++) {
         const uint8_t c = board[sq];
         const uint8_t want = (c == EMPTY || c == EDGE) ? c : (uint8_t)(c ^ 3);
         if (mboard[flip_rank[sq]] != want) return false;
     }
-    int pieces = 0;
-    for (int sq = 21; sq <= 98; sq++) pieces += board[sq] != EMPTY && board[sq] != EDGE;
-    return pieces == wcount + bcount;
+    return true;
 }
 #endif
 
@@ -637,9 +627,6 @@ int32_t static_eval() {
     Bknow.min_pawn_file = pe.bmin;
     Bknow.max_pawn_file = pe.bmax;
     memcpy(mboard, empty_board.v, sizeof mboard);
-    wlist[0] = (uint8_t)wk;
-    blist[0] = flip_rank[bk];
-    wcount = bcount = 1;
     mboard[flip_rank[wk]] = (uint8_t)(board[wk] ^ 3);
     mboard[flip_rank[bk]] = (uint8_t)(board[bk] ^ 3);
     pin_count = 0;
@@ -685,12 +672,12 @@ int32_t static_eval() {
     if ((attack_map[D8] | attack_map[C8]) & 0xff) Bknow.castle_lost |= 2;
 
     // 11. The per-side passes: White on the real board, Black on the mirror.
-    tpass white{board, wlist, wcount, wpf, bpf, &Wknow, &Bknow, wk, bk, dist[bk], false, "(whi)", 0, 0};
+    tpass white{board, wpf, bpf, &Wknow, &Bknow, wk, bk, dist[bk], false, "(whi)", 0, 0};
     side_pass(white);
     M += white.m;
     E += white.e;
     const int mk = flip_rank[bk], mwk = flip_rank[wk];
-    tpass black{mboard, blist, bcount, bpf, wpf, &Bknow, &Wknow, mk, mwk, dist[mwk], true, "(bla)", 0, 0};
+    tpass black{mboard, bpf, wpf, &Bknow, &Wknow, mk, mwk, dist[mwk], true, "(bla)", 0, 0};
     side_pass(black);
     M -= black.m;
     E -= black.e;

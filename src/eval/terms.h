@@ -40,9 +40,6 @@ inline bool showing() {
 
 // ---- scratch data of the current evaluation (static_eval.cpp) ------------------------
 extern uint8_t mboard[120];         // mirrored board: ranks flipped, colours exchanged
-extern uint8_t wlist[64];           // White's squares (king first), real board
-extern uint8_t blist[64];           // Black's squares (king first), mirrored board
-extern int32_t wcount, bcount;
 extern uint8_t wpf[10], bpf[10];    // pawns per file, index 1 = a ... 8 = h
 // Per file, the row of the colour's rearmost pawn as it stands on the board
 // of the other side's pass (where that side moves up), 0 for none: White's
@@ -148,8 +145,6 @@ inline int8_t clamp_khung(int v) { return (int8_t)(v > 127 ? 127 : (v < -128 ? -
 // ---- one per-side pass ------------------------------------------------------------------
 struct tpass {
     uint8_t *b;                 // board being used: board (White) or mboard (Black)
-    const uint8_t *list;        // own square list, king first, squares of b
-    int32_t count;
     const uint8_t *own_pf;      // own pawns per file
     const uint8_t *enemy_pf;    // enemy pawns per file
     tknow *own;

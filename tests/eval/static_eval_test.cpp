@@ -146,7 +146,7 @@ TEST_F(EvalTest, KpkScore) {
 
 // Run the file terms of one side after the evaluation has gathered its data.
 void file_terms(int &m, int &e) {
-    tpass p{board, wlist, wcount, wpf, bpf, &Wknow, &Bknow, Wknow.king, Bknow.king, dist[Bknow.king], false, "(whi)",
+    tpass p{board, wpf, bpf, &Wknow, &Bknow, Wknow.king, Bknow.king, dist[Bknow.king], false, "(whi)",
             0, 0};
     pawn_file_terms(p);
     m = p.m;
@@ -208,7 +208,7 @@ TEST_F(EvalTest, WhitePassInSmallEndings) {
         SCOPED_TRACE(r.fen);
         ASSERT_TRUE(load(r.fen));
         static_eval();
-        tpass p{board, wlist, wcount, wpf, bpf, &Wknow, &Bknow, Wknow.king, Bknow.king, dist[Bknow.king], false,
+        tpass p{board, wpf, bpf, &Wknow, &Bknow, Wknow.king, Bknow.king, dist[Bknow.king], false,
                 "(whi)", 0, 0};
         side_pass(p);
         EXPECT_EQ(p.m, r.m);
@@ -224,7 +224,7 @@ TEST_F(EvalTest, CastlingHalvedBelow5000) {
     int m[2];
     for (int i = 0; i < 2; i++) {
         total_material = i ? 4900 : 5000;
-        tpass p{board, wlist, wcount, wpf, bpf, &Wknow, &Bknow, Wknow.king, Bknow.king, dist[Bknow.king], false,
+        tpass p{board, wpf, bpf, &Wknow, &Bknow, Wknow.king, Bknow.king, dist[Bknow.king], false,
                 "(whi)", 0, 0};
         side_pass(p);
         m[i] = p.m;
