@@ -43,11 +43,14 @@ int pin_count;
 
 // Mark one attack in the map: kind bit plus one in the count (saturating).
 // The count is the top three bits of the side's byte, so it is full (7)
-// exactly when the byte is 0xe0 or more.
+// exactly when the byte is 0xe0 or more.  A side with too few pieces to
+// bring eight attackers to one square never fills a count: its marks skip
+// the test (saturate false).
+template <bool saturate>
 inline void mark(int sq, uint16_t kind, int shift) {
     uint16_t w = attack_map[sq];
     w |= (uint16_t)(kind << shift);
-    const bool full = shift ? w >= 0xe000 : (uint8_t)w >= 0xe0;
+    const bool full = saturate && (shift ? w >= 0xe000 : (uint8_t)w >= 0xe0);
     if (!full) w = (uint16_t)(w + (att_count << shift));
     attack_map[sq] = w;
 }
@@ -250,17 +253,21 @@ void fill_pawn_entry(tpawn_entry &t, uint64_t wmask, uint64_t bmask, int wk, int
     }
 }
 
-// The entry for the pawns of the current board, found or made.
-const tpawn_entry &pawn_entry(int wk, int bk) {
+// The entry for the pawns of the current board, found or made; counts
+// each side's men besides the king (pawns included) in pieces.
+const tpawn_entry &pawn_entry(int wk, int bk, int pieces[2]) {
     if (!pawn_cache_ready) {
         for (tpawn_entry &t : pawn_cache) t.wmask = t.bmask = no_pawn_mask;
         pawn_cache_ready = true;
     }
     uint64_t wmask = 0, bmask = 0;
-    for (int sq = plist[wk].next; sq; sq = plist[sq].next)
+    int wn = 0, bn = 0;
+    for (int sq = plist[wk].next; sq; sq = plist[sq].next, wn++)
         if (board[sq] == (PAWN | WHITE)) wmask |= 1ull << hsquare_table.v[sq];
-    for (int sq = plist[bk].next; sq; sq = plist[sq].next)
+    for (int sq = plist[bk].next; sq; sq = plist[sq].next, bn++)
         if (board[sq] == (PAWN | BLACK)) bmask |= 1ull << hsquare_table.v[sq];
+    pieces[0] = wn;
+    pieces[1] = bn;
     tpawn_entry &t = pawn_cache[pawn_slot(wmask, bmask)];
     if (t.wmask != wmask || t.bmask != bmask) fill_pawn_entry(t, wmask, bmask, wk, bk);
 #ifndef NDEBUG
@@ -281,7 +288,7 @@ inline uint8_t behind(int x, int dir) {
 
 // Scan one piece of colour c on square sq (the real board): mirrored board,
 // piece lists by type, counts, attack map, mobility and pins.  Adds to F.
-template <int c>
+template <int c, bool saturate>
 void scan_piece(int sq, int32_t &F) {
     const uint8_t code = board[sq];
     constexpr int enemy = c ^ 3;
@@ -316,7 +323,7 @@ void scan_piece(int sq, int32_t &F) {
         piece_squares[c - 1][0][piece_counts[c - 1][0]++] = (uint8_t)msq_own;
         // All eight squares, frame cells included: the king-danger count
         // reads the knight squares around a king, which may lie on the frame.
-        for (int step : knight_steps) mark(sq + step, att_knight, shift);
+        for (int step : knight_steps) mark<saturate>(sq + step, att_knight, shift);
         break;
     case BISHOP: {
         own.bishops++;
@@ -334,13 +341,13 @@ void scan_piece(int sq, int32_t &F) {
             const int dir = line_steps[i];
             int x = sq + dir;
             while (board[x] == EMPTY) {
-                mark(x, att_bishop, shift);
+                mark<saturate>(x, att_bishop, shift);
                 mob++;
                 x += dir;
             }
             // The walk ends on the first occupied square, the frame included,
             // and marks it.
-            mark(x, att_bishop, shift);
+            mark<saturate>(x, att_bishop, shift);
             const uint8_t hit = board[x];
             if (hit == EDGE) {
                 mob--;
@@ -371,13 +378,13 @@ void scan_piece(int sq, int32_t &F) {
             const int dir = line_steps[i];
             int x = sq + dir;
             while (board[x] == EMPTY) {
-                mark(x, att_rook, shift);
+                mark<saturate>(x, att_rook, shift);
                 count++;
                 x += dir;
             }
             const uint8_t hit = board[x];
             if (hit == EDGE) continue;
-            mark(x, att_rook, shift);
+            mark<saturate>(x, att_rook, shift);
             if ((hit & 3) == enemy) {
                 count++;
                 const int t = hit & 0x7c;
@@ -398,10 +405,10 @@ void scan_piece(int sq, int32_t &F) {
             const int dir = line_steps[i];
             int x = sq + dir;
             while (board[x] == EMPTY) {
-                mark(x, att_queen, shift);
+                mark<saturate>(x, att_queen, shift);
                 x += dir;
             }
-            mark(x, att_queen, shift);      // the end of the walk, the frame included
+            mark<saturate>(x, att_queen, shift);      // the end of the walk, the frame included
             const uint8_t hit = board[x];
             if (hit == EDGE) continue;
             if ((hit & 3) == enemy) {
@@ -608,7 +615,10 @@ int32_t static_eval() {
 
     // 2. Reset.  The attack map starts with the pawns' marks; the pawn files
     // and spans come with them from the pawn table.
-    const tpawn_entry &pe = pawn_entry(wk, bk);
+    int pe_pieces[2];
+    const tpawn_entry &pe = pawn_entry(wk, bk, pe_pieces);
+    pe_pieces[0] -= pe.wpawns;
+    pe_pieces[1] -= pe.bpawns;
     pawn_info[0] = pe.info[0];
     pawn_info[1] = pe.info[1];
     pawn_files[0] = &pe.files[0];
@@ -634,8 +644,17 @@ int32_t static_eval() {
     int32_t F = 0, M = 0, E = 0;
 
     // 3. Scan White's pieces, then Black's, in piece-list order.
-    for (int sq = plist[wk].next; sq; sq = plist[sq].next) scan_piece<WHITE>(sq, F);
-    for (int sq = plist[bk].next; sq; sq = plist[sq].next) scan_piece<BLACK>(sq, F);
+    // At most two pawns attack a square, and each piece marks a square at
+    // most once: with no more than 7 - min(2, pawns) pieces besides the
+    // pawns and the king, no count of the side can pass 7.
+    if (pe_pieces[0] > 7 - (pe.wpawns < 2 ? pe.wpawns : 2))
+        for (int sq = plist[wk].next; sq; sq = plist[sq].next) scan_piece<WHITE, true>(sq, F);
+    else
+        for (int sq = plist[wk].next; sq; sq = plist[sq].next) scan_piece<WHITE, false>(sq, F);
+    if (pe_pieces[1] > 7 - (pe.bpawns < 2 ? pe.bpawns : 2))
+        for (int sq = plist[bk].next; sq; sq = plist[sq].next) scan_piece<BLACK, true>(sq, F);
+    else
+        for (int sq = plist[bk].next; sq; sq = plist[sq].next) scan_piece<BLACK, false>(sq, F);
     assert(mirror_ok());
 
     // 4. Kings and pawns only.
