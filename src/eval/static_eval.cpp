@@ -80,6 +80,9 @@ struct tpawn_entry {
     tpawn_info info[2][64];             // each pawn on its pass's board: White's, Black's
     tpawn_files files[2];               // White's and Black's files
     tpawn_sums sums[2];                 // White's and Black's pawns summed for the pass
+    uint8_t mirror[120];                // the mirrored board with the pawns alone
+    uint8_t advanced[2][64];            // White's and Black's pawns on rank 6 or 7 seen from their side
+    uint8_t nadvanced[2];
 };
 constexpr int pawn_cache_entries = 512;
 constexpr uint64_t no_pawn_mask = ~0ull;
@@ -205,6 +208,7 @@ void add_pawn_sums(tpawn_entry &t, bool black, int s) {
 // Fill an entry for the pawns of the current board.
 void fill_pawn_entry(tpawn_entry &t, uint64_t wmask, uint64_t bmask, int wk, int bk) {
     memset(&t, 0, sizeof t);
+    memcpy(t.mirror, empty_board.v, sizeof t.mirror);
     t.wmask = wmask;
     t.bmask = bmask;
     t.wmin = t.bmin = 9;
@@ -225,6 +229,8 @@ void fill_pawn_entry(tpawn_entry &t, uint64_t wmask, uint64_t bmask, int wk, int
             const int row = square_row[sq];
             assert(row >= 3 && row <= 8);      // no pawn on the first or last rank
             pf[f]++;
+            t.mirror[flip_rank[sq]] = (uint8_t)(code ^ 3);
+            if ((white ? row : 11 - row) >= 7) t.advanced[c - 1][t.nadvanced[c - 1]++] = (uint8_t)sq;
             lo = (uint8_t)(f < lo ? f : lo);
             hi = (uint8_t)(f > hi ? f : hi);
             // The rearmost pawn of the file, by its row on the other side's board.
@@ -296,28 +302,18 @@ void scan_piece(int sq, int32_t &F) {
     constexpr int fwd = c == WHITE ? 10 : -10;
     constexpr int sign = c == WHITE ? 1 : -1;
     tknow &own = c == WHITE ? Wknow : Bknow;
-    tknow &opp = c == WHITE ? Bknow : Wknow;
     constexpr uint8_t enemy_king = (uint8_t)(KING | enemy);
     constexpr uint8_t enemy_queen = (uint8_t)(QUEEN | enemy);
 
     const int msq = flip_rank[sq];
     const int msq_own = c == WHITE ? sq : msq;      // the square on the side's pass board
+    const int type = code & 0x7c;
+    // Pawns: their place on the mirrored board, files, spans, counts and
+    // attack marks come from the pawn table.
+    if (type == PAWN) return;
     mboard[msq] = (uint8_t)(code ^ 3);
 
-    switch (code & 0x7c) {
-    case PAWN: {
-        // Files, spans, counts and attack marks of the pawns come from the
-        // pawn table.
-        const int row = square_row[sq];
-        // An advanced pawn (rank 6 or 7 seen from its side) with a free path
-        // threatens to run: a danger for the other side's pieces.
-        const int rel = c == WHITE ? row : 11 - row;
-        if (rel >= 7 && board[sq + fwd] == EMPTY) {
-            uint8_t two = board[sq + 2 * fwd];
-            opp.hung = (int16_t)(opp.hung + ((two == EMPTY || two == EDGE) ? 20 : 4));
-        }
-        break;
-    }
+    switch (type) {
     case KNIGHT:
         own.knights++;
         piece_squares[c - 1][0][piece_counts[c - 1][0]++] = (uint8_t)msq_own;
@@ -636,7 +632,7 @@ int32_t static_eval() {
     Wknow.max_pawn_file = pe.wmax;
     Bknow.min_pawn_file = pe.bmin;
     Bknow.max_pawn_file = pe.bmax;
-    memcpy(mboard, empty_board.v, sizeof mboard);
+    memcpy(mboard, pe.mirror, sizeof mboard);
     mboard[flip_rank[wk]] = (uint8_t)(board[wk] ^ 3);
     mboard[flip_rank[bk]] = (uint8_t)(board[bk] ^ 3);
     pin_count = 0;
@@ -656,6 +652,19 @@ int32_t static_eval() {
     else
         for (int sq = plist[bk].next; sq; sq = plist[sq].next) scan_piece<BLACK, false>(sq, F);
     assert(mirror_ok());
+
+    // An advanced pawn (rank 6 or 7 seen from its side) with a free path
+    // threatens to run: a danger for the other side's pieces.
+    for (int c = WHITE; c <= BLACK; c++) {
+        const int fwd = c == WHITE ? 10 : -10;
+        tknow &opp = c == WHITE ? Bknow : Wknow;
+        for (int i = 0; i < pe.nadvanced[c - 1]; i++) {
+            const int sq = pe.advanced[c - 1][i];
+            if (board[sq + fwd] != EMPTY) continue;
+            const uint8_t two = board[sq + 2 * fwd];
+            opp.hung = (int16_t)(opp.hung + ((two == EMPTY || two == EDGE) ? 20 : 4));
+        }
+    }
 
     // 4. Kings and pawns only.
     const int pawns = Wknow.pawns + Bknow.pawns;
