@@ -169,11 +169,12 @@ inline void pawn_terms_summed(tpass &p, const tpawn_sums &ps) {
     const tknow &o = *p.own;
     const int T = total_material;
     const int bc = o.bishop_colours;
-    int m = ps.m5 + ps.front_m, e = ps.e5 + ps.front_e;
+    int m = ps.m, e = ps.e;
 
-    // 3, 4. Pawns with a pawn in front: the kept sums.
+    // 3, 4. The front-square and blocked-pawn terms as kept, then the
+    // pawns that find a piece in front.
     m -= 12 * (o.wing_q * ps.front_hi + o.wing_k * ps.front_lo);
-    if (T < 1500) e -= 6 * ps.front_k;
+    if (T < 1500) e -= 6 * ps.k_sum;
     if (bc & 1) {
         m -= ps.colour_m[1];
         e -= ps.colour_e[1];
@@ -182,22 +183,18 @@ inline void pawn_terms_summed(tpass &p, const tpawn_sums &ps) {
         m -= ps.colour_m[2];
         e -= ps.colour_e[2];
     }
-    // The others: their front square as it stands now.
     for (int i = 0; i < ps.nfree; i++) {
+        if (B[ps.free_ahead[i]] == EMPTY) continue;
         const tpawn_free &q = ps.free[i];
-        if (B[q.s + 10] == EMPTY) {
-            if (q.u > 0) continue;
-            m += q.u - 4;
-            e += 2 * q.u - 8;
-        } else {
-            m += q.m3;
-            e += q.e3;
-            if ((o.wing_q && q.hi) || (o.wing_k && q.lo)) m -= 12;
-        }
-        if (T < 1500) e -= 6;
-        if (bc & q.colour) {
-            m -= q.centre ? 5 : 4;
-            e -= q.centre ? 7 : 5;
+        m += q.dm;
+        e += q.de;
+        if ((o.wing_q && q.hi) || (o.wing_k && q.lo)) m -= 12;
+        if (q.extra) {
+            if (T < 1500) e -= 6;
+            if (bc & q.colour) {
+                m -= q.centre ? 5 : 4;
+                e -= q.centre ? 7 : 5;
+            }
         }
     }
 

@@ -157,6 +157,7 @@ void add_pawn_sums(tpawn_entry &t, bool black, int s) {
     if (ps.nfree == pawn_sums_max || ps.nrare == pawn_sums_max || ps.nop == pawn_sums_max) ps.usable = 0;
     if (!ps.usable) return;
     const bool centre = s == D3 || s == E3 || s == D4 || s == E4;
+    const int colour = square_colour[s];
     int m3 = r - 12, e3 = r - 12;
     if (s == D2 || s == E2) {
         m3 -= 10;
@@ -168,29 +169,40 @@ void add_pawn_sums(tpawn_entry &t, bool black, int s) {
             m3 += 5;
             e3 += 8;
         }
-        ps.front_m = (int16_t)(ps.front_m + m3);
-        ps.front_e = (int16_t)(ps.front_e + e3);
+        ps.m = (int16_t)(ps.m + m3);
+        ps.e = (int16_t)(ps.e + e3);
         ps.front_hi = (uint8_t)(ps.front_hi + (f >= 6));
         ps.front_lo = (uint8_t)(ps.front_lo + (f <= 3));
         const int k = (pi.flags & pawn_blocked) ? 2 : 1;
-        ps.front_k = (uint8_t)(ps.front_k + k);
-        const int colour = square_colour[s];
+        ps.k_sum = (uint8_t)(ps.k_sum + k);
         ps.colour_m[colour] = (int16_t)(ps.colour_m[colour] + (centre ? 5 : 4) * k);
         ps.colour_e[colour] = (int16_t)(ps.colour_e[colour] + (centre ? 7 : 5) * k);
     } else {
+        // Counted with an empty square in front: supported (u > 0) it adds
+        // nothing there, otherwise its front-square and blocked-pawn terms.
+        const int u = pi.u;
+        ps.free_ahead[ps.nfree] = (uint8_t)(s + 10);
         tpawn_free &q = ps.free[ps.nfree++];
-        q.s = (uint8_t)s;
-        q.u = pi.u;
-        q.colour = square_colour[s];
+        q.colour = (uint8_t)colour;
         q.centre = centre;
         q.hi = f >= 6;
         q.lo = f <= 3;
-        q.m3 = (int8_t)m3;
-        q.e3 = (int8_t)e3;
+        q.extra = u > 0;
+        q.dm = (int8_t)m3;
+        q.de = (int8_t)e3;
+        if (u <= 0) {
+            ps.m = (int16_t)(ps.m + u - 4);
+            ps.e = (int16_t)(ps.e + 2 * u - 8);
+            q.dm = (int8_t)(m3 - (u - 4));
+            q.de = (int8_t)(e3 - (2 * u - 8));
+            ps.k_sum++;
+            ps.colour_m[colour] = (int16_t)(ps.colour_m[colour] + (centre ? 5 : 4));
+            ps.colour_e[colour] = (int16_t)(ps.colour_e[colour] + (centre ? 7 : 5));
+        }
     }
     if (pi.flags & (pawn_passed | pawn_backward)) ps.rare[ps.nrare++] = (uint8_t)s;
-    ps.m5 = (int16_t)(ps.m5 + pi.m5);
-    ps.e5 = (int16_t)(ps.e5 + pi.e5);
+    ps.m = (int16_t)(ps.m + pi.m5);
+    ps.e = (int16_t)(ps.e + pi.e5);
     ps.m6 = (int16_t)(ps.m6 + pi.m6);
     const int op = outpost_table[s] + (s == D4);
     if (op > 0) {

@@ -76,28 +76,28 @@ struct tpawn_files {
 // the sums of what the pawns alone decide, and short lists of the pawns
 // whose terms read the rest of the board.  A pawn's front-square and
 // bishop-colour terms are fixed when a pawn of either colour stands right
-// in front of it; otherwise the square is read at each evaluation.
+// in front of it; for the other pawns the sums take the square in front as
+// empty, and a piece found there adds the difference.
 inline constexpr int pawn_sums_max = 16;
 struct tpawn_free {
-    uint8_t s;                  // square on the pass's board
-    int8_t u;                   // as tpawn_info::u
+    int8_t dm, de;              // a piece in front instead of an empty square: front-square terms
+    uint8_t extra;              // 1: with a piece in front the blocked-pawn terms count too (k = 1)
     uint8_t colour;             // square colour on the pass's board
     uint8_t centre;             // on d3, e3, d4 or e4
     uint8_t hi, lo;             // on files f-h, on files a-c
-    int8_t m3, e3;              // front-square term with a piece in front
 };
 struct tpawn_sums {
     uint8_t usable;             // 0: more pawns than the lists hold; the pass takes the pawns one by one
     uint8_t far_a, far_h;       // pawns on row 5 or beyond on files a-b, on files g-h
     uint8_t front_hi, front_lo; // pawns with a pawn in front on files f-h, on files a-c
-    uint8_t front_k;            // their blocked-pawn weights k (2 behind an enemy pawn, else 1)
-    int16_t m5, e5;             // support from a neighbour or from behind
+    uint8_t k_sum;              // blocked-pawn weights k (2 behind an enemy pawn, else 1) of the pawns counted
+    int16_t m, e;               // support, and the front-square terms
     int16_t m6;                 // middlegame outpost support and placement
     int16_t storm_k, storm_q;   // pawn storm tables
-    int16_t front_m, front_e;   // front-square terms of the pawns with a pawn in front
-    int16_t colour_m[3], colour_e[3];   // their bishop-colour terms by square colour
+    int16_t colour_m[3], colour_e[3];   // bishop-colour terms by square colour, k included
     uint8_t nfree, nrare, nop;
-    tpawn_free free[pawn_sums_max];     // pawns with no pawn in front
+    uint8_t free_ahead[pawn_sums_max];  // pawns with no pawn in front: the square in front
+    tpawn_free free[pawn_sums_max];
     uint8_t rare[pawn_sums_max];        // passed or backward pawns (square on the pass's board)
     uint8_t op_sq[pawn_sums_max];       // pawns on outpost squares: real square
     uint8_t op5[pawn_sums_max];         // and 5 times the outpost weight
