@@ -46,11 +46,22 @@ int pin_count;
 // exactly when the byte is 0xe0 or more.  A side with too few pieces to
 // bring eight attackers to one square never fills a count: its marks skip
 // the test (saturate false).
-template <bool saturate>
+//
+// The first piece of its kind that a side scans finds the kind bit clear on
+// every square (no other piece sets it; two bishops on squares of different
+// colours never reach the same square, the frame included), so where no
+// count can fill, its marks are plain additions (mode add_only).
+enum : int { saturating = 0, unsaturated = 1, add_only = 2 };
+
+template <int mode>
 inline void mark(int sq, uint16_t kind, int shift) {
+    if (mode == add_only) {
+        attack_map[sq] = (uint16_t)(attack_map[sq] + ((kind | att_count) << shift));
+        return;
+    }
     uint16_t w = attack_map[sq];
     w |= (uint16_t)(kind << shift);
-    const bool full = saturate && (shift ? w >= 0xe000 : (uint8_t)w >= 0xe0);
+    const bool full = mode == saturating && (shift ? w >= 0xe000 : (uint8_t)w >= 0xe0);
     if (!full) w = (uint16_t)(w + (att_count << shift));
     attack_map[sq] = w;
 }
@@ -304,11 +315,18 @@ inline uint8_t behind(int x, int dir) {
     return board[y];
 }
 
-// Scan one piece of colour c on square sq (the real board): mirrored board,
-// piece lists by type, counts, attack map, mobility and pins.  Adds to F.
-template <int c, bool saturate>
-void scan_piece(int sq, int32_t &F) {
-    const uint8_t code = board[sq];
+// The walks of one piece of colour c on square sq (the real board): attack
+// marks, mobility and pins.  Adds to F.
+template <int c, int mode>
+void knight_walks(int sq) {
+    constexpr int shift = c == WHITE ? 0 : 8;
+    // All eight squares, frame cells included: the king-danger count
+    // reads the knight squares around a king, which may lie on the frame.
+    for (int step : knight_steps) mark<mode>(sq + step, att_knight, shift);
+}
+
+template <int c, int mode>
+void bishop_walks(int sq, int32_t &F) {
     constexpr int enemy = c ^ 3;
     constexpr int shift = c == WHITE ? 0 : 8;
     constexpr int fwd = c == WHITE ? 10 : -10;
@@ -316,7 +334,103 @@ void scan_piece(int sq, int32_t &F) {
     tknow &own = c == WHITE ? Wknow : Bknow;
     constexpr uint8_t enemy_king = (uint8_t)(KING | enemy);
     constexpr uint8_t enemy_queen = (uint8_t)(QUEEN | enemy);
+    int mob = 4;
+    for (int i = 4; i < 8; i++) {
+        const int dir = line_steps[i];
+        int x = sq + dir;
+        while (board[x] == EMPTY) {
+            mark<mode>(x, att_bishop, shift);
+            mob++;
+            x += dir;
+        }
+        // The walk ends on the first occupied square, the frame included,
+        // and marks it.
+        mark<mode>(x, att_bishop, shift);
+        const uint8_t hit = board[x];
+        if (hit == EDGE) {
+            mob--;
+            continue;
+        }
+        if ((hit & 3) == c) {
+            // An own piece gives no square; a blocked own pawn one less.
+            if ((hit & 0x7c) == PAWN && board[x + fwd] != EMPTY) mob--;
+        } else {
+            mob++;
+            const int t = hit & 0x7c;
+            if (t == KNIGHT || t == ROOK || t == QUEEN) {
+                uint8_t next = behind(x, dir);
+                if (next == enemy_king || next == enemy_queen) add_pin(x);
+            }
+        }
+    }
+    F += sign * bishop_mobility[mob > 13 ? 13 : mob];
+    if (mob < own.min_bishop_mobility) own.min_bishop_mobility = (uint8_t)mob;
+}
 
+template <int c, int mode>
+void rook_walks(int sq, int32_t &F) {
+    constexpr int enemy = c ^ 3;
+    constexpr int shift = c == WHITE ? 0 : 8;
+    constexpr int sign = c == WHITE ? 1 : -1;
+    constexpr uint8_t enemy_king = (uint8_t)(KING | enemy);
+    constexpr uint8_t enemy_queen = (uint8_t)(QUEEN | enemy);
+    int count = 0;
+    for (int i = 0; i < 4; i++) {
+        const int dir = line_steps[i];
+        int x = sq + dir;
+        while (board[x] == EMPTY) {
+            mark<mode>(x, att_rook, shift);
+            count++;
+            x += dir;
+        }
+        const uint8_t hit = board[x];
+        if (hit == EDGE) continue;
+        mark<mode>(x, att_rook, shift);
+        if ((hit & 3) == enemy) {
+            count++;
+            const int t = hit & 0x7c;
+            if (t == KNIGHT || t == BISHOP || t == QUEEN) {
+                uint8_t next = behind(x, dir);
+                if (next == enemy_king || next == enemy_queen) add_pin(x);
+            }
+        }
+    }
+    F += sign * rook_mobility[count > 13 ? 13 : count];
+}
+
+template <int c, int mode>
+void queen_walks(int sq) {
+    constexpr int enemy = c ^ 3;
+    constexpr int shift = c == WHITE ? 0 : 8;
+    constexpr uint8_t enemy_king = (uint8_t)(KING | enemy);
+    for (int i = 0; i < 8; i++) {
+        const int dir = line_steps[i];
+        int x = sq + dir;
+        while (board[x] == EMPTY) {
+            mark<mode>(x, att_queen, shift);
+            x += dir;
+        }
+        mark<mode>(x, att_queen, shift);      // the end of the walk, the frame included
+        const uint8_t hit = board[x];
+        if (hit == EDGE) continue;
+        if ((hit & 3) == enemy) {
+            const int t = hit & 0x7c;
+            const bool straight = i < 4;
+            if (t == KNIGHT || (t == BISHOP && straight) || (t == ROOK && !straight)) {
+                if (behind(x, dir) == enemy_king) add_pin(x);
+            }
+        }
+    }
+}
+
+// Scan one piece of colour c on square sq (the real board): mirrored board,
+// piece lists by type, counts, attack map, mobility and pins.  Adds to F.
+// The mode of the marks: saturating where a count may fill, else add_only
+// for the first piece of its kind.
+template <int c, bool saturate>
+void scan_piece(int sq, int32_t &F) {
+    const uint8_t code = board[sq];
+    tknow &own = c == WHITE ? Wknow : Bknow;
     const int msq = flip_rank[sq];
     const int msq_own = c == WHITE ? sq : msq;      // the square on the side's pass board
     const int type = code & 0x7c;
@@ -329,14 +443,19 @@ void scan_piece(int sq, int32_t &F) {
     case KNIGHT:
         own.knights++;
         piece_squares[c - 1][0][piece_counts[c - 1][0]++] = (uint8_t)msq_own;
-        // All eight squares, frame cells included: the king-danger count
-        // reads the knight squares around a king, which may lie on the frame.
-        for (int step : knight_steps) mark<saturate>(sq + step, att_knight, shift);
+        if (saturate)
+            knight_walks<c, saturating>(sq);
+        else if (own.knights == 1)
+            knight_walks<c, add_only>(sq);
+        else
+            knight_walks<c, unsaturated>(sq);
         break;
     case BISHOP: {
         own.bishops++;
         piece_squares[c - 1][1][piece_counts[c - 1][1]++] = (uint8_t)msq_own;
-        int colour = square_colour[sq];
+        const int colour = square_colour[sq];
+        const uint8_t own_colour = (uint8_t)(c == WHITE ? colour : 3 - colour);
+        const bool first = !(own.bishop_colours & own_colour);
         if (c == WHITE) {
             Wknow.bishop_colours |= (uint8_t)colour;
             Bknow.opp_bishop_colours |= (uint8_t)(3 - colour);
@@ -344,91 +463,36 @@ void scan_piece(int sq, int32_t &F) {
             Bknow.bishop_colours |= (uint8_t)(3 - colour);
             Wknow.opp_bishop_colours |= (uint8_t)colour;
         }
-        int mob = 4;
-        for (int i = 4; i < 8; i++) {
-            const int dir = line_steps[i];
-            int x = sq + dir;
-            while (board[x] == EMPTY) {
-                mark<saturate>(x, att_bishop, shift);
-                mob++;
-                x += dir;
-            }
-            // The walk ends on the first occupied square, the frame included,
-            // and marks it.
-            mark<saturate>(x, att_bishop, shift);
-            const uint8_t hit = board[x];
-            if (hit == EDGE) {
-                mob--;
-                continue;
-            }
-            if ((hit & 3) == c) {
-                // An own piece gives no square; a blocked own pawn one less.
-                if ((hit & 0x7c) == PAWN && board[x + fwd] != EMPTY) mob--;
-            } else {
-                mob++;
-                const int t = hit & 0x7c;
-                if (t == KNIGHT || t == ROOK || t == QUEEN) {
-                    uint8_t next = behind(x, dir);
-                    if (next == enemy_king || next == enemy_queen) add_pin(x);
-                }
-            }
-        }
-        F += sign * bishop_mobility[mob > 13 ? 13 : mob];
-        if (mob < own.min_bishop_mobility) own.min_bishop_mobility = (uint8_t)mob;
+        if (saturate)
+            bishop_walks<c, saturating>(sq, F);
+        else if (first)
+            bishop_walks<c, add_only>(sq, F);
+        else
+            bishop_walks<c, unsaturated>(sq, F);
         break;
     }
-    case ROOK: {
+    case ROOK:
         own.rooks++;
         piece_squares[c - 1][2][piece_counts[c - 1][2]++] = (uint8_t)msq_own;
         if ((c == WHITE ? square_row[sq] : 11 - square_row[sq]) == 8) own.seventh += 2;
-        int count = 0;
-        for (int i = 0; i < 4; i++) {
-            const int dir = line_steps[i];
-            int x = sq + dir;
-            while (board[x] == EMPTY) {
-                mark<saturate>(x, att_rook, shift);
-                count++;
-                x += dir;
-            }
-            const uint8_t hit = board[x];
-            if (hit == EDGE) continue;
-            mark<saturate>(x, att_rook, shift);
-            if ((hit & 3) == enemy) {
-                count++;
-                const int t = hit & 0x7c;
-                if (t == KNIGHT || t == BISHOP || t == QUEEN) {
-                    uint8_t next = behind(x, dir);
-                    if (next == enemy_king || next == enemy_queen) add_pin(x);
-                }
-            }
-        }
-        F += sign * rook_mobility[count > 13 ? 13 : count];
+        if (saturate)
+            rook_walks<c, saturating>(sq, F);
+        else if (own.rooks == 1)
+            rook_walks<c, add_only>(sq, F);
+        else
+            rook_walks<c, unsaturated>(sq, F);
         break;
-    }
-    case QUEEN: {
+    case QUEEN:
         own.queens++;
         piece_squares[c - 1][3][piece_counts[c - 1][3]++] = (uint8_t)msq_own;
         if ((c == WHITE ? square_row[sq] : 11 - square_row[sq]) >= 7) own.seventh += 1;
-        for (int i = 0; i < 8; i++) {
-            const int dir = line_steps[i];
-            int x = sq + dir;
-            while (board[x] == EMPTY) {
-                mark<saturate>(x, att_queen, shift);
-                x += dir;
-            }
-            mark<saturate>(x, att_queen, shift);      // the end of the walk, the frame included
-            const uint8_t hit = board[x];
-            if (hit == EDGE) continue;
-            if ((hit & 3) == enemy) {
-                const int t = hit & 0x7c;
-                const bool straight = i < 4;
-                if (t == KNIGHT || (t == BISHOP && straight) || (t == ROOK && !straight)) {
-                    if (behind(x, dir) == enemy_king) add_pin(x);
-                }
-            }
-        }
+        if (saturate)
+            queen_walks<c, saturating>(sq);
+        else if (own.queens == 1)
+            queen_walks<c, add_only>(sq);
+        else
+            queen_walks<c, unsaturated>(sq);
         break;
-    }
     default:
         break;
     }
