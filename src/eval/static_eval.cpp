@@ -43,9 +43,8 @@ int pin_count;
 
 // Mark one attack in the map: kind bit plus one in the count (saturating).
 // The count is the top three bits of the side's byte, so it is full (7)
-// exactly when the byte is 0xe0 or more.  A side with too few pieces to
-// bring eight attackers to one square never fills a count: its marks skip
-// the test (saturate false).
+// exactly when the byte is 0xe0 or more.  Where no count can fill (see
+// scan_piece) the marks skip the test (mode unsaturated).
 //
 // The first piece of its kind that a side scans finds the kind bit clear on
 // every square (no other piece sets it; two bishops on squares of different
@@ -282,21 +281,17 @@ void fill_pawn_entry(tpawn_entry &t, uint64_t wmask, uint64_t bmask, int wk, int
     }
 }
 
-// The entry for the pawns of the current board, found or made; counts
-// each side's men besides the king (pawns included) in pieces.
-const tpawn_entry &pawn_entry(int wk, int bk, int pieces[2]) {
+// The entry for the pawns of the current board, found or made.
+const tpawn_entry &pawn_entry(int wk, int bk) {
     if (!pawn_cache_ready) {
         for (tpawn_entry &t : pawn_cache) t.wmask = t.bmask = no_pawn_mask;
         pawn_cache_ready = true;
     }
     uint64_t wmask = 0, bmask = 0;
-    int wn = 0, bn = 0;
-    for (int sq = plist[wk].next; sq; sq = plist[sq].next, wn++)
+    for (int sq = plist[wk].next; sq; sq = plist[sq].next)
         if (board[sq] == (PAWN | WHITE)) wmask |= 1ull << hsquare_table.v[sq];
-    for (int sq = plist[bk].next; sq; sq = plist[sq].next, bn++)
+    for (int sq = plist[bk].next; sq; sq = plist[sq].next)
         if (board[sq] == (PAWN | BLACK)) bmask |= 1ull << hsquare_table.v[sq];
-    pieces[0] = wn;
-    pieces[1] = bn;
     tpawn_entry &t = pawn_cache[pawn_slot(wmask, bmask)];
     if (t.wmask != wmask || t.bmask != bmask) fill_pawn_entry(t, wmask, bmask, wk, bk);
 #ifndef NDEBUG
@@ -425,10 +420,14 @@ void queen_walks(int sq) {
 
 // Scan one piece of colour c on square sq (the real board): mirrored board,
 // piece lists by type, counts, attack map, mobility and pins.  Adds to F.
-// The mode of the marks: saturating where a count may fill, else add_only
-// for the first piece of its kind.
-template <int c, bool saturate>
-void scan_piece(int sq, int32_t &F) {
+//
+// The mode of the marks: at most two pawns attack a square and each piece
+// marks a square at most once, so while the side's pieces scanned so far,
+// this one included, are no more than free (7 - min(2, pawns)), no count
+// can pass 7 and the marks skip the full-count test; the first piece of its
+// kind then marks by plain additions.
+template <int c>
+void scan_piece(int sq, int32_t &F, int free) {
     const uint8_t code = board[sq];
     tknow &own = c == WHITE ? Wknow : Bknow;
     const int msq = flip_rank[sq];
@@ -438,6 +437,7 @@ void scan_piece(int sq, int32_t &F) {
     // attack marks come from the pawn table.
     if (type == PAWN) return;
     mboard[msq] = (uint8_t)(code ^ 3);
+    const bool saturate = own.knights + own.bishops + own.rooks + own.queens >= free;
 
     switch (type) {
     case KNIGHT:
@@ -687,10 +687,7 @@ int32_t static_eval() {
 
     // 2. Reset.  The attack map starts with the pawns' marks; the pawn files
     // and spans come with them from the pawn table.
-    int pe_pieces[2];
-    const tpawn_entry &pe = pawn_entry(wk, bk, pe_pieces);
-    pe_pieces[0] -= pe.wpawns;
-    pe_pieces[1] -= pe.bpawns;
+    const tpawn_entry &pe = pawn_entry(wk, bk);
     pawn_info[0] = pe.info[0];
     pawn_info[1] = pe.info[1];
     pawn_files[0] = &pe.files[0];
@@ -719,14 +716,9 @@ int32_t static_eval() {
     // At most two pawns attack a square, and each piece marks a square at
     // most once: with no more than 7 - min(2, pawns) pieces besides the
     // pawns and the king, no count of the side can pass 7.
-    if (pe_pieces[0] > 7 - (pe.wpawns < 2 ? pe.wpawns : 2))
-        for (int sq = plist[wk].next; sq; sq = plist[sq].next) scan_piece<WHITE, true>(sq, F);
-    else
-        for (int sq = plist[wk].next; sq; sq = plist[sq].next) scan_piece<WHITE, false>(sq, F);
-    if (pe_pieces[1] > 7 - (pe.bpawns < 2 ? pe.bpawns : 2))
-        for (int sq = plist[bk].next; sq; sq = plist[sq].next) scan_piece<BLACK, true>(sq, F);
-    else
-        for (int sq = plist[bk].next; sq; sq = plist[sq].next) scan_piece<BLACK, false>(sq, F);
+    const int wfree = 7 - (pe.wpawns < 2 ? pe.wpawns : 2), bfree = 7 - (pe.bpawns < 2 ? pe.bpawns : 2);
+    for (int sq = plist[wk].next; sq; sq = plist[sq].next) scan_piece<WHITE>(sq, F, wfree);
+    for (int sq = plist[bk].next; sq; sq = plist[sq].next) scan_piece<BLACK>(sq, F, bfree);
     assert(mirror_ok());
 
     // An advanced pawn (rank 6 or 7 seen from its side) with a free path
