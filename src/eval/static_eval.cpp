@@ -320,102 +320,124 @@ void knight_walks(int sq) {
     for (int step : knight_steps) mark<mode>(sq + step, att_knight, shift);
 }
 
-template <int c, int mode>
-void bishop_walks(int sq, int32_t &F) {
+// One ray of a bishop of colour c on square sq along dir.
+template <int c, int mode, int dir>
+[[gnu::always_inline]] inline void bishop_ray(int sq, int &mob) {
     constexpr int enemy = c ^ 3;
     constexpr int shift = c == WHITE ? 0 : 8;
     constexpr int fwd = c == WHITE ? 10 : -10;
-    constexpr int sign = c == WHITE ? 1 : -1;
-    tknow &own = c == WHITE ? Wknow : Bknow;
     constexpr uint8_t enemy_king = (uint8_t)(KING | enemy);
     constexpr uint8_t enemy_queen = (uint8_t)(QUEEN | enemy);
-    int mob = 4;
-    for (int i = 4; i < 8; i++) {
-        const int dir = line_steps[i];
-        int x = sq + dir;
-        while (board[x] == EMPTY) {
-            mark<mode>(x, att_bishop, shift);
-            mob++;
-            x += dir;
-        }
-        // The walk ends on the first occupied square, the frame included,
-        // and marks it.
+    int x = sq + dir;
+    while (board[x] == EMPTY) {
         mark<mode>(x, att_bishop, shift);
-        const uint8_t hit = board[x];
-        if (hit == EDGE) {
-            mob--;
-            continue;
-        }
-        if ((hit & 3) == c) {
-            // An own piece gives no square; a blocked own pawn one less.
-            if ((hit & 0x7c) == PAWN && board[x + fwd] != EMPTY) mob--;
-        } else {
-            mob++;
-            const int t = hit & 0x7c;
-            if (t == KNIGHT || t == ROOK || t == QUEEN) {
-                uint8_t next = behind(x, dir);
-                if (next == enemy_king || next == enemy_queen) add_pin(x);
-            }
+        mob++;
+        x += dir;
+    }
+    // The walk ends on the first occupied square, the frame included,
+    // and marks it.
+    mark<mode>(x, att_bishop, shift);
+    const uint8_t hit = board[x];
+    if (hit == EDGE) {
+        mob--;
+        return;
+    }
+    if ((hit & 3) == c) {
+        // An own piece gives no square; a blocked own pawn one less.
+        if ((hit & 0x7c) == PAWN && board[x + fwd] != EMPTY) mob--;
+    } else {
+        mob++;
+        const int t = hit & 0x7c;
+        if (t == KNIGHT || t == ROOK || t == QUEEN) {
+            uint8_t next = behind(x, dir);
+            if (next == enemy_king || next == enemy_queen) add_pin(x);
         }
     }
+}
+
+template <int c, int mode>
+void bishop_walks(int sq, int32_t &F) {
+    constexpr int sign = c == WHITE ? 1 : -1;
+    tknow &own = c == WHITE ? Wknow : Bknow;
+    int mob = 4;
+    bishop_ray<c, mode, 11>(sq, mob);
+    bishop_ray<c, mode, -11>(sq, mob);
+    bishop_ray<c, mode, 9>(sq, mob);
+    bishop_ray<c, mode, -9>(sq, mob);
     F += sign * bishop_mobility[mob > 13 ? 13 : mob];
     if (mob < own.min_bishop_mobility) own.min_bishop_mobility = (uint8_t)mob;
 }
 
-template <int c, int mode>
-void rook_walks(int sq, int32_t &F) {
+// One ray of a rook of colour c on square sq along dir.
+template <int c, int mode, int dir>
+[[gnu::always_inline]] inline void rook_ray(int sq, int &count) {
     constexpr int enemy = c ^ 3;
     constexpr int shift = c == WHITE ? 0 : 8;
-    constexpr int sign = c == WHITE ? 1 : -1;
     constexpr uint8_t enemy_king = (uint8_t)(KING | enemy);
     constexpr uint8_t enemy_queen = (uint8_t)(QUEEN | enemy);
-    int count = 0;
-    for (int i = 0; i < 4; i++) {
-        const int dir = line_steps[i];
-        int x = sq + dir;
-        while (board[x] == EMPTY) {
-            mark<mode>(x, att_rook, shift);
-            count++;
-            x += dir;
-        }
-        const uint8_t hit = board[x];
-        if (hit == EDGE) continue;
+    int x = sq + dir;
+    while (board[x] == EMPTY) {
         mark<mode>(x, att_rook, shift);
-        if ((hit & 3) == enemy) {
-            count++;
-            const int t = hit & 0x7c;
-            if (t == KNIGHT || t == BISHOP || t == QUEEN) {
-                uint8_t next = behind(x, dir);
-                if (next == enemy_king || next == enemy_queen) add_pin(x);
-            }
+        count++;
+        x += dir;
+    }
+    const uint8_t hit = board[x];
+    if (hit == EDGE) return;
+    mark<mode>(x, att_rook, shift);
+    if ((hit & 3) == enemy) {
+        count++;
+        const int t = hit & 0x7c;
+        if (t == KNIGHT || t == BISHOP || t == QUEEN) {
+            uint8_t next = behind(x, dir);
+            if (next == enemy_king || next == enemy_queen) add_pin(x);
         }
     }
+}
+
+template <int c, int mode>
+void rook_walks(int sq, int32_t &F) {
+    constexpr int sign = c == WHITE ? 1 : -1;
+    int count = 0;
+    rook_ray<c, mode, 1>(sq, count);
+    rook_ray<c, mode, -1>(sq, count);
+    rook_ray<c, mode, 10>(sq, count);
+    rook_ray<c, mode, -10>(sq, count);
     F += sign * rook_mobility[count > 13 ? 13 : count];
+}
+
+// One ray of a queen of colour c on square sq along dir.
+template <int c, int mode, int dir>
+[[gnu::always_inline]] inline void queen_ray(int sq) {
+    constexpr int enemy = c ^ 3;
+    constexpr int shift = c == WHITE ? 0 : 8;
+    constexpr uint8_t enemy_king = (uint8_t)(KING | enemy);
+    constexpr bool straight = dir == 1 || dir == -1 || dir == 10 || dir == -10;
+    int x = sq + dir;
+    while (board[x] == EMPTY) {
+        mark<mode>(x, att_queen, shift);
+        x += dir;
+    }
+    mark<mode>(x, att_queen, shift);      // the end of the walk, the frame included
+    const uint8_t hit = board[x];
+    if (hit == EDGE) return;
+    if ((hit & 3) == enemy) {
+        const int t = hit & 0x7c;
+        if (t == KNIGHT || (t == BISHOP && straight) || (t == ROOK && !straight)) {
+            if (behind(x, dir) == enemy_king) add_pin(x);
+        }
+    }
 }
 
 template <int c, int mode>
 void queen_walks(int sq) {
-    constexpr int enemy = c ^ 3;
-    constexpr int shift = c == WHITE ? 0 : 8;
-    constexpr uint8_t enemy_king = (uint8_t)(KING | enemy);
-    for (int i = 0; i < 8; i++) {
-        const int dir = line_steps[i];
-        int x = sq + dir;
-        while (board[x] == EMPTY) {
-            mark<mode>(x, att_queen, shift);
-            x += dir;
-        }
-        mark<mode>(x, att_queen, shift);      // the end of the walk, the frame included
-        const uint8_t hit = board[x];
-        if (hit == EDGE) continue;
-        if ((hit & 3) == enemy) {
-            const int t = hit & 0x7c;
-            const bool straight = i < 4;
-            if (t == KNIGHT || (t == BISHOP && straight) || (t == ROOK && !straight)) {
-                if (behind(x, dir) == enemy_king) add_pin(x);
-            }
-        }
-    }
+    queen_ray<c, mode, 1>(sq);
+    queen_ray<c, mode, -1>(sq);
+    queen_ray<c, mode, 10>(sq);
+    queen_ray<c, mode, -10>(sq);
+    queen_ray<c, mode, 11>(sq);
+    queen_ray<c, mode, -11>(sq);
+    queen_ray<c, mode, 9>(sq);
+    queen_ray<c, mode, -9>(sq);
 }
 
 // Scan one piece of colour c on square sq (the real board): mirrored board,
