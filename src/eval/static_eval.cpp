@@ -583,47 +583,59 @@ void pinned_pieces(int32_t &F) {
     }
 }
 
+// One direction of the king-danger count: the neighbour K + dir and the
+// knight square K + kstep of the same index.
+template <int c, int dir, int kstep>
+[[gnu::always_inline]] inline void king_danger_dir(int K, bool sliders, int &kh) {
+    constexpr int enemy = c ^ 3;
+    constexpr int own_shift = c == WHITE ? 0 : 8;
+    constexpr int enemy_shift = 8 - own_shift;
+    constexpr bool straight = dir == 1 || dir == -1 || dir == 10 || dir == -10;
+    const int s = K + dir;
+    if (board[s] == EDGE) return;
+    const uint16_t a = attack_map[s];
+    const uint8_t theirs = (uint8_t)(a >> enemy_shift);
+    const uint8_t mine = (uint8_t)(a >> own_shift);
+    const int n = theirs >> 5;
+    kh += n;
+    if (!mine) kh += (n >= 2 && (theirs & att_queen)) ? 3 : 1;
+    if (board[s] == EMPTY && sliders) {
+        constexpr uint8_t slider = straight ? (att_rook | att_queen) : (att_bishop | att_queen);
+        for (int x = s + dir; board[x] != EDGE && (board[x] & 3) != enemy; x += dir) {
+            const uint16_t ax = attack_map[x];
+            if (!(uint8_t)(ax >> own_shift) && ((uint8_t)(ax >> enemy_shift) & slider)) {
+                kh += 2;
+                break;
+            }
+            if (board[x] != EMPTY) break;
+        }
+    }
+    const int k = K + kstep;
+    const uint16_t ak = attack_map[k];
+    if (((uint8_t)(ak >> enemy_shift) & att_knight) && (board[k] & 3) != enemy && !(uint8_t)(ak >> own_shift))
+        kh += 2;
+}
+
 // Step 7: attacks on the squares around a king of colour c.  Each of the
 // eight directions is paired with the knight step of the same index; a
 // direction off the board is skipped together with its knight step.
 template <int c>
 int king_danger() {
     const int K = c == WHITE ? Wknow.king : Bknow.king;
-    const int enemy = c ^ 3;
-    const int own_shift = c == WHITE ? 0 : 8;
-    const int enemy_shift = 8 - own_shift;
     // The walks beyond the king's neighbours look for enemy sliders; along
     // lines that the enemy has no piece for they can find nothing.
     const tknow &opp = c == WHITE ? Bknow : Wknow;
     const bool straight_sliders = opp.rooks || opp.queens;
     const bool diagonal_sliders = opp.bishops || opp.queens;
     int kh = 0;
-    for (int i = 0; i < 8; i++) {
-        const int dir = line_steps[i];
-        const int s = K + dir;
-        if (board[s] == EDGE) continue;
-        const uint16_t a = attack_map[s];
-        const uint8_t theirs = (uint8_t)(a >> enemy_shift);
-        const uint8_t mine = (uint8_t)(a >> own_shift);
-        const int n = theirs >> 5;
-        kh += n;
-        if (!mine) kh += (n >= 2 && (theirs & att_queen)) ? 3 : 1;
-        if (board[s] == EMPTY && (i < 4 ? straight_sliders : diagonal_sliders)) {
-            const uint8_t slider = i < 4 ? (att_rook | att_queen) : (att_bishop | att_queen);
-            for (int x = s + dir; board[x] != EDGE && (board[x] & 3) != enemy; x += dir) {
-                const uint16_t ax = attack_map[x];
-                if (!(uint8_t)(ax >> own_shift) && ((uint8_t)(ax >> enemy_shift) & slider)) {
-                    kh += 2;
-                    break;
-                }
-                if (board[x] != EMPTY) break;
-            }
-        }
-        const int k = K + knight_steps[i];
-        const uint16_t ak = attack_map[k];
-        if (((uint8_t)(ak >> enemy_shift) & att_knight) && (board[k] & 3) != enemy && !(uint8_t)(ak >> own_shift))
-            kh += 2;
-    }
+    king_danger_dir<c, line_steps[0], knight_steps[0]>(K, straight_sliders, kh);
+    king_danger_dir<c, line_steps[1], knight_steps[1]>(K, straight_sliders, kh);
+    king_danger_dir<c, line_steps[2], knight_steps[2]>(K, straight_sliders, kh);
+    king_danger_dir<c, line_steps[3], knight_steps[3]>(K, straight_sliders, kh);
+    king_danger_dir<c, line_steps[4], knight_steps[4]>(K, diagonal_sliders, kh);
+    king_danger_dir<c, line_steps[5], knight_steps[5]>(K, diagonal_sliders, kh);
+    king_danger_dir<c, line_steps[6], knight_steps[6]>(K, diagonal_sliders, kh);
+    king_danger_dir<c, line_steps[7], knight_steps[7]>(K, diagonal_sliders, kh);
     return kh;
 }
 
