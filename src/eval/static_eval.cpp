@@ -449,7 +449,7 @@ void queen_walks(int sq) {
 // can pass 7 and the marks skip the full-count test; the first piece of its
 // kind then marks by plain additions.
 template <int c>
-void scan_piece(int sq, int32_t &F, int free) {
+void scan_piece(int sq, int32_t &F, int &free) {
     const uint8_t code = board[sq];
     tknow &own = c == WHITE ? Wknow : Bknow;
     const int msq = flip_rank[sq];
@@ -459,7 +459,8 @@ void scan_piece(int sq, int32_t &F, int free) {
     // attack marks come from the pawn table.
     if (type == PAWN) return;
     mboard[msq] = (uint8_t)(code ^ 3);
-    const bool saturate = own.knights + own.bishops + own.rooks + own.queens >= free;
+    const bool saturate = free <= 0;
+    free -= type != KING;       // a set-up position may hold a second king: it marks nothing
 
     switch (type) {
     case KNIGHT:
@@ -750,7 +751,7 @@ int32_t static_eval() {
     // At most two pawns attack a square, and each piece marks a square at
     // most once: with no more than 7 - min(2, pawns) pieces besides the
     // pawns and the king, no count of the side can pass 7.
-    const int wfree = 7 - (pe.wpawns < 2 ? pe.wpawns : 2), bfree = 7 - (pe.bpawns < 2 ? pe.bpawns : 2);
+    int wfree = 7 - (pe.wpawns < 2 ? pe.wpawns : 2), bfree = 7 - (pe.bpawns < 2 ? pe.bpawns : 2);
     for (int sq = plist[wk].next; sq; sq = plist[sq].next) scan_piece<WHITE>(sq, F, wfree);
     for (int sq = plist[bk].next; sq; sq = plist[sq].next) scan_piece<BLACK>(sq, F, bfree);
     assert(mirror_ok());
