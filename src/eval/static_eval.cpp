@@ -621,7 +621,7 @@ template <int c, int dir, int kstep>
 // eight directions is paired with the knight step of the same index; a
 // direction off the board is skipped together with its knight step.
 template <int c>
-int king_danger() {
+[[gnu::always_inline]] inline int king_danger() {
     const int K = c == WHITE ? Wknow.king : Bknow.king;
     // The walks beyond the king's neighbours look for enemy sliders; along
     // lines that the enemy has no piece for they can find nothing.
