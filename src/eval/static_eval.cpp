@@ -227,8 +227,10 @@ void add_pawn_sums(tpawn_entry &t, bool black, int s) {
     }
 }
 
-// Fill an entry for the pawns of the current board.
-void fill_pawn_entry(tpawn_entry &t, uint64_t wmask, uint64_t bmask, int wk, int bk) {
+// Fill an entry for the pawns of the current board.  The pawns are taken
+// in the order of their squares, so that the lists of an entry do not
+// depend on the order of the piece lists.
+void fill_pawn_entry(tpawn_entry &t, uint64_t wmask, uint64_t bmask) {
     memset(&t, 0, sizeof t);
     memcpy(t.mirror, empty_board.v, sizeof t.mirror);
     t.wmask = wmask;
@@ -244,7 +246,7 @@ void fill_pawn_entry(tpawn_entry &t, uint64_t wmask, uint64_t bmask, int wk, int
         uint8_t &n = white ? t.wpawns : t.bpawns;
         uint8_t &lo = white ? t.wmin : t.bmin;
         uint8_t &hi = white ? t.wmax : t.bmax;
-        for (int sq = plist[white ? wk : bk].next; sq; sq = plist[sq].next) {
+        for (int sq = A1; sq <= H8; sq++) {
             if (board[sq] != code) continue;
             n++;
             const int f = square_file[sq];
@@ -266,7 +268,7 @@ void fill_pawn_entry(tpawn_entry &t, uint64_t wmask, uint64_t bmask, int wk, int
     for (int c = WHITE; c <= BLACK; c++) {
         const bool black = c == BLACK;
         t.sums[black].usable = 1;
-        for (int sq = plist[black ? bk : wk].next; sq; sq = plist[sq].next)
+        for (int sq = A1; sq <= H8; sq++)
             if (board[sq] == (PAWN | c)) {
                 fill_pawn_info(t, black, black ? flip_rank[sq] : sq);
                 add_pawn_sums(t, black, black ? flip_rank[sq] : sq);
@@ -293,11 +295,11 @@ const tpawn_entry &pawn_entry(int wk, int bk) {
     for (int sq = plist[bk].next; sq; sq = plist[sq].next)
         if (board[sq] == (PAWN | BLACK)) bmask |= 1ull << hsquare_table.v[sq];
     tpawn_entry &t = pawn_cache[pawn_slot(wmask, bmask)];
-    if (t.wmask != wmask || t.bmask != bmask) fill_pawn_entry(t, wmask, bmask, wk, bk);
+    if (t.wmask != wmask || t.bmask != bmask) fill_pawn_entry(t, wmask, bmask);
 #ifndef NDEBUG
     // Debug builds: a kept entry is what the pawns give now.
     static tpawn_entry fresh;
-    fill_pawn_entry(fresh, wmask, bmask, wk, bk);
+    fill_pawn_entry(fresh, wmask, bmask);
     assert(memcmp(&fresh, &t, sizeof t) == 0);
 #endif
     return t;
