@@ -197,17 +197,30 @@ void bishop_term(tpass &p, int s) {
     p.e += e;
 }
 
+// The square codes a rook's walk up its file passes over: empty squares,
+// rooks, queens and kings of either colour (not the frame).
+constexpr bool passes_rook(int code) {
+    const int t = code & 0x7c;
+    return code == EMPTY || (code != EDGE && (t == ROOK || t == QUEEN || t == KING));
+}
+struct tcodemap {
+    bool v[256];
+    constexpr bool operator[](int code) const { return v[code]; }
+};
+constexpr tcodemap make_rook_passes() {
+    tcodemap t{};
+    for (int code = 0; code < 256; code++) t.v[code] = passes_rook(code);
+    return t;
+}
+constexpr tcodemap rook_passes = make_rook_passes();
+
 void rook_term(tpass &p, int s) {
     const uint8_t *B = p.b;
     const int f = file_of(s);
 
     // 1. Walk up the file over empty squares and heavy pieces of either colour.
     int x = s + 10;
-    while (B[x] != EDGE) {
-        const int t = B[x] & 0x7c;
-        if (!(B[x] == EMPTY || t == ROOK || t == QUEEN || t == KING)) break;
-        x += 10;
-    }
+    while (rook_passes[B[x]]) x += 10;
     int r = row_of(x);
     if (B[x] == own_pawn && B[x + 1] != EMPTY) r--;
     const int base = rook_file_table[r];

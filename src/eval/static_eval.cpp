@@ -227,10 +227,16 @@ void add_pawn_sums(tpawn_entry &t, bool black, int s) {
     }
 }
 
+// The square (real board) of the lowest bit of a pawn mask.
+inline int mask_square(uint64_t m) {
+    const int i = __builtin_ctzll(m);
+    return 21 + (i & 7) + 10 * (i >> 3);
+}
+
 // Fill an entry for the pawns of the current board.  The pawns are taken
 // in the order of their squares, so that the lists of an entry do not
 // depend on the order of the piece lists.
-void fill_pawn_entry(tpawn_entry &t, uint64_t wmask, uint64_t bmask) {
+[[gnu::noinline]] void fill_pawn_entry(tpawn_entry &t, uint64_t wmask, uint64_t bmask) {
     memset(&t, 0, sizeof t);
     memcpy(t.mirror, empty_board.v, sizeof t.mirror);
     t.wmask = wmask;
@@ -246,8 +252,8 @@ void fill_pawn_entry(tpawn_entry &t, uint64_t wmask, uint64_t bmask) {
         uint8_t &n = white ? t.wpawns : t.bpawns;
         uint8_t &lo = white ? t.wmin : t.bmin;
         uint8_t &hi = white ? t.wmax : t.bmax;
-        for (int sq = A1; sq <= H8; sq++) {
-            if (board[sq] != code) continue;
+        for (uint64_t m = white ? wmask : bmask; m; m &= m - 1) {
+            const int sq = mask_square(m);
             n++;
             const int f = square_file[sq];
             const int row = square_row[sq];
@@ -268,11 +274,11 @@ void fill_pawn_entry(tpawn_entry &t, uint64_t wmask, uint64_t bmask) {
     for (int c = WHITE; c <= BLACK; c++) {
         const bool black = c == BLACK;
         t.sums[black].usable = 1;
-        for (int sq = A1; sq <= H8; sq++)
-            if (board[sq] == (PAWN | c)) {
-                fill_pawn_info(t, black, black ? flip_rank[sq] : sq);
-                add_pawn_sums(t, black, black ? flip_rank[sq] : sq);
-            }
+        for (uint64_t m = black ? bmask : wmask; m; m &= m - 1) {
+            const int sq = mask_square(m);
+            fill_pawn_info(t, black, black ? flip_rank[sq] : sq);
+            add_pawn_sums(t, black, black ? flip_rank[sq] : sq);
+        }
         const uint8_t *pf = black ? t.bpf : t.wpf;
         tpawn_files &pfs = t.files[black];
         for (int f = 1; f <= 8; f++) {
