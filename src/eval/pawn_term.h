@@ -15,21 +15,15 @@ inline int enemy_rooks_on_file(const uint8_t *B, int f) {
     return n;
 }
 
-// The term of one own pawn on square s of the pass's board.  The sums are
-// kept in locals and added to the pass at the end.  What depends only on
-// the pawns comes from the pawn table.
-[[gnu::always_inline]] inline void pawn_term(tpass &p, int s) {
+// Sections 1 and 2 of the term of one own pawn on square s of the pass's
+// board, for a passed or a backward pawn: added to m and e.
+[[gnu::always_inline]] inline void pawn_rare_terms(tpass &p, int s, int &m, int &e) {
     const uint8_t *B = p.b;
-    const tknow &o = *p.own;
     const tknow &x = *p.enemy;
     const int f = file_of(s);
     const int r = row_of(s);
     const int T = total_material;
-    const tpawn_info &pi = pawn_info[p.black][hsquare_table.v[s]];
-    const int flags = pi.flags;
-    int m = 0, e = 0;
-
-    // The neighbourhood of the pawn.
+    const int flags = pawn_info[p.black][hsquare_table.v[s]].flags;
     const uint8_t ahead = B[s + 10];
     const bool own_left = flags & pawn_own_left, own_right = flags & pawn_own_right;
     const bool own_behind = flags & pawn_own_behind;
@@ -82,6 +76,24 @@ inline int enemy_rooks_on_file(const uint8_t *B, int f) {
         e += k - 15;
         if (k && showing()) printf(" %s backward pawn = %i ... %i\n", p.tag, w + k / 2, k - 15);
     }
+}
+
+// The term of one own pawn on square s of the pass's board.  The sums are
+// kept in locals and added to the pass at the end.  What depends only on
+// the pawns comes from the pawn table.
+[[gnu::always_inline]] inline void pawn_term(tpass &p, int s) {
+    const uint8_t *B = p.b;
+    const tknow &o = *p.own;
+    const int f = file_of(s);
+    const int r = row_of(s);
+    const int T = total_material;
+    const tpawn_info &pi = pawn_info[p.black][hsquare_table.v[s]];
+    const int flags = pi.flags;
+    int m = 0, e = 0;
+    const uint8_t ahead = B[s + 10];
+
+    // 1, 2. Passed and backward pawns.
+    if (flags & (pawn_passed | pawn_backward)) pawn_rare_terms(p, s, m, e);
 
     // 3. The square in front.
     bool supported_only = false;
@@ -146,6 +158,68 @@ inline int enemy_rooks_on_file(const uint8_t *B, int f) {
             }
         }
     }
+    p.m += m;
+    p.e += e;
+}
+
+// The terms of all own pawns of the pass at once, from the sums kept in the
+// pawn table: the same total as pawn_term over every pawn.
+inline void pawn_terms_summed(tpass &p, const tpawn_sums &ps) {
+    const uint8_t *B = p.b;
+    const tknow &o = *p.own;
+    const int T = total_material;
+    const int bc = o.bishop_colours;
+    int m = ps.m, e = ps.e;
+
+    // 3, 4. The front-square and blocked-pawn terms as kept, then the
+    // pawns that find a piece in front.
+    m -= 12 * (o.wing_q * ps.front_hi + o.wing_k * ps.front_lo);
+    if (T < 1500) e -= 6 * ps.k_sum;
+    if (bc & 1) {
+        m -= ps.colour_m[1];
+        e -= ps.colour_e[1];
+    }
+    if (bc & 2) {
+        m -= ps.colour_m[2];
+        e -= ps.colour_e[2];
+    }
+    for (int i = 0; i < ps.nfree; i++) {
+        if (B[ps.free_ahead[i]] == EMPTY) continue;
+        const tpawn_free &q = ps.free[i];
+        m += q.dm;
+        e += q.de;
+        if ((o.wing_q && q.hi) || (o.wing_k && q.lo)) m -= 12;
+        if (q.extra) {
+            if (T < 1500) e -= 6;
+            if (bc & q.colour) {
+                m -= q.centre ? 5 : 4;
+                e -= q.centre ? 7 : 5;
+            }
+        }
+    }
+
+    // 6. Middlegame.
+    if (T >= 3000) {
+        m += ps.m6;
+        const int shift = p.black ? 8 : 0;
+        for (int i = 0; i < ps.nop; i++) m += ps.op5[i] * ((uint8_t)(attack_map[ps.op_sq[i]] >> shift) >> 5);
+        if (o.wing_k)
+            m += ps.storm_k;
+        else if (o.wing_q)
+            m += ps.storm_q;
+        if (ps.far_a | ps.far_h) {
+            if (o.castle_lost == 3) {
+                const int kf = file_of(p.K);
+                if (kf <= 3) m -= 8 * ps.far_a;
+                if (kf >= 6) m -= 10 * ps.far_h;
+            } else {
+                m -= o.undeveloped * ps.far_a + (4 + o.undeveloped) * ps.far_h;
+            }
+        }
+    }
+
+    // 1, 2. Passed and backward pawns.
+    for (int i = 0; i < ps.nrare; i++) pawn_rare_terms(p, ps.rare[i], m, e);
     p.m += m;
     p.e += e;
 }

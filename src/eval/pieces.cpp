@@ -197,17 +197,30 @@ void bishop_term(tpass &p, int s) {
     p.e += e;
 }
 
+// The square codes a rook's walk up its file passes over: empty squares,
+// rooks, queens and kings of either colour (not the frame).
+constexpr bool passes_rook(int code) {
+    const int t = code & 0x7c;
+    return code == EMPTY || (code != EDGE && (t == ROOK || t == QUEEN || t == KING));
+}
+struct tcodemap {
+    bool v[256];
+    constexpr bool operator[](int code) const { return v[code]; }
+};
+constexpr tcodemap make_rook_passes() {
+    tcodemap t{};
+    for (int code = 0; code < 256; code++) t.v[code] = passes_rook(code);
+    return t;
+}
+constexpr tcodemap rook_passes = make_rook_passes();
+
 void rook_term(tpass &p, int s) {
     const uint8_t *B = p.b;
     const int f = file_of(s);
 
     // 1. Walk up the file over empty squares and heavy pieces of either colour.
     int x = s + 10;
-    while (B[x] != EDGE) {
-        const int t = B[x] & 0x7c;
-        if (!(B[x] == EMPTY || t == ROOK || t == QUEEN || t == KING)) break;
-        x += 10;
-    }
+    while (rook_passes[B[x]]) x += 10;
     int r = row_of(x);
     if (B[x] == own_pawn && B[x + 1] != EMPTY) r--;
     const int base = rook_file_table[r];
@@ -324,10 +337,28 @@ void king_term(tpass &p, int s) {
     p.m += m;
 }
 
+// The terms of every piece of the pass in the order of the piece list,
+// king first (squares of the pass's board).
+void list_terms(tpass &p) {
+    const int king = p.black ? flip_rank[p.K] : p.K;
+    for (int sq = king; sq; sq = plist[sq].next) {
+        const int s = p.black ? flip_rank[sq] : sq;
+        switch (p.b[s] & 0x7c) {
+        case PAWN: pawn_term(p, s); break;
+        case KNIGHT: knight_term(p, s); break;
+        case BISHOP: bishop_term(p, s); break;
+        case ROOK: rook_term(p, s); break;
+        case QUEEN: queen_term(p, s); break;
+        case KING: king_term(p, s); break;
+        default: break;
+        }
+    }
+}
+
 }  // namespace
 
 // One per-side pass: whole-side terms, file terms, then
-// every entry of the square list, king first.
+// every piece.
 void side_pass(tpass &p) {
     tknow &o = *p.own;
     p.m = p.e = 0;
@@ -358,17 +389,22 @@ void side_pass(tpass &p) {
     // 4. Isolated and doubled pawns.
     pawn_file_terms(p);
 
-    // Every piece in list order.
-    for (int i = 0; i < p.count; i++) {
-        const int s = p.list[i];
-        switch (p.b[s] & 0x7c) {
-        case PAWN: pawn_term(p, s); break;
-        case KNIGHT: knight_term(p, s); break;
-        case BISHOP: bishop_term(p, s); break;
-        case ROOK: rook_term(p, s); break;
-        case QUEEN: queen_term(p, s); break;
-        case KING: king_term(p, s); break;
-        default: break;
-        }
+    // Every piece.  The breakdown prints them in the order of the piece
+    // list, king first, and so does a side with more pawns than the pawn
+    // table's lists hold; otherwise the pawns come summed from the pawn
+    // table and the pieces by type (the terms of one piece do not read
+    // those of another, so the order does not change the sums).
+    const tpawn_sums &ps = *pawn_sums[p.black];
+    if (showing() || !ps.usable) {
+        list_terms(p);
+        return;
     }
+    pawn_terms_summed(p, ps);
+    king_term(p, p.K);
+    const uint8_t *counts = piece_counts[p.black];
+    const uint8_t(*squares)[64] = piece_squares[p.black];
+    for (int i = 0; i < counts[0]; i++) knight_term(p, squares[0][i]);
+    for (int i = 0; i < counts[1]; i++) bishop_term(p, squares[1][i]);
+    for (int i = 0; i < counts[2]; i++) rook_term(p, squares[2][i]);
+    for (int i = 0; i < counts[3]; i++) queen_term(p, squares[3][i]);
 }

@@ -15,13 +15,13 @@ tknow Wknow;
 tknow Bknow;
 
 uint8_t mboard[120];
-uint8_t wlist[64];
-uint8_t blist[64];
-int32_t wcount, bcount;
 uint8_t wpf[10], bpf[10];
 uint8_t wpawn_rear[10], bpawn_rear[10];
 const tpawn_info *pawn_info[2];
 const tpawn_files *pawn_files[2];
+const tpawn_sums *pawn_sums[2];
+uint8_t piece_squares[2][4][64];
+uint8_t piece_counts[2][4];
 
 namespace {
 
@@ -43,11 +43,24 @@ int pin_count;
 
 // Mark one attack in the map: kind bit plus one in the count (saturating).
 // The count is the top three bits of the side's byte, so it is full (7)
-// exactly when the byte is 0xe0 or more.
+// exactly when the byte is 0xe0 or more.  Where no count can fill (see
+// scan_piece) the marks skip the test (mode unsaturated).
+//
+// The first piece of its kind that a side scans finds the kind bit clear on
+// every square (no other piece sets it; two bishops on squares of different
+// colours never reach the same square, the frame included), so where no
+// count can fill, its marks are plain additions (mode add_only).
+enum : int { saturating = 0, unsaturated = 1, add_only = 2 };
+
+template <int mode>
 inline void mark(int sq, uint16_t kind, int shift) {
+    if (mode == add_only) {
+        attack_map[sq] = (uint16_t)(attack_map[sq] + ((kind | att_count) << shift));
+        return;
+    }
     uint16_t w = attack_map[sq];
     w |= (uint16_t)(kind << shift);
-    const bool full = shift ? w >= 0xe000 : (uint8_t)w >= 0xe0;
+    const bool full = mode == saturating && (shift ? w >= 0xe000 : (uint8_t)w >= 0xe0);
     if (!full) w = (uint16_t)(w + (att_count << shift));
     attack_map[sq] = w;
 }
@@ -76,6 +89,10 @@ struct tpawn_entry {
     uint8_t wmin, wmax, bmin, bmax;     // min_pawn_file and max_pawn_file of each side
     tpawn_info info[2][64];             // each pawn on its pass's board: White's, Black's
     tpawn_files files[2];               // White's and Black's files
+    tpawn_sums sums[2];                 // White's and Black's pawns summed for the pass
+    uint8_t mirror[120];                // the mirrored board with the pawns alone
+    uint8_t advanced[2][64];            // White's and Black's pawns on rank 6 or 7 seen from their side
+    uint8_t nadvanced[2];
 };
 constexpr int pawn_cache_entries = 512;
 constexpr uint64_t no_pawn_mask = ~0ull;
@@ -140,9 +157,88 @@ void fill_pawn_info(tpawn_entry &t, bool black, int s) {
     pi.m6 = (int16_t)m6;
 }
 
-// Fill an entry for the pawns of the current board.
-void fill_pawn_entry(tpawn_entry &t, uint64_t wmask, uint64_t bmask, int wk, int bk) {
+// Add the own pawn on square s of a pass's board to the pass's sums (its
+// tpawn_info is filled already): what pawn_term adds for it, as far as the
+// pawns alone decide it.
+void add_pawn_sums(tpawn_entry &t, bool black, int s) {
+    tpawn_sums &ps = t.sums[black];
+    const tpawn_info &pi = t.info[black][hsquare_table.v[s]];
+    const int f = square_file[s], r = square_row[s];
+    if (ps.nfree == pawn_sums_max || ps.nrare == pawn_sums_max || ps.nop == pawn_sums_max) ps.usable = 0;
+    if (!ps.usable) return;
+    const bool centre = s == D3 || s == E3 || s == D4 || s == E4;
+    const int colour = square_colour[s];
+    int m3 = r - 12, e3 = r - 12;
+    if (s == D2 || s == E2) {
+        m3 -= 10;
+        e3 -= 8;
+    }
+    if (pass_pawn(black, s + 10) != EMPTY) {
+        // A pawn in front: the front square is never empty.
+        if (pi.flags & pawn_blocked_alone) {
+            m3 += 5;
+            e3 += 8;
+        }
+        ps.m = (int16_t)(ps.m + m3);
+        ps.e = (int16_t)(ps.e + e3);
+        ps.front_hi = (uint8_t)(ps.front_hi + (f >= 6));
+        ps.front_lo = (uint8_t)(ps.front_lo + (f <= 3));
+        const int k = (pi.flags & pawn_blocked) ? 2 : 1;
+        ps.k_sum = (uint8_t)(ps.k_sum + k);
+        ps.colour_m[colour] = (int16_t)(ps.colour_m[colour] + (centre ? 5 : 4) * k);
+        ps.colour_e[colour] = (int16_t)(ps.colour_e[colour] + (centre ? 7 : 5) * k);
+    } else {
+        // Counted with an empty square in front: supported (u > 0) it adds
+        // nothing there, otherwise its front-square and blocked-pawn terms.
+        const int u = pi.u;
+        ps.free_ahead[ps.nfree] = (uint8_t)(s + 10);
+        tpawn_free &q = ps.free[ps.nfree++];
+        q.colour = (uint8_t)colour;
+        q.centre = centre;
+        q.hi = f >= 6;
+        q.lo = f <= 3;
+        q.extra = u > 0;
+        q.dm = (int8_t)m3;
+        q.de = (int8_t)e3;
+        if (u <= 0) {
+            ps.m = (int16_t)(ps.m + u - 4);
+            ps.e = (int16_t)(ps.e + 2 * u - 8);
+            q.dm = (int8_t)(m3 - (u - 4));
+            q.de = (int8_t)(e3 - (2 * u - 8));
+            ps.k_sum++;
+            ps.colour_m[colour] = (int16_t)(ps.colour_m[colour] + (centre ? 5 : 4));
+            ps.colour_e[colour] = (int16_t)(ps.colour_e[colour] + (centre ? 7 : 5));
+        }
+    }
+    if (pi.flags & (pawn_passed | pawn_backward)) ps.rare[ps.nrare++] = (uint8_t)s;
+    ps.m = (int16_t)(ps.m + pi.m5);
+    ps.e = (int16_t)(ps.e + pi.e5);
+    ps.m6 = (int16_t)(ps.m6 + pi.m6);
+    const int op = outpost_table[s] + (s == D4);
+    if (op > 0) {
+        ps.op_sq[ps.nop] = black ? flip_rank[s] : (uint8_t)s;
+        ps.op5[ps.nop++] = (uint8_t)(5 * op);
+    }
+    ps.storm_k = (int16_t)(ps.storm_k + storm_k_table[s]);
+    ps.storm_q = (int16_t)(ps.storm_q + storm_q_table[s]);
+    if (r >= 5) {
+        ps.far_a = (uint8_t)(ps.far_a + (f <= 2));
+        ps.far_h = (uint8_t)(ps.far_h + (f >= 7));
+    }
+}
+
+// The square (real board) of the lowest bit of a pawn mask.
+inline int mask_square(uint64_t m) {
+    const int i = __builtin_ctzll(m);
+    return 21 + (i & 7) + 10 * (i >> 3);
+}
+
+// Fill an entry for the pawns of the current board.  The pawns are taken
+// in the order of their squares, so that the lists of an entry do not
+// depend on the order of the piece lists.
+[[gnu::noinline]] void fill_pawn_entry(tpawn_entry &t, uint64_t wmask, uint64_t bmask) {
     memset(&t, 0, sizeof t);
+    memcpy(t.mirror, empty_board.v, sizeof t.mirror);
     t.wmask = wmask;
     t.bmask = bmask;
     t.wmin = t.bmin = 9;
@@ -156,13 +252,15 @@ void fill_pawn_entry(tpawn_entry &t, uint64_t wmask, uint64_t bmask, int wk, int
         uint8_t &n = white ? t.wpawns : t.bpawns;
         uint8_t &lo = white ? t.wmin : t.bmin;
         uint8_t &hi = white ? t.wmax : t.bmax;
-        for (int sq = plist[white ? wk : bk].next; sq; sq = plist[sq].next) {
-            if (board[sq] != code) continue;
+        for (uint64_t m = white ? wmask : bmask; m; m &= m - 1) {
+            const int sq = mask_square(m);
             n++;
             const int f = square_file[sq];
             const int row = square_row[sq];
             assert(row >= 3 && row <= 8);      // no pawn on the first or last rank
             pf[f]++;
+            t.mirror[flip_rank[sq]] = (uint8_t)(code ^ 3);
+            if ((white ? row : 11 - row) >= 7) t.advanced[c - 1][t.nadvanced[c - 1]++] = (uint8_t)sq;
             lo = (uint8_t)(f < lo ? f : lo);
             hi = (uint8_t)(f > hi ? f : hi);
             // The rearmost pawn of the file, by its row on the other side's board.
@@ -175,8 +273,12 @@ void fill_pawn_entry(tpawn_entry &t, uint64_t wmask, uint64_t bmask, int wk, int
     }
     for (int c = WHITE; c <= BLACK; c++) {
         const bool black = c == BLACK;
-        for (int sq = plist[black ? bk : wk].next; sq; sq = plist[sq].next)
-            if (board[sq] == (PAWN | c)) fill_pawn_info(t, black, black ? flip_rank[sq] : sq);
+        t.sums[black].usable = 1;
+        for (uint64_t m = black ? bmask : wmask; m; m &= m - 1) {
+            const int sq = mask_square(m);
+            fill_pawn_info(t, black, black ? flip_rank[sq] : sq);
+            add_pawn_sums(t, black, black ? flip_rank[sq] : sq);
+        }
         const uint8_t *pf = black ? t.bpf : t.wpf;
         tpawn_files &pfs = t.files[black];
         for (int f = 1; f <= 8; f++) {
@@ -199,11 +301,11 @@ const tpawn_entry &pawn_entry(int wk, int bk) {
     for (int sq = plist[bk].next; sq; sq = plist[sq].next)
         if (board[sq] == (PAWN | BLACK)) bmask |= 1ull << hsquare_table.v[sq];
     tpawn_entry &t = pawn_cache[pawn_slot(wmask, bmask)];
-    if (t.wmask != wmask || t.bmask != bmask) fill_pawn_entry(t, wmask, bmask, wk, bk);
+    if (t.wmask != wmask || t.bmask != bmask) fill_pawn_entry(t, wmask, bmask);
 #ifndef NDEBUG
     // Debug builds: a kept entry is what the pawns give now.
     static tpawn_entry fresh;
-    fill_pawn_entry(fresh, wmask, bmask, wk, bk);
+    fill_pawn_entry(fresh, wmask, bmask);
     assert(memcmp(&fresh, &t, sizeof t) == 0);
 #endif
     return t;
@@ -216,51 +318,175 @@ inline uint8_t behind(int x, int dir) {
     return board[y];
 }
 
-// Scan one piece of colour c on square sq (the real board): mirrored board,
-// square list, counts, attack map, mobility and pins.  Adds to F.
-template <int c>
-void scan_piece(int sq, int32_t &F) {
-    const uint8_t code = board[sq];
+// The walks of one piece of colour c on square sq (the real board): attack
+// marks, mobility and pins.  Adds to F.
+template <int c, int mode>
+void knight_walks(int sq) {
+    constexpr int shift = c == WHITE ? 0 : 8;
+    // All eight squares, frame cells included: the king-danger count
+    // reads the knight squares around a king, which may lie on the frame.
+    for (int step : knight_steps) mark<mode>(sq + step, att_knight, shift);
+}
+
+// One ray of a bishop of colour c on square sq along dir.
+template <int c, int mode, int dir>
+[[gnu::always_inline]] inline void bishop_ray(int sq, int &mob) {
     constexpr int enemy = c ^ 3;
     constexpr int shift = c == WHITE ? 0 : 8;
     constexpr int fwd = c == WHITE ? 10 : -10;
-    constexpr int sign = c == WHITE ? 1 : -1;
-    tknow &own = c == WHITE ? Wknow : Bknow;
-    tknow &opp = c == WHITE ? Bknow : Wknow;
     constexpr uint8_t enemy_king = (uint8_t)(KING | enemy);
     constexpr uint8_t enemy_queen = (uint8_t)(QUEEN | enemy);
-
-    const int msq = flip_rank[sq];
-    mboard[msq] = (uint8_t)(code ^ 3);
-    if (c == WHITE) {
-        if (wcount < 64) wlist[wcount++] = (uint8_t)sq;
+    int x = sq + dir;
+    while (board[x] == EMPTY) {
+        mark<mode>(x, att_bishop, shift);
+        mob++;
+        x += dir;
+    }
+    // The walk ends on the first occupied square, the frame included,
+    // and marks it.
+    mark<mode>(x, att_bishop, shift);
+    const uint8_t hit = board[x];
+    if (hit == EDGE) {
+        mob--;
+        return;
+    }
+    if ((hit & 3) == c) {
+        // An own piece gives no square; a blocked own pawn one less.
+        if ((hit & 0x7c) == PAWN && board[x + fwd] != EMPTY) mob--;
     } else {
-        if (bcount < 64) blist[bcount++] = (uint8_t)msq;
-    }
-
-    switch (code & 0x7c) {
-    case PAWN: {
-        // Files, spans, counts and attack marks of the pawns come from the
-        // pawn table.
-        const int row = square_row[sq];
-        // An advanced pawn (rank 6 or 7 seen from its side) with a free path
-        // threatens to run: a danger for the other side's pieces.
-        const int rel = c == WHITE ? row : 11 - row;
-        if (rel >= 7 && board[sq + fwd] == EMPTY) {
-            uint8_t two = board[sq + 2 * fwd];
-            opp.hung = (int16_t)(opp.hung + ((two == EMPTY || two == EDGE) ? 20 : 4));
+        mob++;
+        const int t = hit & 0x7c;
+        if (t == KNIGHT || t == ROOK || t == QUEEN) {
+            uint8_t next = behind(x, dir);
+            if (next == enemy_king || next == enemy_queen) add_pin(x);
         }
-        break;
     }
+}
+
+template <int c, int mode>
+void bishop_walks(int sq, int32_t &F) {
+    constexpr int sign = c == WHITE ? 1 : -1;
+    tknow &own = c == WHITE ? Wknow : Bknow;
+    int mob = 4;
+    bishop_ray<c, mode, 11>(sq, mob);
+    bishop_ray<c, mode, -11>(sq, mob);
+    bishop_ray<c, mode, 9>(sq, mob);
+    bishop_ray<c, mode, -9>(sq, mob);
+    F += sign * bishop_mobility[mob > 13 ? 13 : mob];
+    if (mob < own.min_bishop_mobility) own.min_bishop_mobility = (uint8_t)mob;
+}
+
+// One ray of a rook of colour c on square sq along dir.
+template <int c, int mode, int dir>
+[[gnu::always_inline]] inline void rook_ray(int sq, int &count) {
+    constexpr int enemy = c ^ 3;
+    constexpr int shift = c == WHITE ? 0 : 8;
+    constexpr uint8_t enemy_king = (uint8_t)(KING | enemy);
+    constexpr uint8_t enemy_queen = (uint8_t)(QUEEN | enemy);
+    int x = sq + dir;
+    while (board[x] == EMPTY) {
+        mark<mode>(x, att_rook, shift);
+        count++;
+        x += dir;
+    }
+    const uint8_t hit = board[x];
+    if (hit == EDGE) return;
+    mark<mode>(x, att_rook, shift);
+    if ((hit & 3) == enemy) {
+        count++;
+        const int t = hit & 0x7c;
+        if (t == KNIGHT || t == BISHOP || t == QUEEN) {
+            uint8_t next = behind(x, dir);
+            if (next == enemy_king || next == enemy_queen) add_pin(x);
+        }
+    }
+}
+
+template <int c, int mode>
+void rook_walks(int sq, int32_t &F) {
+    constexpr int sign = c == WHITE ? 1 : -1;
+    int count = 0;
+    rook_ray<c, mode, 1>(sq, count);
+    rook_ray<c, mode, -1>(sq, count);
+    rook_ray<c, mode, 10>(sq, count);
+    rook_ray<c, mode, -10>(sq, count);
+    F += sign * rook_mobility[count > 13 ? 13 : count];
+}
+
+// One ray of a queen of colour c on square sq along dir.
+template <int c, int mode, int dir>
+[[gnu::always_inline]] inline void queen_ray(int sq) {
+    constexpr int enemy = c ^ 3;
+    constexpr int shift = c == WHITE ? 0 : 8;
+    constexpr uint8_t enemy_king = (uint8_t)(KING | enemy);
+    constexpr bool straight = dir == 1 || dir == -1 || dir == 10 || dir == -10;
+    int x = sq + dir;
+    while (board[x] == EMPTY) {
+        mark<mode>(x, att_queen, shift);
+        x += dir;
+    }
+    mark<mode>(x, att_queen, shift);      // the end of the walk, the frame included
+    const uint8_t hit = board[x];
+    if (hit == EDGE) return;
+    if ((hit & 3) == enemy) {
+        const int t = hit & 0x7c;
+        if (t == KNIGHT || (t == BISHOP && straight) || (t == ROOK && !straight)) {
+            if (behind(x, dir) == enemy_king) add_pin(x);
+        }
+    }
+}
+
+template <int c, int mode>
+void queen_walks(int sq) {
+    queen_ray<c, mode, 1>(sq);
+    queen_ray<c, mode, -1>(sq);
+    queen_ray<c, mode, 10>(sq);
+    queen_ray<c, mode, -10>(sq);
+    queen_ray<c, mode, 11>(sq);
+    queen_ray<c, mode, -11>(sq);
+    queen_ray<c, mode, 9>(sq);
+    queen_ray<c, mode, -9>(sq);
+}
+
+// Scan one piece of colour c on square sq (the real board): mirrored board,
+// piece lists by type, counts, attack map, mobility and pins.  Adds to F.
+//
+// The mode of the marks: at most two pawns attack a square and each piece
+// marks a square at most once, so while the side's pieces scanned so far,
+// this one included, are no more than free (7 - min(2, pawns)), no count
+// can pass 7 and the marks skip the full-count test; the first piece of its
+// kind then marks by plain additions.
+template <int c>
+void scan_piece(int sq, int32_t &F, int &free) {
+    const uint8_t code = board[sq];
+    tknow &own = c == WHITE ? Wknow : Bknow;
+    const int msq = flip_rank[sq];
+    const int msq_own = c == WHITE ? sq : msq;      // the square on the side's pass board
+    const int type = code & 0x7c;
+    // Pawns: their place on the mirrored board, files, spans, counts and
+    // attack marks come from the pawn table.
+    if (type == PAWN) return;
+    mboard[msq] = (uint8_t)(code ^ 3);
+    const bool saturate = free <= 0;
+    free -= type != KING;       // a set-up position may hold a second king: it marks nothing
+
+    switch (type) {
     case KNIGHT:
         own.knights++;
-        // All eight squares, frame cells included: the king-danger count
-        // reads the knight squares around a king, which may lie on the frame.
-        for (int step : knight_steps) mark(sq + step, att_knight, shift);
+        piece_squares[c - 1][0][piece_counts[c - 1][0]++] = (uint8_t)msq_own;
+        if (saturate)
+            knight_walks<c, saturating>(sq);
+        else if (own.knights == 1)
+            knight_walks<c, add_only>(sq);
+        else
+            knight_walks<c, unsaturated>(sq);
         break;
     case BISHOP: {
         own.bishops++;
-        int colour = square_colour[sq];
+        piece_squares[c - 1][1][piece_counts[c - 1][1]++] = (uint8_t)msq_own;
+        const int colour = square_colour[sq];
+        const uint8_t own_colour = (uint8_t)(c == WHITE ? colour : 3 - colour);
+        const bool first = !(own.bishop_colours & own_colour);
         if (c == WHITE) {
             Wknow.bishop_colours |= (uint8_t)colour;
             Bknow.opp_bishop_colours |= (uint8_t)(3 - colour);
@@ -268,89 +494,36 @@ void scan_piece(int sq, int32_t &F) {
             Bknow.bishop_colours |= (uint8_t)(3 - colour);
             Wknow.opp_bishop_colours |= (uint8_t)colour;
         }
-        int mob = 4;
-        for (int i = 4; i < 8; i++) {
-            const int dir = line_steps[i];
-            int x = sq + dir;
-            while (board[x] == EMPTY) {
-                mark(x, att_bishop, shift);
-                mob++;
-                x += dir;
-            }
-            // The walk ends on the first occupied square, the frame included,
-            // and marks it.
-            mark(x, att_bishop, shift);
-            const uint8_t hit = board[x];
-            if (hit == EDGE) {
-                mob--;
-                continue;
-            }
-            if ((hit & 3) == c) {
-                // An own piece gives no square; a blocked own pawn one less.
-                if ((hit & 0x7c) == PAWN && board[x + fwd] != EMPTY) mob--;
-            } else {
-                mob++;
-                const int t = hit & 0x7c;
-                if (t == KNIGHT || t == ROOK || t == QUEEN) {
-                    uint8_t next = behind(x, dir);
-                    if (next == enemy_king || next == enemy_queen) add_pin(x);
-                }
-            }
-        }
-        F += sign * bishop_mobility[mob > 13 ? 13 : mob];
-        if (mob < own.min_bishop_mobility) own.min_bishop_mobility = (uint8_t)mob;
+        if (saturate)
+            bishop_walks<c, saturating>(sq, F);
+        else if (first)
+            bishop_walks<c, add_only>(sq, F);
+        else
+            bishop_walks<c, unsaturated>(sq, F);
         break;
     }
-    case ROOK: {
+    case ROOK:
         own.rooks++;
+        piece_squares[c - 1][2][piece_counts[c - 1][2]++] = (uint8_t)msq_own;
         if ((c == WHITE ? square_row[sq] : 11 - square_row[sq]) == 8) own.seventh += 2;
-        int count = 0;
-        for (int i = 0; i < 4; i++) {
-            const int dir = line_steps[i];
-            int x = sq + dir;
-            while (board[x] == EMPTY) {
-                mark(x, att_rook, shift);
-                count++;
-                x += dir;
-            }
-            const uint8_t hit = board[x];
-            if (hit == EDGE) continue;
-            mark(x, att_rook, shift);
-            if ((hit & 3) == enemy) {
-                count++;
-                const int t = hit & 0x7c;
-                if (t == KNIGHT || t == BISHOP || t == QUEEN) {
-                    uint8_t next = behind(x, dir);
-                    if (next == enemy_king || next == enemy_queen) add_pin(x);
-                }
-            }
-        }
-        F += sign * rook_mobility[count > 13 ? 13 : count];
+        if (saturate)
+            rook_walks<c, saturating>(sq, F);
+        else if (own.rooks == 1)
+            rook_walks<c, add_only>(sq, F);
+        else
+            rook_walks<c, unsaturated>(sq, F);
         break;
-    }
-    case QUEEN: {
+    case QUEEN:
         own.queens++;
+        piece_squares[c - 1][3][piece_counts[c - 1][3]++] = (uint8_t)msq_own;
         if ((c == WHITE ? square_row[sq] : 11 - square_row[sq]) >= 7) own.seventh += 1;
-        for (int i = 0; i < 8; i++) {
-            const int dir = line_steps[i];
-            int x = sq + dir;
-            while (board[x] == EMPTY) {
-                mark(x, att_queen, shift);
-                x += dir;
-            }
-            mark(x, att_queen, shift);      // the end of the walk, the frame included
-            const uint8_t hit = board[x];
-            if (hit == EDGE) continue;
-            if ((hit & 3) == enemy) {
-                const int t = hit & 0x7c;
-                const bool straight = i < 4;
-                if (t == KNIGHT || (t == BISHOP && straight) || (t == ROOK && !straight)) {
-                    if (behind(x, dir) == enemy_king) add_pin(x);
-                }
-            }
-        }
+        if (saturate)
+            queen_walks<c, saturating>(sq);
+        else if (own.queens == 1)
+            queen_walks<c, add_only>(sq);
+        else
+            queen_walks<c, unsaturated>(sq);
         break;
-    }
     default:
         break;
     }
@@ -419,62 +592,72 @@ void pinned_pieces(int32_t &F) {
     }
 }
 
+// One direction of the king-danger count: the neighbour K + dir and the
+// knight square K + kstep of the same index.
+template <int c, int dir, int kstep>
+[[gnu::always_inline]] inline void king_danger_dir(int K, bool sliders, int &kh) {
+    constexpr int enemy = c ^ 3;
+    constexpr int own_shift = c == WHITE ? 0 : 8;
+    constexpr int enemy_shift = 8 - own_shift;
+    constexpr bool straight = dir == 1 || dir == -1 || dir == 10 || dir == -10;
+    const int s = K + dir;
+    if (board[s] == EDGE) return;
+    const uint16_t a = attack_map[s];
+    const uint8_t theirs = (uint8_t)(a >> enemy_shift);
+    const uint8_t mine = (uint8_t)(a >> own_shift);
+    const int n = theirs >> 5;
+    kh += n;
+    if (!mine) kh += (n >= 2 && (theirs & att_queen)) ? 3 : 1;
+    if (board[s] == EMPTY && sliders) {
+        constexpr uint8_t slider = straight ? (att_rook | att_queen) : (att_bishop | att_queen);
+        for (int x = s + dir; board[x] != EDGE && (board[x] & 3) != enemy; x += dir) {
+            const uint16_t ax = attack_map[x];
+            if (!(uint8_t)(ax >> own_shift) && ((uint8_t)(ax >> enemy_shift) & slider)) {
+                kh += 2;
+                break;
+            }
+            if (board[x] != EMPTY) break;
+        }
+    }
+    const int k = K + kstep;
+    const uint16_t ak = attack_map[k];
+    if (((uint8_t)(ak >> enemy_shift) & att_knight) && (board[k] & 3) != enemy && !(uint8_t)(ak >> own_shift))
+        kh += 2;
+}
+
 // King danger: attacks on the squares around a king of colour c.  Each of the
 // eight directions is paired with the knight step of the same index; a
 // direction off the board is skipped together with its knight step.
 template <int c>
-int king_danger() {
+[[gnu::always_inline]] inline int king_danger() {
     const int K = c == WHITE ? Wknow.king : Bknow.king;
-    const int enemy = c ^ 3;
-    const int own_shift = c == WHITE ? 0 : 8;
-    const int enemy_shift = 8 - own_shift;
     // The walks beyond the king's neighbours look for enemy sliders; along
     // lines that the enemy has no piece for they can find nothing.
     const tknow &opp = c == WHITE ? Bknow : Wknow;
     const bool straight_sliders = opp.rooks || opp.queens;
     const bool diagonal_sliders = opp.bishops || opp.queens;
     int kh = 0;
-    for (int i = 0; i < 8; i++) {
-        const int dir = line_steps[i];
-        const int s = K + dir;
-        if (board[s] == EDGE) continue;
-        const uint16_t a = attack_map[s];
-        const uint8_t theirs = (uint8_t)(a >> enemy_shift);
-        const uint8_t mine = (uint8_t)(a >> own_shift);
-        const int n = theirs >> 5;
-        kh += n;
-        if (!mine) kh += (n >= 2 && (theirs & att_queen)) ? 3 : 1;
-        if (board[s] == EMPTY && (i < 4 ? straight_sliders : diagonal_sliders)) {
-            const uint8_t slider = i < 4 ? (att_rook | att_queen) : (att_bishop | att_queen);
-            for (int x = s + dir; board[x] != EDGE && (board[x] & 3) != enemy; x += dir) {
-                const uint16_t ax = attack_map[x];
-                if (!(uint8_t)(ax >> own_shift) && ((uint8_t)(ax >> enemy_shift) & slider)) {
-                    kh += 2;
-                    break;
-                }
-                if (board[x] != EMPTY) break;
-            }
-        }
-        const int k = K + knight_steps[i];
-        const uint16_t ak = attack_map[k];
-        if (((uint8_t)(ak >> enemy_shift) & att_knight) && (board[k] & 3) != enemy && !(uint8_t)(ak >> own_shift))
-            kh += 2;
-    }
+    king_danger_dir<c, line_steps[0], knight_steps[0]>(K, straight_sliders, kh);
+    king_danger_dir<c, line_steps[1], knight_steps[1]>(K, straight_sliders, kh);
+    king_danger_dir<c, line_steps[2], knight_steps[2]>(K, straight_sliders, kh);
+    king_danger_dir<c, line_steps[3], knight_steps[3]>(K, straight_sliders, kh);
+    king_danger_dir<c, line_steps[4], knight_steps[4]>(K, diagonal_sliders, kh);
+    king_danger_dir<c, line_steps[5], knight_steps[5]>(K, diagonal_sliders, kh);
+    king_danger_dir<c, line_steps[6], knight_steps[6]>(K, diagonal_sliders, kh);
+    king_danger_dir<c, line_steps[7], knight_steps[7]>(K, diagonal_sliders, kh);
     return kh;
 }
 
 #ifndef NDEBUG
 // Debug builds: the mirrored board is the real board with the ranks flipped
-// and the colours exchanged, and the square lists hold every piece.
+// and the colours exchanged.
 bool mirror_ok() {
     for (int sq = 21; sq <= 98; sq++) {
         const uint8_t c = board[sq];
         const uint8_t want = (c == EMPTY || c == EDGE) ? c : (uint8_t)(c ^ 3);
         if (mboard[flip_rank[sq]] != want) return false;
     }
-    int pieces = 0;
-    for (int sq = 21; sq <= 98; sq++) pieces += board[sq] != EMPTY && board[sq] != EDGE;
-    return pieces == wcount + bcount;
+    return true;
 }
 #endif
 
@@ -552,6 +735,8 @@ int32_t static_eval() {
     pawn_info[1] = pe.info[1];
     pawn_files[0] = &pe.files[0];
     pawn_files[1] = &pe.files[1];
+    pawn_sums[0] = &pe.sums[0];
+    pawn_sums[1] = &pe.sums[1];
     memcpy(attack_map, pe.map, sizeof attack_map);
     memcpy(wpf, pe.wpf, sizeof wpf);
     memcpy(bpf, pe.bpf, sizeof bpf);
@@ -563,19 +748,34 @@ int32_t static_eval() {
     Wknow.max_pawn_file = pe.wmax;
     Bknow.min_pawn_file = pe.bmin;
     Bknow.max_pawn_file = pe.bmax;
-    memcpy(mboard, empty_board.v, sizeof mboard);
-    wlist[0] = (uint8_t)wk;
-    blist[0] = flip_rank[bk];
-    wcount = bcount = 1;
+    memcpy(mboard, pe.mirror, sizeof mboard);
     mboard[flip_rank[wk]] = (uint8_t)(board[wk] ^ 3);
     mboard[flip_rank[bk]] = (uint8_t)(board[bk] ^ 3);
     pin_count = 0;
+    memset(piece_counts, 0, sizeof piece_counts);
     int32_t F = 0, M = 0, E = 0;
 
     // 3. Scan White's pieces, then Black's, in piece-list order.
-    for (int sq = plist[wk].next; sq; sq = plist[sq].next) scan_piece<WHITE>(sq, F);
-    for (int sq = plist[bk].next; sq; sq = plist[sq].next) scan_piece<BLACK>(sq, F);
+    // At most two pawns attack a square, and each piece marks a square at
+    // most once: with no more than 7 - min(2, pawns) pieces besides the
+    // pawns and the king, no count of the side can pass 7.
+    int wfree = 7 - (pe.wpawns < 2 ? pe.wpawns : 2), bfree = 7 - (pe.bpawns < 2 ? pe.bpawns : 2);
+    for (int sq = plist[wk].next; sq; sq = plist[sq].next) scan_piece<WHITE>(sq, F, wfree);
+    for (int sq = plist[bk].next; sq; sq = plist[sq].next) scan_piece<BLACK>(sq, F, bfree);
     assert(mirror_ok());
+
+    // An advanced pawn (rank 6 or 7 seen from its side) with a free path
+    // threatens to run: a danger for the other side's pieces.
+    for (int c = WHITE; c <= BLACK; c++) {
+        const int fwd = c == WHITE ? 10 : -10;
+        tknow &opp = c == WHITE ? Bknow : Wknow;
+        for (int i = 0; i < pe.nadvanced[c - 1]; i++) {
+            const int sq = pe.advanced[c - 1][i];
+            if (board[sq + fwd] != EMPTY) continue;
+            const uint8_t two = board[sq + 2 * fwd];
+            opp.hung = (int16_t)(opp.hung + ((two == EMPTY || two == EDGE) ? 20 : 4));
+        }
+    }
 
     // 4. Kings and pawns only.
     const int pawns = Wknow.pawns + Bknow.pawns;
@@ -611,12 +811,12 @@ int32_t static_eval() {
     if ((attack_map[D8] | attack_map[C8]) & 0xff) Bknow.castle_lost |= 2;
 
     // 11. The per-side passes: White on the real board, Black on the mirror.
-    tpass white{board, wlist, wcount, wpf, bpf, &Wknow, &Bknow, wk, bk, dist[bk], false, "(whi)", 0, 0};
+    tpass white{board, wpf, bpf, &Wknow, &Bknow, wk, bk, dist[bk], false, "(whi)", 0, 0};
     side_pass(white);
     M += white.m;
     E += white.e;
     const int mk = flip_rank[bk], mwk = flip_rank[wk];
-    tpass black{mboard, blist, bcount, bpf, wpf, &Bknow, &Wknow, mk, mwk, dist[mwk], true, "(bla)", 0, 0};
+    tpass black{mboard, bpf, wpf, &Bknow, &Wknow, mk, mwk, dist[mwk], true, "(bla)", 0, 0};
     side_pass(black);
     M -= black.m;
     E -= black.e;

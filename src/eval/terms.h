@@ -40,9 +40,6 @@ inline bool showing() {
 
 // ---- scratch data of the current evaluation (static_eval.cpp) ------------------------
 extern uint8_t mboard[120];         // mirrored board: ranks flipped, colours exchanged
-extern uint8_t wlist[64];           // White's squares (king first), real board
-extern uint8_t blist[64];           // Black's squares (king first), mirrored board
-extern int32_t wcount, bcount;
 extern uint8_t wpf[10], bpf[10];    // pawns per file, index 1 = a ... 8 = h
 // Per file, the row of the colour's rearmost pawn as it stands on the board
 // of the other side's pass (where that side moves up), 0 for none: White's
@@ -75,9 +72,46 @@ struct tpawn_files {
     uint8_t isolated;
     uint8_t file[8];
 };
+// The pawns of one side as the pass adds them up (kept in the pawn table):
+// the sums of what the pawns alone decide, and short lists of the pawns
+// whose terms read the rest of the board.  A pawn's front-square and
+// bishop-colour terms are fixed when a pawn of either colour stands right
+// in front of it; for the other pawns the sums take the square in front as
+// empty, and a piece found there adds the difference.
+inline constexpr int pawn_sums_max = 16;
+struct tpawn_free {
+    int8_t dm, de;              // a piece in front instead of an empty square: front-square terms
+    uint8_t extra;              // 1: with a piece in front the blocked-pawn terms count too (k = 1)
+    uint8_t colour;             // square colour on the pass's board
+    uint8_t centre;             // on d3, e3, d4 or e4
+    uint8_t hi, lo;             // on files f-h, on files a-c
+};
+struct tpawn_sums {
+    uint8_t usable;             // 0: more pawns than the lists hold; the pass takes the pawns one by one
+    uint8_t far_a, far_h;       // pawns on row 5 or beyond on files a-b, on files g-h
+    uint8_t front_hi, front_lo; // pawns with a pawn in front on files f-h, on files a-c
+    uint8_t k_sum;              // blocked-pawn weights k (2 behind an enemy pawn, else 1) of the pawns counted
+    int16_t m, e;               // support, and the front-square terms
+    int16_t m6;                 // middlegame outpost support and placement
+    int16_t storm_k, storm_q;   // pawn storm tables
+    int16_t colour_m[3], colour_e[3];   // bishop-colour terms by square colour, k included
+    uint8_t nfree, nrare, nop;
+    uint8_t free_ahead[pawn_sums_max];  // pawns with no pawn in front: the square in front
+    tpawn_free free[pawn_sums_max];
+    uint8_t rare[pawn_sums_max];        // passed or backward pawns (square on the pass's board)
+    uint8_t op_sq[pawn_sums_max];       // pawns on outpost squares: real square
+    uint8_t op5[pawn_sums_max];         // and 5 times the outpost weight
+};
+
 // The pawn information of the current evaluation: White's pass, Black's pass.
 extern const tpawn_info *pawn_info[2];
 extern const tpawn_files *pawn_files[2];
+extern const tpawn_sums *pawn_sums[2];
+
+// The pieces of each side by type (0 knights, 1 bishops, 2 rooks, 3
+// queens), squares of the side's pass board, gathered by the scan.
+extern uint8_t piece_squares[2][4][64];
+extern uint8_t piece_counts[2][4];
 
 // Square helpers: board row (2 = rank 1 ... 9 = rank 8) and file (1 = a ... 8 = h),
 // looked up rather than divided out (the terms ask for them at every piece).
@@ -111,8 +145,6 @@ inline int8_t clamp_khung(int v) { return (int8_t)(v > 127 ? 127 : (v < -128 ? -
 // ---- one per-side pass ------------------------------------------------------------------
 struct tpass {
     uint8_t *b;                 // board being used: board (White) or mboard (Black)
-    const uint8_t *list;        // own square list, king first, squares of b
-    int32_t count;
     const uint8_t *own_pf;      // own pawns per file
     const uint8_t *enemy_pf;    // enemy pawns per file
     tknow *own;

@@ -2,9 +2,10 @@
 // map that static_eval leaves behind, over the fixture positions and every
 // position one legal move away from them, folded into one number per
 // configuration.  The evaluation is tuned for speed in places (a table of
-// what the pawns alone decide, the attack map started from the pawns'
-// marks); any change of what it computes, anywhere in these ~30000
-// positions, shows here.
+// what the pawns alone decide, with the pawns' terms summed; the attack map
+// started from the pawns' marks; marks without the full-count test where
+// no count can fill; the pieces' terms taken by type); any change of what
+// it computes, anywhere in these ~30000 positions, shows here.
 //
 // The fold is a sum of one hash per position, so the order in which the
 // move generator lists the children does not matter.  All 120 words of the

@@ -146,7 +146,7 @@ TEST_F(EvalTest, KpkScore) {
 
 // Run the file terms of one side after the evaluation has gathered its data.
 void file_terms(int &m, int &e) {
-    tpass p{board, wlist, wcount, wpf, bpf, &Wknow, &Bknow, Wknow.king, Bknow.king, dist[Bknow.king], false, "(whi)",
+    tpass p{board, wpf, bpf, &Wknow, &Bknow, Wknow.king, Bknow.king, dist[Bknow.king], false, "(whi)",
             0, 0};
     pawn_file_terms(p);
     m = p.m;
@@ -208,7 +208,7 @@ TEST_F(EvalTest, WhitePassInSmallEndings) {
         SCOPED_TRACE(r.fen);
         ASSERT_TRUE(load(r.fen));
         static_eval();
-        tpass p{board, wlist, wcount, wpf, bpf, &Wknow, &Bknow, Wknow.king, Bknow.king, dist[Bknow.king], false,
+        tpass p{board, wpf, bpf, &Wknow, &Bknow, Wknow.king, Bknow.king, dist[Bknow.king], false,
                 "(whi)", 0, 0};
         side_pass(p);
         EXPECT_EQ(p.m, r.m);
@@ -224,7 +224,7 @@ TEST_F(EvalTest, CastlingHalvedBelow5000) {
     int m[2];
     for (int i = 0; i < 2; i++) {
         total_material = i ? 4900 : 5000;
-        tpass p{board, wlist, wcount, wpf, bpf, &Wknow, &Bknow, Wknow.king, Bknow.king, dist[Bknow.king], false,
+        tpass p{board, wpf, bpf, &Wknow, &Bknow, Wknow.king, Bknow.king, dist[Bknow.king], false,
                 "(whi)", 0, 0};
         side_pass(p);
         m[i] = p.m;
@@ -317,6 +317,31 @@ TEST_F(EvalTest, AttackMapOfTheInitialPosition) {
     EXPECT_EQ(Wknow.undeveloped, 27);
     EXPECT_EQ(Bknow.undeveloped, 29);
     EXPECT_TRUE(Wknow.quiet && Bknow.quiet);
+}
+
+// The attacker count of a square stops at 7, for either colour; below that
+// it is exact, also with two bishops on squares of one colour.  d4 is
+// attacked by the pawns c3 and e3, the knights b3, b5, f3 and f5, the rooks
+// d1 and a4, the bishops a7 and g7 and the queens d8 and h4.
+TEST_F(EvalTest, AttackCountStopsAtSeven) {
+    constexpr uint16_t P = att_pawn, N = att_knight, B = att_bishop, R = att_rook, Q = att_queen;
+    struct {
+        const char *fen;
+        uint16_t d4;
+    } rows[] = {
+        {"3Q4/B5B1/8/1N3N2/R6Q/1NP1PN2/k5K1/3R4 b - - 0 1", P | N | B | R | Q | 7 * att_count},   // 12 attackers
+        {"8/B5B1/8/1N6/R7/1NP1P3/k5K1/8 b - - 0 1", P | N | B | R | 7 * att_count},              // 7
+        {"8/B7/8/1N6/R7/1NP1P3/k5K1/8 b - - 0 1", P | N | B | R | 6 * att_count},                // 6
+    };
+    for (auto &r : rows) {
+        SCOPED_TRACE(r.fen);
+        ASSERT_TRUE(load(r.fen));
+        static_eval();
+        EXPECT_EQ(attack_map[D4] & 0xff, r.d4);
+        ASSERT_TRUE(load(mirror_fen(r.fen)));
+        static_eval();
+        EXPECT_EQ(attack_map[D5] >> 8, r.d4);
+    }
 }
 
 // The `score` command: the breakdown lines appear only in the tuning build
