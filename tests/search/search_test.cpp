@@ -128,9 +128,7 @@ TEST(Search, OneLegalMoveIsPlayedWithoutIterating)
     engine_reset();
     set_position("7k/8/5K2/8/8/8/8/6R1 b - - 0 1");   // only Kh8-h7
     tmove list[max_moves];
-    int count = 0;
-    generate(list, count, attacked(plist[side].next, side ^ 3));
-    ASSERT_EQ(count, 1);
+    ASSERT_EQ(legal_moves(list), 1);
     iteration = 77;
     search_to(1000);
     EXPECT_EQ(easy_move, 3);
@@ -190,8 +188,7 @@ TEST(Search, PrincipalVariationIsALegalLine)
     ASSERT_GE(n, 2);
     for (int i = 0; i < n; i++) {
         tmove list[max_moves];
-        int count = 0;
-        generate(list, count, attacked(plist[side].next, side ^ 3));
+        const int count = legal_moves(list);
         bool legal = false;
         for (int j = 0; j < count && !legal; j++)
             legal = list[j].from == line[i].from && list[j].to == line[i].to && list[j].newpiece == line[i].newpiece &&

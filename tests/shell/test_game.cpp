@@ -3,7 +3,6 @@
 // pondering with its hit and its miss.
 #include <string>
 
-#include "board/position.h"
 #include "harness.h"
 
 using namespace shell_test;
@@ -162,21 +161,18 @@ TEST(SearchInput, AnalysisFollowsTheMoves) {
 // ---- pondering ---------------------------------------------------------------------------
 
 // Play 1.e4, let the engine answer and ponder; returns the expected reply
-// ("Hint: ") in coordinates, and the engine's reply in `reply`.
-std::string start_pondering(session &s, std::string &reply) {
+// ("Hint: ") in coordinates.
+std::string start_pondering(session &s) {
     s.send("new\nlevel 1\ne2e4\n");
     size_t hint = s.wait_for("Hint: ", 0, 30);
     if (hint == std::string::npos || s.wait_for("\n", hint, 10) == std::string::npos)
         return "";
-    size_t number = s.out.find("\n1. ... ");
-    reply = number == std::string::npos ? "" : s.out.substr(number + 8, 4);
     return coordinate_of(line_at(s.out, hint + 6));
 }
 
 TEST(Pondering, HitAnswersWithoutNewSearch) {
     session s("-l- -b- -p+ -s+");
-    std::string reply;
-    std::string hint = start_pondering(s, reply);
+    std::string hint = start_pondering(s);
     ASSERT_FALSE(hint.empty()) << s.out;
     size_t mark = s.out.size();
     s.send(hint + "\n");
@@ -193,12 +189,9 @@ TEST(Pondering, HitAnswersWithoutNewSearch) {
 
 TEST(Pondering, MissTakesBothMovesBackAndAnswers) {
     session s("-l- -b- -p+ -s+");
-    std::string reply;
-    std::string hint = start_pondering(s, reply);
+    std::string hint = start_pondering(s);
     ASSERT_FALSE(hint.empty()) << s.out;
     // Another legal move for White after 1.e4 and the reply.
-    set_fen(start_fen);
-    init_distances();
     const char *candidates[] = {"a2a3", "h2h3", "a2a4"};
     std::string other;
     for (const char *c : candidates)
