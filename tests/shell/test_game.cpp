@@ -64,6 +64,49 @@ TEST(Game, BothModePlaysToMate) {
     EXPECT_EQ(out.find('\n', mate + 20), out.size() - 1) << out;    // nothing after the prompt
 }
 
+// Resigning.  Black is mated next move whatever it plays, so every turn
+// here scores -29998; the position is set anew before each of five turns.
+// The engine resigns on the fourth hopeless turn in a row and the fifth,
+// and only when the score is below minus the threshold, after half-move
+// 20, and with the opponent's clock above 20 seconds and, counting nine
+// increments, above 90.  The resignation does not stop the turn: the move
+// is announced after it.
+TEST(Game, ResignsAtTheThreshold) {
+    struct resign_case {
+        const char *what;
+        int resign;
+        const char *level;
+        int otim, move_number, resignations;
+    } cases[] = {
+        {"below the threshold", 29997, "40 5 0", 30000, 30, 2},
+        {"at the threshold", 29998, "40 5 0", 30000, 30, 0},
+        {"resigning off", 0, "40 5 0", 30000, 30, 0},
+        {"half-move 20 after the turn", 29997, "40 5 0", 30000, 10, 0},
+        {"half-move 22 after the turn", 29997, "40 5 0", 30000, 11, 2},
+        {"opponent clock 90 seconds", 29997, "40 5 0", 9000, 30, 0},
+        {"opponent clock 90.01 seconds", 29997, "40 5 0", 9001, 30, 2},
+        {"20 seconds and 72 of increments", 29997, "40 5 8", 2000, 30, 0},
+        {"20.01 seconds and 72 of increments", 29997, "40 5 8", 2001, 30, 2},
+    };
+    for (const resign_case &c : cases) {
+        const std::string fen = "setboard 7k/p7/6K1/8/8/8/8/1R6 b - - 0 " + std::to_string(c.move_number) + "\n";
+        std::string input = "level " + std::string(c.level) + "\ntime 30000\notim " + std::to_string(c.otim) + "\n";
+        for (int turn = 0; turn < 5; turn++)
+            input += fen + "go\n";
+        run_result r = run("-l- -o- -b- -r " + std::to_string(c.resign), input);
+        EXPECT_EQ(r.status, 0) << c.what;
+        const std::string out = after_startup(r.out);
+        int turns = 0, resignations = 0;
+        for (size_t at = out.find("my move is "); at != std::string::npos; at = out.find("my move is ", at + 1))
+            turns++;
+        const std::string resigns = "tellics resign\n1-0 {Black resigns}\nmy move is ";
+        for (size_t at = out.find(resigns); at != std::string::npos; at = out.find(resigns, at + 1))
+            resignations++;
+        EXPECT_EQ(turns, 5) << c.what << "\n" << out;
+        EXPECT_EQ(resignations, c.resignations) << c.what << "\n" << out;
+    }
+}
+
 TEST(TestPositions, ScoreAndNotFoundFile) {
     // Rook to a8 mates: the first line names it, the second names a rook
     // move that is not the solution, the third is refused by the reader.
