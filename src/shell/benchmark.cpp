@@ -1,6 +1,7 @@
 // The benchmark (`vantrel bench`) and test positions (FEN lines typed to
 // the interpreter).
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/settings.h"
@@ -66,18 +67,45 @@ int among(const tmove &m, const tmove *list, int n) {
     return 0;
 }
 
+// Processor time per benchmark position in centiseconds: 30 seconds, or
+// what the environment variable VANTRELBENCHTIME gives (1 to 360000) for a
+// short run, as continuous integration makes.  A value out of range or not
+// a number is refused with a message and the full time is used.
+constexpr int32_t bench_time_full = 3000;
+constexpr long bench_time_most = 360000;
+
+int32_t bench_time() {
+    const char *text = getenv("VANTRELBENCHTIME");
+    if (!text)
+        return bench_time_full;
+    char *end = nullptr;
+    const long v = strtol(text, &end, 10);
+    if (end == text || *end != 0 || v < 1 || v > bench_time_most) {
+        printf("VANTRELBENCHTIME is not a number of centiseconds from 1 to %li; the benchmark takes 30 seconds "
+               "a position\n",
+               bench_time_most);
+        return bench_time_full;
+    }
+    return (int32_t)v;
+}
+
 }  // namespace
 
 int run_benchmark() {
+    const int32_t per_position = bench_time();
     settings.cpu_time = 1;
     settings.time_mode = 2;
-    settings.time_budget = 3000;
+    settings.time_budget = per_position;
     settings.polling = 0;
     settings.ponder = 0;
     settings.learn = 0;
     settings.book = 0;
     settings.post = 0;
-    printf("Running benchmark, this will take 5 minutes of CPU time.\n");
+    if (per_position == bench_time_full)
+        printf("Running benchmark, this will take 5 minutes of CPU time.\n");
+    else
+        printf("Running benchmark, this will take %i.%02i seconds of CPU time.\n", per_position / 10,
+               per_position % 10 * 10);
     printf("----------\b\b\b\b\b\b\b\b\b\b");
     int32_t start = clock_now();
     int64_t total = 0;

@@ -225,24 +225,36 @@ TEST_F(Books, PrimaryBinarySearchOverALargeBook) {
 }
 
 // Damaged primary books: over-long lines, unsorted lines, no line ends.
+// Each is read without harm and gives its one answer: the start position's
+// line wherever the damage leaves it whole, nothing in a file without lines.
 TEST_F(Books, PrimaryDamagedFilesAreSurvived) {
     std::string start = pos_string();
     std::string longline(300, 'x');
-    const std::string books_text[] = {
-        "header\n" + longline + "\n" + start + "e2e4\n" + longline + " " + longline + "\n",
-        "header\nzzz a\n" + start + "e2e4\nAAA b\n000 c\n",
-        std::string(5000, '1'),
-        std::string("\0\0\0\n\0\n", 6) + start + "e2e4 " + std::string(200, '!') + "\n",
+    const struct {
+        const char *what;
+        std::string text;
+        int found;
+    } cases[] = {
+        {"over-long lines around the line", "header\n" + longline + "\n" + start + "e2e4\n" + longline + " " + longline + "\n",
+         1},
+        {"unsorted lines", "header\nzzz a\n" + start + "e2e4\nAAA b\n000 c\n", 1},
+        {"no line end at all", std::string(5000, '1'), -1},
+        // The marks stand apart from the move: a token of their own, which
+        // names no move and raises no weight.
+        {"zero bytes and a run of marks", std::string("\0\0\0\n\0\n", 6) + start + "e2e4 " + std::string(200, '!') + "\n",
+         1},
     };
-    for (auto &b : books_text) {
+    for (auto &c : cases) {
         reset_data_files();
-        books(b, "");
+        books(c.text, "");
         tmove list[max_moves];
         int n = legal_moves(list);
         int idx[book_max_found], w[book_max_found];
-        int found = pbook_lookup(list, n, idx, w);
-        EXPECT_GE(found, -1);
-        EXPECT_LE(found, 1);
+        ASSERT_EQ(pbook_lookup(list, n, idx, w), c.found) << c.what;
+        if (c.found == 1) {
+            EXPECT_EQ(idx[0], find_move(list, n, "e2e4")) << c.what;
+            EXPECT_EQ(w[0], 100) << c.what;
+        }
     }
 }
 
@@ -291,7 +303,9 @@ TEST_F(Books, SecondaryLookup) {
     EXPECT_EQ(sbook_lookup(list, n, idx, w), -1);
 }
 
-// Damaged secondary books: the search ends whatever the keys are.
+// Damaged secondary books: the search ends whatever the keys are, and finds
+// what the file holds: not the key where it is absent, and no move for the
+// key whose code names none.
 TEST_F(Books, SecondaryDamagedFilesTerminate) {
     uint32_t k = G[gamecnt].hash;
     tmove list[max_moves];
@@ -304,18 +318,21 @@ TEST_F(Books, SecondaryDamagedFilesTerminate) {
         unsorted += entry(x == k ? x + 1 : x, static_cast<uint16_t>(x >> 16));
     }
     unsorted += entry(0xffffffffu, 0);
-    const std::string cases[] = {
-        unsorted,
-        unsorted + "abc",                               // not a multiple of 6
-        entry(0, 0) + std::string(6000, '\xff') + entry(0xffffffffu, 0),
-        std::string(5, '\0'),                          // no whole entry
-        entry(k, 0xffff) + "\x01\x02",
+    const struct {
+        const char *what;
+        std::string bytes;
+        int found;
+    } cases[] = {
+        {"unsorted keys", unsorted, -1},
+        {"not a multiple of 6", unsorted + "abc", -1},
+        {"a thousand equal keys", entry(0, 0) + std::string(6000, '\xff') + entry(0xffffffffu, 0), -1},
+        {"no whole entry", std::string(5, '\0'), -1},
+        {"the key with an unknown code", entry(k, 0xffff) + "\x01\x02", 0},
     };
-    for (auto &b : cases) {
+    for (auto &c : cases) {
         reset_data_files();
-        books("", b);
-        int found = sbook_lookup(list, n, idx, w);
-        EXPECT_LE(found, 1);
+        books("", c.bytes);
+        EXPECT_EQ(sbook_lookup(list, n, idx, w), c.found) << c.what;
     }
     // The message about a size that is not a multiple of 6.
     reset_data_files();

@@ -1,5 +1,5 @@
-// Helpers shared by the book tests: temporary folders, the data files of a
-// test run, and playing moves on the board.
+// Helpers shared by the book tests: temporary folders and the data files of
+// a test run; moves on the board come from tests/common/moves.h.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../common/files.h"
+#include "../common/moves.h"
 #include "book/book.h"
 #include "core/settings.h"
 #include "shell/shell.h"
@@ -54,28 +55,6 @@ inline std::string open_data_in(const std::string &dir, int learn = 0) {
     open_data_files();
     fflush(stdout);
     return testing::internal::GetCapturedStdout();
-}
-
-// Play moves given in any notation the move parser reads.
-inline void play(const char *text) {
-    char buf[512];
-    snprintf(buf, sizeof buf, "%s", text);
-    for (char *t = strtok(buf, " "); t; t = strtok(nullptr, " ")) {
-        tmove list[max_moves];
-        int count = legal_moves(list);
-        const tmove *m = parse_move(t, count, list);
-        ASSERT_NE(m, nullptr) << t;
-        make_move(*m);
-    }
-}
-
-// Index in list of the move with this coordinate text ("e2e4", "e7e8q",
-// "o-o"), or -1.
-inline int find_move(const tmove *list, int count, const char *text) {
-    for (int i = 0; i < count; i++)
-        if (text_names_move(text, list[i]))
-            return i;
-    return -1;
 }
 
 // Little-endian encoders for hand-made expected bytes.

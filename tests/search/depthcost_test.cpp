@@ -3,12 +3,6 @@
 
 namespace {
 
-void legal_moves(tmove *list, int &count)
-{
-    count = 0;
-    generate(list, count, attacked(plist[side].next, side ^ 3));
-}
-
 int cost_of(const tmove *list, int count, const char *move)
 {
     for (int i = 0; i < count; i++)
@@ -83,8 +77,7 @@ TEST(DepthCost, Recaptures)
         set_position(c.fen);
         play(c.capture);
         tmove list[max_moves];
-        int count;
-        legal_moves(list, count);
+        int count = legal_moves(list);
         depth = c.node_depth;
         recapture_costs(list, count, 0, 0);
         EXPECT_EQ(cost_of(list, count, c.recapture), c.cost) << c.fen << " depth " << c.node_depth;
@@ -95,7 +88,7 @@ TEST(DepthCost, Recaptures)
             }
         }
         // Far ahead of the root score: no recapture extension.
-        legal_moves(list, count);
+        count = legal_moves(list);
         recapture_costs(list, count, 50, 0);
         EXPECT_EQ(cost_of(list, count, c.recapture), 100);
     }
@@ -123,8 +116,7 @@ TEST(DepthCost, PassedPawnPush)
         engine_reset();
         set_position(c.fen);
         tmove list[max_moves];
-        int count;
-        legal_moves(list, count);
+        int count = legal_moves(list);
         depth = 300;
         total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
         pawn_push_costs(list, count, 0, 0);
@@ -140,15 +132,14 @@ TEST(DepthCost, PawnEndgameAfterTheLastPieceWasTaken)
     set_position("4k3/7p/8/8/8/2rN4/1PP1K3/8 b - - 0 1");
     play("c3d3");
     tmove list[max_moves];
-    int count;
-    legal_moves(list, count);
+    int count = legal_moves(list);
     depth = 300;
     pawn_endgame_costs(list, count);
     EXPECT_EQ(cost_of(list, count, "e2d3"), 100 - 200);
     EXPECT_EQ(cost_of(list, count, "c2d3"), 100 - 200);
     EXPECT_EQ(cost_of(list, count, "e2f2"), 100);
     // Not at depth 200 or below.
-    legal_moves(list, count);
+    count = legal_moves(list);
     depth = 200;
     pawn_endgame_costs(list, count);
     EXPECT_EQ(cost_of(list, count, "e2d3"), 100);
@@ -175,13 +166,12 @@ TEST(DepthCost, PawnStrikeWithOneAnswer)
         play("f7f5");
         pawnstrike_extensions_on = 1;
         tmove list[max_moves];
-        int count;
-        legal_moves(list, count);
+        int count = legal_moves(list);
         ply = c.strike_ply;
         pawn_strike_costs(list, count, 0, 0);
         EXPECT_EQ(cost_of(list, count, "g4f5"), c.cost) << c.fen;
         pawnstrike_extensions_on = 0;
-        legal_moves(list, count);
+        count = legal_moves(list);
         pawn_strike_costs(list, count, 0, 0);
         EXPECT_EQ(cost_of(list, count, "g4f5"), 100);
     }

@@ -3,6 +3,11 @@
 #include "fixture.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "../common/files.h"
+#include "book/book.h"
 
 namespace {
 
@@ -128,9 +133,7 @@ TEST(Search, OneLegalMoveIsPlayedWithoutIterating)
     engine_reset();
     set_position("7k/8/5K2/8/8/8/8/6R1 b - - 0 1");   // only Kh8-h7
     tmove list[max_moves];
-    int count = 0;
-    generate(list, count, attacked(plist[side].next, side ^ 3));
-    ASSERT_EQ(count, 1);
+    ASSERT_EQ(legal_moves(list), 1);
     iteration = 77;
     search_to(1000);
     EXPECT_EQ(easy_move, 3);
@@ -190,8 +193,7 @@ TEST(Search, PrincipalVariationIsALegalLine)
     ASSERT_GE(n, 2);
     for (int i = 0; i < n; i++) {
         tmove list[max_moves];
-        int count = 0;
-        generate(list, count, attacked(plist[side].next, side ^ 3));
+        const int count = legal_moves(list);
         bool legal = false;
         for (int j = 0; j < count && !legal; j++)
             legal = list[j].from == line[i].from && list[j].to == line[i].to && list[j].newpiece == line[i].newpiece &&
@@ -201,6 +203,67 @@ TEST(Search, PrincipalVariationIsALegalLine)
     }
     for (int i = n - 1; i >= 0; i--)
         unmake_move(line[i]);
+}
+
+// A score in the learning file stands for the search of its position.  The
+// file says the position after 1.h4 is lost for Black, by a search deeper
+// than any of this one: the search plays 1.h4 with that score, where
+// without the record it plays its own choice.  A record of a shallow search
+// counts only for the shallow nodes (here the iterations up to depth 5)
+// and leaves the final choice alone.
+TEST(Search, LearnedScoreChangesALaterSearch)
+{
+    engine_reset();
+    set_position(start_fen);
+    const std::string own = coord(search_to(690));
+    ASSERT_NE(own, "h2h4");
+
+    struct learned_case {
+        int depth, score;
+        const char *move;
+        int value;
+    };
+    const learned_case cases[] = {
+        {30000, -2000, "h2h4", 2000},
+        {401, -2000, own.c_str(), 0},
+    };
+    for (const learned_case &c : cases) {
+        char name[] = "/tmp/vantrel-learn-XXXXXX";
+        const int fd = mkstemp(name);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        write_file(name, std::string(8 * 4096, '\0'));
+        ASSERT_EQ(learn_open(name), data_opened);
+        engine_reset();
+        settings.learn = 1;
+        set_position(start_fen);
+        play("h2h4");
+        learn_store(c.depth, c.score);
+        set_position(start_fen);
+        tmove m = search_to(690);
+        EXPECT_EQ(coord(m), c.move) << c.depth;
+        if (c.value != 0) {
+            EXPECT_EQ(m.value, c.value);
+        }
+        fclose(learn_file);
+        learn_file = nullptr;
+        learn_size = 0;
+        std::remove(name);
+    }
+}
+
+// With polling off the search lets the interrupt signal end it, and takes
+// that back when it is over; with polling on the input stops it and the
+// interrupt stays as it was.
+TEST(Search, InterruptOnlyWithoutPolling)
+{
+    for (int polling = 0; polling < 2; polling++) {
+        engine_reset();
+        set_position("r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4");
+        settings.polling = polling;
+        search_to(390);
+        EXPECT_EQ(reported_interrupt, polling ? "0" : "10") << "polling " << polling;
+    }
 }
 
 } // namespace

@@ -50,24 +50,37 @@ TEST(Signature, BenchmarkPositionsAtFixedDepth)
     EXPECT_TRUE(same) << "signature of this build (" << (tuning_build ? "tuning" : "fixed") << "):\n" << table;
 }
 
-// The same search twice in one run gives the same count: nothing carried
-// over from one search to the next changes a fixed-depth result.
+// A search after searches of other positions gives the signature's own
+// result.  Those searches leave the evaluation cache, the ordering's history
+// and reply moves, the attack map and the evaluation's scratch values
+// behind, and none of them may change a fixed-depth result.  Set back are
+// only what the engine carries from move to move on purpose: the
+// transposition table and the previous search's root score, which the node
+// search reads while the new search scores its root moves.  (A new search
+// also follows the previous principal variation first, which is why the
+// searches before are of other positions.)
 TEST(Signature, RepeatsWithinOneRun)
 {
-    uint64_t counts[2];
-    std::string moves[2];
-    for (int run = 0; run < 2; run++) {
-        engine_reset();
-        set_position(bench_positions[6]);
+    const signature &expected = (tuning_build ? expected_tune : expected_fixed)[6];
+    engine_reset();
+    for (int p : {3, 8, 1, 9}) {
+        set_position(bench_positions[p]);
         settings.time_mode = 3;
         settings.depth_limit = signature_depth;
         tmove m = root_search();
         unmake_move(m);
-        counts[run] = nodes;
-        moves[run] = coord(m);
     }
-    EXPECT_EQ(counts[0], counts[1]);
-    EXPECT_EQ(moves[0], moves[1]);
+    settings.hash_entries = 70000;
+    ASSERT_TRUE(alloc_hash_table());
+    hash_age = 0;
+    root_score = 0;
+    set_position(bench_positions[6]);
+    settings.time_mode = 3;
+    settings.depth_limit = signature_depth;
+    tmove m = root_search();
+    unmake_move(m);
+    EXPECT_EQ(coord(m), expected.move);
+    EXPECT_EQ(nodes, expected.nodes);
 }
 
 } // namespace

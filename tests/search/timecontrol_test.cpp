@@ -1,6 +1,8 @@
 // Time control: allocation, the continue-iterating test and the node
 // checks, on the worked examples.  At an easy level the clock reads the node
 // count, so the tests set the "time" through `nodes`.
+#include <ctime>
+
 #include "fixture.h"
 
 namespace {
@@ -162,6 +164,49 @@ TEST(RootTime, FixedTimeSearchStopsAndPlaysItsBestMove)
     EXPECT_LT(nodes, 20000u);
     unmake_move(m);
     settings.easy = 0;
+}
+
+
+// The process clock (-c) counts only the time the engine computes.  A host
+// that holds the search up at its first poll, for twice the whole time of
+// the move, costs the search nothing on the process clock: it goes on for
+// its half second of computing.  On the wall clock the time is gone, and
+// the search stops at the next time check, fifty nodes on.
+int holds = 0;
+int hold_up_once()
+{
+    if (holds++ == 0) {
+        const timespec pause = {1, 0};
+        nanosleep(&pause, nullptr);
+    }
+    return 0;
+}
+
+TEST(RootTime, ProcessClockIgnoresTimeNotComputing)
+{
+    const tsearch_host holding_host = {hold_up_once, go_on, record_thinking, no_progress, record_interrupt};
+    for (int cpu_time = 0; cpu_time < 2; cpu_time++) {
+        engine_reset();
+        set_search_host(&holding_host);
+        holds = 0;
+        set_position(start_fen);
+        settings.polling = 1;
+        settings.cpu_time = cpu_time;
+        settings.time_mode = 2;
+        settings.time_budget = 50;
+        time_check_interval = 50;
+        tmove m = root_search();
+        unmake_move(m);
+        ASSERT_GE(holds, 1);
+        EXPECT_NE(m.from, 0);
+        EXPECT_EQ(abort_search, 2) << "cpu_time " << cpu_time;
+        if (cpu_time) {
+            EXPECT_GT(nodes, 5000u);
+        } else {
+            EXPECT_LT(nodes, 200u);
+        }
+    }
+    settings.cpu_time = 0;
 }
 
 

@@ -5,46 +5,16 @@
 
 #include <string>
 
-#include "board/position.h"
-#include "core/settings.h"
-#include "eval/eval.h"
-#include "search/search.h"
+#include "../common/engine.h"
+#include "../common/moves.h"
 #include "shell/shell.h"
 
 namespace {
-
-void quiet_engine() {
-    static bool once = false;
-    if (!once) {
-        settings_defaults();
-        init_distances();
-        alloc_eval_cache();
-        once = true;
-    }
-    settings_defaults();
-    settings.polling = 0;
-    settings.book = 0;
-    settings.learn = 0;
-    settings.log = nullptr;
-    settings.hash_entries = 70000;
-    alloc_hash_table();
-    abort_search = 0;
-    ply = 0;
-}
 
 void level(const char *text) {
     testing::internal::CaptureStdout();
     set_level(text);
     testing::internal::GetCapturedStdout();
-}
-
-std::string coord(const tmove &m) {
-    char text[move_buffer_size];
-    move_coord(m, text);
-    std::string s(text);
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
 }
 
 // Here the mate in one, after which the deepening stops by itself, played
@@ -72,7 +42,7 @@ TEST(OddClocks, SaneAllocationAndAMove)
         {"99999999\n", -1, 2, -1, INT32_MAX},
     };
     for (const odd_case &c : cases) {
-        quiet_engine();
+        engine_reset();
         testing::internal::CaptureStdout();
         ASSERT_EQ(set_position("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"), 0);
         testing::internal::GetCapturedStdout();

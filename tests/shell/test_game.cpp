@@ -3,7 +3,6 @@
 // pondering with its hit and its miss.
 #include <string>
 
-#include "board/position.h"
 #include "harness.h"
 
 using namespace shell_test;
@@ -63,6 +62,49 @@ TEST(Game, BothModePlaysToMate) {
     size_t mate = out.find("\n1-0 {White mates}\n[ black, ");
     ASSERT_NE(mate, std::string::npos) << out;
     EXPECT_EQ(out.find('\n', mate + 20), out.size() - 1) << out;    // nothing after the prompt
+}
+
+// Resigning.  Black is mated next move whatever it plays, so every turn
+// here scores -29998; the position is set anew before each of five turns.
+// The engine resigns on the fourth hopeless turn in a row and the fifth,
+// and only when the score is below minus the threshold, after half-move
+// 20, and with the opponent's clock above 20 seconds and, counting nine
+// increments, above 90.  The resignation does not stop the turn: the move
+// is announced after it.
+TEST(Game, ResignsAtTheThreshold) {
+    struct resign_case {
+        const char *what;
+        int resign;
+        const char *level;
+        int otim, move_number, resignations;
+    } cases[] = {
+        {"below the threshold", 29997, "40 5 0", 30000, 30, 2},
+        {"at the threshold", 29998, "40 5 0", 30000, 30, 0},
+        {"resigning off", 0, "40 5 0", 30000, 30, 0},
+        {"half-move 20 after the turn", 29997, "40 5 0", 30000, 10, 0},
+        {"half-move 22 after the turn", 29997, "40 5 0", 30000, 11, 2},
+        {"opponent clock 90 seconds", 29997, "40 5 0", 9000, 30, 0},
+        {"opponent clock 90.01 seconds", 29997, "40 5 0", 9001, 30, 2},
+        {"20 seconds and 72 of increments", 29997, "40 5 8", 2000, 30, 0},
+        {"20.01 seconds and 72 of increments", 29997, "40 5 8", 2001, 30, 2},
+    };
+    for (const resign_case &c : cases) {
+        const std::string fen = "setboard 7k/p7/6K1/8/8/8/8/1R6 b - - 0 " + std::to_string(c.move_number) + "\n";
+        std::string input = "level " + std::string(c.level) + "\ntime 30000\notim " + std::to_string(c.otim) + "\n";
+        for (int turn = 0; turn < 5; turn++)
+            input += fen + "go\n";
+        run_result r = run("-l- -o- -b- -r " + std::to_string(c.resign), input);
+        EXPECT_EQ(r.status, 0) << c.what;
+        const std::string out = after_startup(r.out);
+        int turns = 0, resignations = 0;
+        for (size_t at = out.find("my move is "); at != std::string::npos; at = out.find("my move is ", at + 1))
+            turns++;
+        const std::string resigns = "tellics resign\n1-0 {Black resigns}\nmy move is ";
+        for (size_t at = out.find(resigns); at != std::string::npos; at = out.find(resigns, at + 1))
+            resignations++;
+        EXPECT_EQ(turns, 5) << c.what << "\n" << out;
+        EXPECT_EQ(resignations, c.resignations) << c.what << "\n" << out;
+    }
 }
 
 TEST(TestPositions, ScoreAndNotFoundFile) {
@@ -162,21 +204,18 @@ TEST(SearchInput, AnalysisFollowsTheMoves) {
 // ---- pondering ---------------------------------------------------------------------------
 
 // Play 1.e4, let the engine answer and ponder; returns the expected reply
-// ("Hint: ") in coordinates, and the engine's reply in `reply`.
-std::string start_pondering(session &s, std::string &reply) {
+// ("Hint: ") in coordinates.
+std::string start_pondering(session &s) {
     s.send("new\nlevel 1\ne2e4\n");
     size_t hint = s.wait_for("Hint: ", 0, 30);
     if (hint == std::string::npos || s.wait_for("\n", hint, 10) == std::string::npos)
         return "";
-    size_t number = s.out.find("\n1. ... ");
-    reply = number == std::string::npos ? "" : s.out.substr(number + 8, 4);
     return coordinate_of(line_at(s.out, hint + 6));
 }
 
 TEST(Pondering, HitAnswersWithoutNewSearch) {
     session s("-l- -b- -p+ -s+");
-    std::string reply;
-    std::string hint = start_pondering(s, reply);
+    std::string hint = start_pondering(s);
     ASSERT_FALSE(hint.empty()) << s.out;
     size_t mark = s.out.size();
     s.send(hint + "\n");
@@ -193,12 +232,9 @@ TEST(Pondering, HitAnswersWithoutNewSearch) {
 
 TEST(Pondering, MissTakesBothMovesBackAndAnswers) {
     session s("-l- -b- -p+ -s+");
-    std::string reply;
-    std::string hint = start_pondering(s, reply);
+    std::string hint = start_pondering(s);
     ASSERT_FALSE(hint.empty()) << s.out;
     // Another legal move for White after 1.e4 and the reply.
-    set_fen(start_fen);
-    init_distances();
     const char *candidates[] = {"a2a3", "h2h3", "a2a4"};
     std::string other;
     for (const char *c : candidates)

@@ -7,26 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/moves.h"
 #include "board/position.h"
 #include "core/settings.h"
 #include "shell/shell.h"
 
 namespace {
-
-// Play a move given in coordinates; false when it is not legal.
-bool play(const char *text) {
-    tmove list[max_moves];
-    const int count = legal_moves(list);
-    for (int i = 0; i < count; i++) {
-        char coord[move_buffer_size];
-        move_coord(list[i], coord);
-        if (std::string(coord).rfind(text, 0) == 0) {
-            make_move(list[i]);
-            return true;
-        }
-    }
-    return false;
-}
 
 TEST(SetPosition, NewGameLogAndRefusal) {
     settings_defaults();

@@ -1,0 +1,69 @@
+// A quiet engine for the tests that search in-process: no books, no
+// learning, no polling, no thinking output, a fresh transposition table and
+// an empty evaluation cache, so every test starts from the same state.  The
+// tests' search host answers that no input waits and keeps the kinds of the
+// thinking lines the search reports.  Header only; the search and shell
+// tests include it (it defines no set_position(), see moves.h).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "board/position.h"
+#include "core/settings.h"
+#include "eval/eval.h"
+#include "search/search.h"
+
+// The kinds of the thinking lines reported, one digit each, and the
+// interrupt requests, '1' for on and '0' for off.
+inline std::string reported_thinking;
+inline std::string reported_interrupt;
+inline int no_input() { return 0; }
+inline int go_on() { return search_go_on; }
+inline void record_thinking(int kind) { reported_thinking += static_cast<char>('0' + kind); }
+inline void no_progress(const tmove *, int, int) {}
+inline void record_interrupt(int on) { reported_interrupt += on ? '1' : '0'; }
+inline constexpr tsearch_host test_host = {no_input, go_on, record_thinking, no_progress, record_interrupt};
+
+inline void engine_reset(int hash_entries = 70000) {
+    static bool once = false;
+    if (!once) {
+        settings_defaults();
+        init_distances();
+        alloc_eval_cache();
+        once = true;
+    }
+    settings_defaults();
+    set_search_host(&test_host);
+    reported_thinking.clear();
+    reported_interrupt.clear();
+    settings.post = 0;
+    settings.polling = 0;
+    settings.book = 0;
+    settings.learn = 0;
+    settings.ponder = 0;
+    settings.xboard = 0;
+    settings.analyze = 0;
+    settings.easy = 0;
+    settings.log = nullptr;
+    settings.hash_entries = hash_entries;
+    alloc_hash_table();
+    for (int i = 0; i < eval_cache_entries; i++)
+        eval_cache[i] = eval_cache_empty;
+    hash_age = 0;
+    // What the previous search and evaluation left behind: the lines of the
+    // PV table (the ordering's ply moves), the attack map and knowledge of the
+    // last evaluation.
+    std::memset(pv, 0, sizeof pv);
+    std::memset(attack_map, 0, sizeof attack_map);
+    std::memset(&Wknow, 0, sizeof Wknow);
+    std::memset(&Bknow, 0, sizeof Bknow);
+    std::memset(positional_part, 0, sizeof positional_part);
+    std::memset(lazy_margin, 0, sizeof lazy_margin);
+    abort_search = 0;
+    draw_score = 0;
+    root_score = 0;
+    ply = 0;
+}
