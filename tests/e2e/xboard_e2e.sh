@@ -79,17 +79,29 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 export HOME="$work/home"
 
 # The engine runs in its own directory without books, so that every game
-# is searched.  A wrapper records its exit status; it ignores SIGTERM (and
-# so does the engine it starts), so that the status recorded is the engine's
-# own ending after "quit".  While an engine runs, a file holds its process
-# id; engines still running when the run ends are killed by it.
+# is searched.  A wrapper records its exit status.  xboard kills a program
+# that has not ended 3 seconds after quit (a loaded machine may need
+# longer), so the engine runs in a keeper process of its own that records
+# the status whatever becomes of the wrapper.  Both ignore SIGTERM, and so
+# does the engine, so that the status recorded is the engine's own ending
+# after "quit"; SIGINT is passed on to the engine.  While an engine runs, a
+# file holds its process id; engines still running when the run ends are
+# killed by it.
 cat >"$work/engine.sh" <<EOF
 #!/usr/bin/env bash
 trap '' TERM
-( echo "\$BASHPID" >"$work/running.\$\$"; exec "$engine" "\$@" )
-status=\$?
-rm -f "$work/running.\$\$"
-echo "\$status" >>"$work/engine.status"
+(
+    "$engine" "\$@" <&0 &
+    pid=\$!
+    echo "\$pid" >"$work/running.\$\$"
+    wait "\$pid"
+    status=\$?
+    rm -f "$work/running.\$\$"
+    echo "\$status" >>"$work/engine.status"
+) <&0 &
+keeper=\$!
+trap 'kill -INT "\$(cat "$work/running.\$\$" 2>/dev/null)" 2>/dev/null' INT
+while kill -0 "\$keeper" 2>/dev/null; do wait "\$keeper"; done
 EOF
 chmod +x "$work/engine.sh"
 # Debian's fairymax 5.0b crashes now and then on a command it does not know;
@@ -139,8 +151,26 @@ match)
     echo "$score"
     sum=$(echo "$score" | awk '{split($3, a, "-"); print a[1] + a[2] + a[3]}')
     [ "$sum" = "$games" ] || fail "$sum games scored, $games expected"
+    # Time losses: the engine's fail the run; the opponent's are only shown
+    # (on a loaded machine fairymax, too, can run out of time).  Each game
+    # ends at its first GameEnds line with a reason after a reset; the
+    # engine plays White in the odd games.
+    awk '
+        /^Reset\(/ { ended = 0; next }
+        /^GameEnds\(/ && !/\(null\)/ && !ended {
+            ended = 1; g++
+            if ($0 !~ /wins on time/) next
+            loser = $0 ~ /White wins/ ? "black" : "white"
+            print ((g % 2 ? "white" : "black") == loser ? "engine" : "opponent"), g
+        }' "$log" >"$work/time-losses"
+    if grep -q "^engine" "$work/time-losses"; then
+        fail "the engine lost on time in game $(grep "^engine" "$work/time-losses" | head -n 1 | cut -d' ' -f2)"
+    fi
+    if [ -s "$work/time-losses" ]; then
+        echo "note: the opponent lost on time in game $(cut -d' ' -f2 "$work/time-losses" | tr '\n' ' ')"
+    fi
     for bad in "False illegal-move claim" "Forfeit due to invalid move" "False win claim" \
-               "False draw claim" "wins on time" "flag fell" "exited unexpectedly" \
+               "False draw claim" "flag fell" "exited unexpectedly" \
                "Error writing to"; do
         if grep -q "$bad" "$log"; then
             grep -n "$bad" "$log" | head -n 3
