@@ -18,7 +18,8 @@
 #              seconds), 5+0.05 (5 seconds and 0.05 a move) and st1 (one
 #              second a move) (default 40/10,5+0.05,st1)
 #     -L N     load the machine with N busy processes (stress-ng) meanwhile
-#     -u       drive the engine as a UCI engine through polyglot
+#     -u       drive the engine as a UCI engine through polyglot (with -a
+#              for the option that starts the engine in that mode)
 #     -r       only count again and summarise the matches of an earlier run
 #              in the work folder
 #
@@ -34,6 +35,14 @@
 # not finish), and games that were never played.  Losses on time at one
 # second a move are counted apart.  Faults of the opponents are shown too
 # but do not fail the run.
+#
+# The table, per opponent, time control and pondering: games counted in
+# xboard's log; W D L from the engine's side; illegal: games forfeited by
+# an illegal move; claims: false illegal-move, win or draw claims; refused:
+# the engine's "Illegal move" answers to opponent moves; time: losses on
+# time (time1s: at one second a move); crash; hang; lost: games asked for
+# but not played or not finished; pgn: finished games in the PGN; book:
+# book moves the engine played; oppflt: faults of the opponents.
 #
 # Exit status: 0 no abnormal ending of the engine, 1 some, 2 bad usage or a
 # missing tool.
@@ -355,6 +364,13 @@ summarise() {
             exit (bad > 0 || v["total", "nobook"] > 0)
         }
     ' "$work"/match-*/result
+    local status=$?
+    if grep -qP '\tengine:' "$work/games.tsv"; then
+        echo
+        echo "abnormal games (match, game, engine colour, result code, outcome, fault, reason):"
+        grep -P '\tengine:' "$work/games.tsv"
+    fi
+    return "$status"
 }
 
 # ---- the run -------------------------------------------------------------
@@ -366,7 +382,7 @@ if [ "$summary_only" = 1 ]; then
         count_match "$d"
     done
     summarise
-    exit $?
+    exit
 fi
 
 need=(xboard Xvfb "${opps[@]}")
@@ -437,10 +453,3 @@ wait "${pids[@]}" 2>/dev/null
 pids=()
 echo "soak: finished in $((SECONDS - start)) s"
 summarise
-status=$?
-if [ -s "$work/games.tsv" ] && grep -qP '\tengine:' "$work/games.tsv"; then
-    echo
-    echo "abnormal games (match, game, engine colour, code, outcome, fault, reason):"
-    grep -P '\tengine:' "$work/games.tsv"
-fi
-exit "$status"
