@@ -136,3 +136,16 @@ help:
 	@echo "make install    install programs, books, ECO file, manual page (PREFIX=$(PREFIX), DESTDIR)"
 	@echo "make uninstall  remove what make install installed (learning files stay)"
 	@echo "make fuzz       build the libFuzzer targets with clang"
+
+# A soak: GAMES fast games through the real xboard (headless) against
+# Debian's fairymax, hoichess and sjeng, SOAK_MATCHES matches at a time,
+# with SOAK_LOAD busy processes loading the machine; prints a table and
+# fails on any abnormal ending (tools/soak.sh; SOAK_ARGS passes more
+# options, e.g. -u for the UCI mode through polyglot).
+GAMES        ?= 1000
+SOAK_MATCHES ?= 12
+SOAK_LOAD    ?= 0
+SOAK_ARGS    ?=
+.PHONY: soak
+soak: build
+	bash tools/soak.sh -g $(GAMES) -j $(SOAK_MATCHES) -L $(SOAK_LOAD) -e $(BUILD)/vantrel -w $(BUILD)/soak $(SOAK_ARGS)

@@ -19,5 +19,5 @@ foreach(cfg "" "_tune")
   add_test(NAME e2e${cfg}.xboard.analyze
            COMMAND ${script} analyze $<TARGET_FILE:${exe}> ${work}/analyze)
   set_tests_properties(e2e${cfg}.xboard.match e2e${cfg}.xboard.match_ponder e2e${cfg}.xboard.analyze
-                       PROPERTIES LABELS "e2e" SKIP_RETURN_CODE 77 TIMEOUT 450 PROCESSORS 2)
+                       PROPERTIES LABELS "e2e" SKIP_RETURN_CODE 77 TIMEOUT 1500 PROCESSORS 2)
 endforeach()

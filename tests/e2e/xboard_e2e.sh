@@ -63,26 +63,45 @@ cleanup() {
     wait 2>/dev/null
 }
 trap cleanup EXIT
-for _ in $(seq 50); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
+# Waits for an event (a line in a file, an exit) poll for it every tenth
+# of a second and give up only after a generous time: on a loaded machine
+# every step may take many times longer than on an idle one.
+patience=${VANTREL_E2E_PATIENCE:-120}
+wait_until() {
+    local deadline=$((SECONDS + patience))
+    while ! "$@"; do
+        [ "$SECONDS" -ge "$deadline" ] && return 1
+        sleep 0.1
+    done
+}
+wait_until test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n 1 "$work/display")"
 export HOME="$work/home"
 
 # The engine runs in its own directory without books, so that every game
-# is searched.  A wrapper records its exit status; it ignores SIGTERM (and
-# so does the engine it starts), so that the status recorded is the engine's
-# own ending after "quit".  While an engine runs, a file holds its process
-# id; engines still running when the run ends are killed by it.
+# is searched.  A wrapper records its exit status.  xboard kills a program
+# that has not ended 3 seconds after quit (a loaded machine may need
+# longer), so the engine runs in a keeper process of its own that records
+# the status whatever becomes of the wrapper.  Both ignore SIGTERM, and so
+# does the engine, so that the status recorded is the engine's own ending
+# after "quit"; SIGINT is passed on to the engine.  While an engine runs, a
+# file holds its process id; engines still running when the run ends are
+# killed by it.
 cat >"$work/engine.sh" <<EOF
 #!/usr/bin/env bash
 trap '' TERM
-( echo "\$BASHPID" >"$work/running.\$\$"; exec "$engine" "\$@" )
-status=\$?
-rm -f "$work/running.\$\$"
-echo "\$status" >>"$work/engine.status"
+(
+    "$engine" "\$@" <&0 &
+    pid=\$!
+    echo "\$pid" >"$work/running.\$\$"
+    wait "\$pid"
+    status=\$?
+    rm -f "$work/running.\$\$"
+    echo "\$status" >>"$work/engine.status"
+) <&0 &
+keeper=\$!
+trap 'kill -INT "\$(cat "$work/running.\$\$" 2>/dev/null)" 2>/dev/null' INT
+while kill -0 "\$keeper" 2>/dev/null; do wait "\$keeper"; done
 EOF
 chmod +x "$work/engine.sh"
 # Debian's fairymax 5.0b crashes now and then on a command it does not know;
@@ -116,7 +135,7 @@ match)
         pflag=-xponder
         tc=(-tc 0:15 -mps 40)
     fi
-    timeout 400 xboard "${common[@]}" -scp "$work/opponent.sh" -sd "$work/opponent" -mg "$games" \
+    timeout 1200 xboard "${common[@]}" -scp "$work/opponent.sh" -sd "$work/opponent" -mg "$games" \
         "${tc[@]}" -sgf "$work/games.pgn" -xexit "$pflag" -autoCallFlag true \
         -testLegality true -testClaims true -matchPause 500 -adjudicateDrawMoves 50 \
         >"$work/xboard.out" 2>&1 &
@@ -132,8 +151,26 @@ match)
     echo "$score"
     sum=$(echo "$score" | awk '{split($3, a, "-"); print a[1] + a[2] + a[3]}')
     [ "$sum" = "$games" ] || fail "$sum games scored, $games expected"
+    # Time losses: the engine's fail the run; the opponent's are only shown
+    # (on a loaded machine fairymax, too, can run out of time).  Each game
+    # ends at its first GameEnds line with a reason after a reset; the
+    # engine plays White in the odd games.
+    awk '
+        /^Reset\(/ { ended = 0; next }
+        /^GameEnds\(/ && !/\(null\)/ && !ended {
+            ended = 1; g++
+            if ($0 !~ /wins on time/) next
+            loser = $0 ~ /White wins/ ? "black" : "white"
+            print ((g % 2 ? "white" : "black") == loser ? "engine" : "opponent"), g
+        }' "$log" >"$work/time-losses"
+    if grep -q "^engine" "$work/time-losses"; then
+        fail "the engine lost on time in game $(grep "^engine" "$work/time-losses" | head -n 1 | cut -d' ' -f2)"
+    fi
+    if [ -s "$work/time-losses" ]; then
+        echo "note: the opponent lost on time in game $(cut -d' ' -f2 "$work/time-losses" | tr '\n' ' ')"
+    fi
     for bad in "False illegal-move claim" "Forfeit due to invalid move" "False win claim" \
-               "False draw claim" "wins on time" "flag fell" "exited unexpectedly" \
+               "False draw claim" "flag fell" "exited unexpectedly" \
                "Error writing to"; do
         if grep -q "$bad" "$log"; then
             grep -n "$bad" "$log" | head -n 3
@@ -155,7 +192,10 @@ match)
     if [ "$ponder" = 1 ]; then
         grep -q ">first : hard" "$log" || fail "pondering was not switched on"
     fi
-    # Every engine process ended by itself with status 0.
+    # Every engine process ended by itself with status 0 (the last one
+    # may still be reading its "quit").
+    engines_ended() { ! compgen -G "$work/running.*" >/dev/null; }
+    wait_until engines_ended || fail "an engine did not end after quit (hang)"
     [ -s "$work/engine.status" ] || fail "no engine exit status recorded"
     if grep -qv '^0$' "$work/engine.status"; then fail "an engine ended with status $(grep -v '^0$' "$work/engine.status" | head -n 1)"; fi
     echo "PASS"
@@ -170,36 +210,37 @@ analyze)
 
 1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 *
 EOF
-    # Analyze File steps through the game, two seconds a move, then leaves
-    # analyze mode ("exit") and waits; the run is ended there.
-    xboard "${common[@]}" -initialMode AnalyzeFile -lgf "$work/game.pgn" -timeDelay 2 \
+    # Analyze File steps through the game, one move every three seconds,
+    # then leaves analyze mode ("exit") and waits; the run is ended there,
+    # once the engine has taken in all ten moves.
+    xboard "${common[@]}" -initialMode AnalyzeFile -lgf "$work/game.pgn" -timeDelay 3 \
         >"$work/xboard.out" 2>&1 &
     xboard_pid=$!
     log="$work/xboard.debug"
-    for _ in $(seq 120); do
-        sleep 0.5
-        grep -q ">first : exit" "$log" 2>/dev/null && break
-    done
-    grep -q ">first : exit" "$log" || fail "xboard never finished the analysis"
-    sleep 2
+    sent_exit() { grep -q ">first : exit" "$log" 2>/dev/null; }
+    took_all() { [ "$(grep -c "<first : your move is" "$log")" -ge 10 ]; }
+    wait_until sent_exit || fail "xboard never finished the analysis"
+    wait_until took_all || fail "the engine did not take in every move"
     kill "$xboard_pid" 2>/dev/null
     wait "$xboard_pid" 2>/dev/null
     xboard_pid=
     grep -q ">first : analyze" "$log" || fail "analyze mode was not entered"
     if grep -q "<first : my move is" "$log"; then fail "the engine played a move in analyze mode"; fi
     if grep -q "<first : Illegal move" "$log"; then fail "the engine refused a move"; fi
-    for _ in $(seq 20); do
-        [ -s "$work/engine.status" ] && break
-        sleep 0.5
-    done
-    [ -s "$work/engine.status" ] || fail "the engine did not end after xboard"
+    wait_until test -s "$work/engine.status" || fail "the engine did not end after xboard"
     if grep -qv '^0$' "$work/engine.status"; then fail "the engine ended with status $(head -n 1 "$work/engine.status")"; fi
 
     # Collect, for every move the engine took in ("your move is"), the
     # first move of each thinking line that follows it, and check with the
-    # engine itself that each is legal after the moves so far.
+    # engine itself that each is legal after the moves so far.  A move must
+    # be followed by analysis when xboard's next line (the next move or
+    # "exit") came after the engine took the move in; when that line was
+    # already waiting (the engine reads its input only between search
+    # steps, and a loaded machine may delay it past xboard's step), the
+    # engine rightly goes on to it at once.
     awk -v out="$work/checks" '
-        / >first : [a-h][1-8][a-h][1-8]/ { sent[++n] = $4 }
+        / >first : [a-h][1-8][a-h][1-8]/ { sent[++n] = $4; if (taken == n - 1) due[taken] = 1; next }
+        / >first : exit/ { if (taken == n) due[taken] = 1; next }
         /<first : your move is/ { taken++; next }
         /<first : +[0-9]+ +-?[0-9]+ +[0-9]+ +[0-9]+ +[A-Za-z]/ {
             if (taken == 0) next
@@ -210,7 +251,13 @@ EOF
             print taken "|" line "|" pvmove > out
             lines[taken]++
         }
-        END { for (i = 1; i <= taken; i++) if (!lines[i]) print "no analysis after move " i > "/dev/stderr" }
+        END {
+            for (i = 1; i <= taken; i++) {
+                if (lines[i]) analysed++
+                else if (due[i]) print "no analysis after move " i > "/dev/stderr"
+            }
+            if (!analysed) print "no analysis after any move" > "/dev/stderr"
+        }
     ' "$log" 2>"$work/missing"
     [ -s "$work/missing" ] && fail "$(cat "$work/missing")"
     moves=$(grep -c ">first : [a-h][1-8][a-h][1-8]" "$log")

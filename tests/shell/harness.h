@@ -105,6 +105,17 @@ inline pid_t spawn(const std::string &dir, const std::string &args, int &in_fd, 
     return pid;
 }
 
+// Every wait gives up only after a generous time, whatever its caller
+// asks: on a loaded machine a step may take many times longer than on an
+// idle one, and a wait that succeeds ends as soon as its event comes.
+constexpr double min_patience_seconds = 120;
+
+inline std::chrono::steady_clock::time_point deadline_after(double seconds) {
+    if (seconds < min_patience_seconds)
+        seconds = min_patience_seconds;
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds((long long)(seconds * 1000));
+}
+
 // A live session.  Output is collected as it comes; wait_for() waits until a
 // text appears after a given offset.
 class session {
@@ -146,9 +157,9 @@ class session {
         return true;
     }
     // Position of `text` in the output at or after `from`, waiting up to
-    // `seconds`; npos when it does not come.
+    // `seconds` (at least the generous minimum); npos when it does not come.
     size_t wait_for(const std::string &text, size_t from = 0, double seconds = 30) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds((int)(seconds * 1000));
+        auto end = deadline_after(seconds);
         for (;;) {
             size_t at = out.find(text, from);
             if (at != std::string::npos)
@@ -158,9 +169,10 @@ class session {
             pump(50);
         }
     }
-    // Wait for the process to end; its exit status, or -1 after `seconds`.
+    // Wait for the process to end; its exit status, or -1 after `seconds`
+    // (at least the generous minimum).
     int finish(double seconds = 30) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds((int)(seconds * 1000));
+        auto end = deadline_after(seconds);
         for (;;) {
             pump(20);
             int st;
