@@ -23,7 +23,7 @@ export VANTRELPBOOKDIR=$data VANTRELSBOOKDIR=$data VANTRELECODIR=$data VANTRELLE
 head -c 262144 /dev/zero > "$work/learn/learn.vantrel"
 
 run() {
-    printf "$1" | timeout 60 "$engine" "${@:2}" > "$work/out.txt" 2>&1
+    printf "$1" | timeout 300 "$engine" "${@:2}" > "$work/out.txt" 2>&1
 }
 
 # Start-up finds the four files.

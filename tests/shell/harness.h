@@ -188,6 +188,7 @@ class session {
         }
     }
     const std::string &dir() const { return dir_; }
+    pid_t pid() const { return pid_; }
     std::string out;
 
   private:

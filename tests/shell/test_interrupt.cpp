@@ -1,11 +1,9 @@
 // The interrupt signal: ignored while the engine waits for input and while a
 // search polls its input; a search that does not poll (-o-, as in the
 // benchmark) lets it end the program, with exit status 0.
-#include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -15,45 +13,11 @@ using namespace shell_test;
 
 namespace {
 
-// The process id of the session's engine: the child of this program that
-// runs in the session's folder, or -1.
-pid_t engine_pid(const session &s) {
-    char want[PATH_MAX];
-    if (!realpath(s.dir().c_str(), want))
-        return -1;
-    DIR *proc = opendir("/proc");
-    if (!proc)
-        return -1;
-    pid_t found = -1;
-    while (dirent *e = readdir(proc)) {
-        const pid_t pid = (pid_t)atoi(e->d_name);
-        if (pid <= 0)
-            continue;
-        const std::string stat = read_file("/proc/" + std::string(e->d_name) + "/stat");
-        const size_t close_paren = stat.rfind(')');
-        if (close_paren == std::string::npos)
-            continue;
-        char state;
-        int ppid;
-        if (sscanf(stat.c_str() + close_paren + 1, " %c %d", &state, &ppid) != 2 || ppid != getpid())
-            continue;
-        char cwd[PATH_MAX];
-        const std::string link = "/proc/" + std::string(e->d_name) + "/cwd";
-        const ssize_t n = readlink(link.c_str(), cwd, sizeof cwd - 1);
-        if (n > 0 && std::string(cwd, (size_t)n) == want) {
-            found = pid;
-            break;
-        }
-    }
-    closedir(proc);
-    return found;
-}
-
 TEST(Interrupt, EndsASearchWithoutPolling) {
     session s("-l- -b- -o-");
     s.send("post\nst 600\ngo\n");
     ASSERT_NE(s.wait_for(" -> ", 0, 120), std::string::npos) << s.out;     // an iteration done
-    const pid_t pid = engine_pid(s);
+    const pid_t pid = s.pid();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(pid, SIGINT), 0);
     // The input stays open and the search has minutes to go: only the
@@ -68,7 +32,7 @@ TEST(Interrupt, IgnoredWhilePollingOrWaiting) {
         session s("-l- -b-");
         s.send("post\nst 600\ngo\n");
         ASSERT_NE(s.wait_for(" -> ", 0, 120), std::string::npos) << s.out;     // an iteration done
-        const pid_t pid = engine_pid(s);
+        const pid_t pid = s.pid();
         ASSERT_GT(pid, 0);
         ASSERT_EQ(kill(pid, SIGINT), 0);
         s.send("?\n");
@@ -82,7 +46,7 @@ TEST(Interrupt, IgnoredWhilePollingOrWaiting) {
         s.send("fen\n");
         size_t first = s.wait_for("w KQkq - 0 1\n", 0, 30);
         ASSERT_NE(first, std::string::npos) << s.out;
-        const pid_t pid = engine_pid(s);
+        const pid_t pid = s.pid();
         ASSERT_GT(pid, 0);
         ASSERT_EQ(kill(pid, SIGINT), 0);
         s.send("fen\n");
