@@ -231,7 +231,12 @@ void node_checks()
     // remaining time are used.
     const bool hard_stop = settings.time_mode == 0 || settings.time_mode == 2 ||
                            (settings.time_mode == 1 && average_hard_limit > 0);
-    if (hard_stop && !settings.analyze && at_multiple(nodes, time_check_interval)) {
+    // A real clock is also read every 1024 nodes: the interval is estimated
+    // from the node rate so far, and a process that a loaded machine leaves
+    // waiting for the processor would otherwise see its limit late.  (At an
+    // easy level the clock is the node count, and the interval keeps it.)
+    const bool due = at_multiple(nodes, time_check_interval) || (settings.easy == 0 && (nodes & 1023) == 0);
+    if (hard_stop && !settings.analyze && due) {
         // In 64 bits: a fixed time near the top of the 32-bit range would
         // wrap the end of the search around and stop it at once.
         const int64_t budget = settings.time_mode == 1 ? average_hard_limit : settings.time_budget;
