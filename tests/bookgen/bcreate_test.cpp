@@ -336,6 +336,60 @@ TEST_F(Bcreate, ResultValues) {
     EXPECT_NE(out.find("parsed 2 positions in 1 games"), std::string::npos) << out;
 }
 
+// A result token ends a game: the reader does not look for the next move
+// number past it into the next game's tags.  A tag where a move number is
+// due ends a game that lacks its result token.
+TEST_F(Bcreate, GamesEndAtTheirResult) {
+    const std::string second = "[Result \"0-1\"]\n\n1. d4 d5 0-1\n";
+    struct {
+        std::string first;     // the game before `second`
+        int positions, games;
+    } cases[] = {
+        {"[Result \"1-0\"]\n\n1. e4 e5 1-0\n\n", 4, 2},
+        {"[Result \"1-0\"]\n\n1. e4 1-0\n\n", 3, 2},
+        {"[Result \"1/2-1/2\"]\n\n1. e4 e5 2. Nf3 1/2-1/2\n\n", 5, 2},
+        {"[Result \"*\"]\n\n*\n\n", 2, 2},                       // a game without moves
+        {"[Result \"1-0\"]\n\n1-0\n\n", 2, 2},
+        {"[Result \"1-0\"]\n\n1. e4 e5 {done} 1-0 {really}\n\n", 4, 2},
+        {"[Result \"1-0\"]\n\n1. e4 e5\n\n", 4, 2},               // no result token
+    };
+    auto d4 = replay("d4 d5");
+    for (auto &c : cases) {
+        fresh();
+        ASSERT_EQ(run(c.first + second, {"-v", "0"}), 0);
+        char expect[80];
+        snprintf(expect, sizeof expect, "parsed %d positions in %d games", c.positions, c.games);
+        EXPECT_NE(out.find(expect), std::string::npos) << c.first << out;
+        // 1. d4 and its reply carry the second game's result: White lost.
+        uint32_t white = 0, black = 0;
+        for (auto &r : work_records(work())) {
+            if (r.key == d4[0].first && r.move == d4[0].second)
+                white = r.value;
+            if (r.key == d4[1].first && r.move == d4[1].second)
+                black = r.value;
+        }
+        EXPECT_EQ(white, 1u) << c.first;
+        EXPECT_EQ(black, 5u) << c.first;
+    }
+}
+
+// Replaying the games leaves the engine's state as it was: the moves are
+// taken back, and with them the search's depth and ply counters that making
+// a move changes (a large database used to overflow the depth counter).
+TEST_F(Bcreate, ReplayLeavesTheEngineState) {
+    std::string games = read_file(fixtures + "forty-games.pgn");
+    depth = 1234;
+    ply = 3;
+    ASSERT_EQ(run(games + "[Result \"1-0\"]\n\n1. e4 e5 2. Ke3 1-0\n", {"-b", "1000"}), 0);
+    EXPECT_EQ(depth, 1234);
+    EXPECT_EQ(ply, 3);
+    EXPECT_EQ(gamecnt, 0);
+    EXPECT_TRUE(board_ok());
+    uint32_t after = G[0].hash;
+    set_fen(start_fen);
+    EXPECT_EQ(after, G[0].hash);
+}
+
 // Hostile input: binary garbage, endless tokens, truncated tags.
 TEST_F(Bcreate, GarbageInput) {
     std::string noise;
