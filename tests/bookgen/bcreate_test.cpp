@@ -1,7 +1,12 @@
 // Book creation: the game reader, the position buffer and the work file,
 // stage 2 with its thresholds, the options and the messages.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cstdlib>
 #include <cstring>
@@ -213,14 +218,14 @@ TEST_F(Bcreate, UsageForBadOptions) {
     };
     for (auto &args : bad) {
         testing::internal::CaptureStderr();
-        EXPECT_EQ(run("[Result \"1-0\"]\n\n1. e4 1-0\n", args), 0);
+        EXPECT_EQ(run("[Result \"1-0\"]\n\n1. e4 1-0\n", args), 1);
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(out, usage) << args[0];
         EXPECT_EQ(access("rbook.vantrel", F_OK), -1) << args[0];
     }
     // Values in the manner of %i: 0x3e8 is 1000, 0100 is 64; '/' also
     // introduces an option.
-    EXPECT_EQ(run("", {"-b", "0x3e8", "/p", "0100", "-g50"}), 0);
+    EXPECT_EQ(run("", {"-b", "0x3e8", "/p", "0100", "-g50"}), 1);   // no game
     EXPECT_EQ(bc_options.buffer_size, 1000);
     EXPECT_EQ(bc_options.maxply, 64);
     EXPECT_EQ(bc_options.min_percent, 50);
@@ -242,7 +247,7 @@ TEST_F(Bcreate, SecondRunAndEmptyInput) {
 
     fresh();
     remove("sbook.vantrel");
-    ASSERT_EQ(run("no games here\n"), 0);
+    ASSERT_EQ(run("no games here\n"), 1);
     EXPECT_NE(out.find("end of file, parsed 0 positions in 0 games\nopening book not created\n"), std::string::npos);
     EXPECT_EQ(access("rbook.vantrel", F_OK), -1);
     EXPECT_EQ(access("sbook.vantrel", F_OK), -1);
@@ -410,8 +415,130 @@ TEST_F(Bcreate, GarbageInput) {
     };
     for (auto &in : inputs) {
         fresh();
-        EXPECT_EQ(run(in, {"-p", "5000", "-b", "1000"}), 0);
+        remove("sbook.vantrel");
+        // Success exactly when a book was written.
+        int status = run(in, {"-p", "5000", "-b", "1000"});
+        EXPECT_EQ(status == 0, access("sbook.vantrel", F_OK) == 0) << status;
     }
+}
+
+// What an interrupted or failed run leaves: a work file cut short (an
+// earlier version created it empty and merged into it), or the part file of
+// stage 1.  The next run says so, reads its games again and makes the same
+// book as a clean run; until then the old book stays.
+TEST_F(Bcreate, InterruptedWorkIsRedone) {
+    std::string games = read_file(fixtures + "forty-games.pgn");
+    ASSERT_EQ(run(games, {"-b", "1000"}), 0);
+    const std::string w = work(), b = book();
+    ASSERT_GT(w.size(), 240u);
+    struct {
+        const char *file;
+        std::string bytes;
+        const char *message;
+    } cases[] = {
+        {"rbook.vantrel", "", "rbook.vantrel is incomplete (0 bytes), redoing stage 1\n"},
+        {"rbook.vantrel", w.substr(0, 12 * 20 + 5), "rbook.vantrel is incomplete (245 bytes), redoing stage 1\n"},
+        {"rbook.vantrel.part", w.substr(0, 12 * 20), "rbook.vantrel.part is left from an interrupted run, redoing stage 1\n"},
+    };
+    for (auto &c : cases) {
+        fresh();
+        spit(c.file, c.bytes);
+        // No games: no book is made, and the old one stays.
+        EXPECT_EQ(run(""), 1) << c.file;
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_NE(out.find("opening book not created\n"), std::string::npos) << out;
+        EXPECT_EQ(book(), b);
+        EXPECT_EQ(access("rbook.vantrel.part", F_OK), -1);
+        // The games: the same work file and book as a clean run.
+        spit(c.file, c.bytes);
+        remove("sbook.vantrel");
+        EXPECT_EQ(run(games, {"-b", "1000"}), 0) << c.file;
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_EQ(work(), w) << c.file;
+        EXPECT_EQ(book(), b) << c.file;
+        EXPECT_EQ(access("rbook.vantrel.part", F_OK), -1);
+        EXPECT_EQ(access("rbook.vantrel.tmp", F_OK), -1);
+    }
+}
+
+// A kill -9 during stage 1, while the engine waits for more games after a
+// merge, leaves the old book and no work file; the next run starts over.
+TEST_F(Bcreate, KillDuringStageOne) {
+    // The reader takes its input in blocks of 64 KiB: three copies of the
+    // games, of which two are sent before the kill, give merges and then a
+    // wait for the rest.
+    std::string one = read_file(fixtures + "forty-games.pgn");
+    std::string games = one + one + one;
+    ASSERT_EQ(run(games, {"-b", "1000"}), 0);
+    const std::string w = work(), b = book();
+    fresh();
+
+    int to[2], from[2];
+    ASSERT_EQ(pipe(to), 0);
+    ASSERT_EQ(pipe(from), 0);
+    std::string exe = std::string(VANTREL_BINARY_DIR) +
+                      (std::string(VANTREL_TEST_CONFIG) == "_tune" ? "/vantrel-tune" : "/vantrel");
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(to[0], 0);
+        dup2(from[1], 1);
+        close(to[1]);
+        close(from[0]);
+        execl(exe.c_str(), exe.c_str(), "bcreate", "-b", "1000", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    signal(SIGPIPE, SIG_IGN);
+    close(to[0]);
+    close(from[1]);
+    size_t half = 2 * one.size();
+    ASSERT_EQ(write(to[1], games.data(), half), static_cast<ssize_t>(half));
+    std::string text;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (text.find("adding to file ............ done") == std::string::npos &&
+           std::chrono::steady_clock::now() < end) {
+        pollfd p{from[0], POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0)
+            continue;
+        char buf[4096];
+        ssize_t n = read(from[0], buf, sizeof buf);
+        if (n <= 0)
+            break;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    EXPECT_NE(text.find("adding to file ............ done"), std::string::npos) << text;
+    kill(pid, SIGKILL);
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(st));
+    close(to[1]);
+    close(from[0]);
+
+    EXPECT_EQ(book(), b);
+    EXPECT_EQ(access("rbook.vantrel", F_OK), -1);
+    EXPECT_GT(read_file("rbook.vantrel.part").size(), 0u);
+    EXPECT_EQ(run(games, {"-b", "1000"}), 0);
+    EXPECT_EQ(out.rfind("rbook.vantrel.part is left from an interrupted run, redoing stage 1\n", 0), 0u) << out;
+    EXPECT_EQ(work(), w);
+    EXPECT_EQ(book(), b);
+}
+
+// Stage 2 refuses a work file out of cell order, and keeps the old book.
+TEST_F(Bcreate, DamagedWorkFileKeepsTheBook) {
+    spit("sbook.vantrel", "old book");
+    std::string w;
+    for (uint32_t key : {5u, 3u}) {
+        put32(w, key);
+        put32(w, 100);
+        put16(w, 1);
+        put16(w, 0);
+    }
+    spit("rbook.vantrel", w);
+    EXPECT_EQ(run(""), 1);
+    EXPECT_NE(out.find("work file rbook.vantrel is damaged (records out of order), book not written\n"),
+              std::string::npos) << out;
+    EXPECT_EQ(book(), "old book");
+    EXPECT_EQ(access("sbook.vantrel.tmp", F_OK), -1);
 }
 
 TEST_F(Bcreate, BookFileCannotBeCreated) {
