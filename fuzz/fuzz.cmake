@@ -18,4 +18,9 @@ foreach(src ${VT_FUZZ_TARGETS})
   target_compile_definitions(fuzz-${name} PRIVATE VANTREL_TUNE=0)
   target_compile_options(fuzz-${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(fuzz-${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  # The targets that run searches bound them through the input poll
+  # (session.h): the search's calls of poll_input() reach the wrapper.
+  if(name STREQUAL "command" OR name STREQUAL "session")
+    target_link_options(fuzz-${name} PRIVATE -Wl,--wrap=_Z10poll_inputv)
+  endif()
 endforeach()
