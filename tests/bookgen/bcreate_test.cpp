@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,6 +81,56 @@ std::vector<std::pair<uint32_t, uint16_t>> replay(const char *moves) {
         make_move(*m);
     }
     return v;
+}
+
+// Start the engine's bcreate mode in the current folder with its standard
+// input and output on pipes (in_fd, out_fd: the test's ends), its address
+// space limited to `memory` bytes when that is not 0.
+pid_t spawn_bcreate(std::vector<std::string> args, long memory, int &in_fd, int &out_fd) {
+    int to[2], from[2];
+    if (pipe(to) != 0 || pipe(from) != 0)
+        return -1;
+    std::string exe = std::string(VANTREL_BINARY_DIR) +
+                      (std::string(VANTREL_TEST_CONFIG) == "_tune" ? "/vantrel-tune" : "/vantrel");
+    args.insert(args.begin(), "bcreate");
+    args.insert(args.begin(), exe);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(to[0], 0);
+        dup2(from[1], 1);
+        close(to[1]);
+        close(from[0]);
+        if (memory) {
+            rlimit r{static_cast<rlim_t>(memory), static_cast<rlim_t>(memory)};
+            setrlimit(RLIMIT_AS, &r);
+        }
+        std::vector<char *> argv;
+        for (auto &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(exe.c_str(), argv.data());
+        _exit(127);
+    }
+    signal(SIGPIPE, SIG_IGN);
+    close(to[0]);
+    close(from[1]);
+    in_fd = to[1];
+    out_fd = from[0];
+    return pid;
+}
+
+// All the output of a process whose input has been closed, and its exit
+// status (-1 when it did not exit).
+int finish(pid_t pid, int out_fd, std::string &text) {
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(out_fd, buf, sizeof buf)) > 0)
+        text.append(buf, static_cast<size_t>(n));
+    close(out_fd);
+    int st = 0;
+    if (waitpid(pid, &st, 0) != pid || !WIFEXITED(st))
+        return -1;
+    return WEXITSTATUS(st);
 }
 
 class Bcreate : public testing::Test {
@@ -473,35 +524,20 @@ TEST_F(Bcreate, KillDuringStageOne) {
     const std::string w = work(), b = book();
     fresh();
 
-    int to[2], from[2];
-    ASSERT_EQ(pipe(to), 0);
-    ASSERT_EQ(pipe(from), 0);
-    std::string exe = std::string(VANTREL_BINARY_DIR) +
-                      (std::string(VANTREL_TEST_CONFIG) == "_tune" ? "/vantrel-tune" : "/vantrel");
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(to[0], 0);
-        dup2(from[1], 1);
-        close(to[1]);
-        close(from[0]);
-        execl(exe.c_str(), exe.c_str(), "bcreate", "-b", "1000", static_cast<char *>(nullptr));
-        _exit(127);
-    }
+    int to = -1, from = -1;
+    pid_t pid = spawn_bcreate({"-b", "1000"}, 0, to, from);
     ASSERT_GT(pid, 0);
-    signal(SIGPIPE, SIG_IGN);
-    close(to[0]);
-    close(from[1]);
     size_t half = 2 * one.size();
-    ASSERT_EQ(write(to[1], games.data(), half), static_cast<ssize_t>(half));
+    ASSERT_EQ(write(to, games.data(), half), static_cast<ssize_t>(half));
     std::string text;
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (text.find("adding to file ............ done") == std::string::npos &&
            std::chrono::steady_clock::now() < end) {
-        pollfd p{from[0], POLLIN, 0};
+        pollfd p{from, POLLIN, 0};
         if (poll(&p, 1, 100) <= 0)
             continue;
         char buf[4096];
-        ssize_t n = read(from[0], buf, sizeof buf);
+        ssize_t n = read(from, buf, sizeof buf);
         if (n <= 0)
             break;
         text.append(buf, static_cast<size_t>(n));
@@ -511,8 +547,8 @@ TEST_F(Bcreate, KillDuringStageOne) {
     int st = 0;
     ASSERT_EQ(waitpid(pid, &st, 0), pid);
     EXPECT_TRUE(WIFSIGNALED(st));
-    close(to[1]);
-    close(from[0]);
+    close(to);
+    close(from);
 
     EXPECT_EQ(book(), b);
     EXPECT_EQ(access("rbook.vantrel", F_OK), -1);
@@ -521,6 +557,27 @@ TEST_F(Bcreate, KillDuringStageOne) {
     EXPECT_EQ(out.rfind("rbook.vantrel.part is left from an interrupted run, redoing stage 1\n", 0), 0u) << out;
     EXPECT_EQ(work(), w);
     EXPECT_EQ(book(), b);
+}
+
+// A buffer that cannot be allocated makes no book: exit status 1.  (The
+// address-space limit does not suit a sanitizer build, whose shadow memory
+// needs far more.)
+TEST_F(Bcreate, BufferCannotBeAllocated) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "address-space limit under AddressSanitizer";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "address-space limit under AddressSanitizer";
+#endif
+#endif
+    int in = -1, out_fd = -1;
+    pid_t pid = spawn_bcreate({"-b", "200000000"}, 256L << 20, in, out_fd);
+    ASSERT_GT(pid, 0);
+    close(in);
+    std::string text;
+    EXPECT_EQ(finish(pid, out_fd, text), 1);
+    EXPECT_NE(text.find("cannot alloc 2400000000 bytes of memory\n"), std::string::npos) << text;
+    EXPECT_EQ(access("rbook.vantrel.part", F_OK), -1);
 }
 
 // Stage 2 refuses a work file out of cell order, and keeps the old book.
