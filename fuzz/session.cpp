@@ -12,6 +12,9 @@
 // is X", the coordinate form in xboard mode, and the "Hint: X" of its
 // ponder move) is a legal move of its position, and is the move it played.
 //
+// Also a finding: a kept line that the main loop would handle again and
+// again without end (the interpreter keeps it and nothing changes).
+//
 // Lines that would end the process are left out: quit, and exit outside
 // analyze mode.  "depth" alone reads a number from the following input, so
 // a line follows it.
@@ -212,11 +215,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     tlines lines{data, size, 0};
     // The steps of the main loop (game_loop), with standard input fed as
     // the engine asks for it.
+    int kept_again = 0;     // steps that handled the same kept line in vain
     for (int step = 0; step < max_steps; step++) {
         if (input_line[0] != 0) {
+            char before[input_line_size];
+            memcpy(before, input_line, sizeof before);
+            const int count = gamecnt;
             command();
+            // A kept line that is handled and kept again, with nothing
+            // else changing, would be handled forever by the main loop.
+            if (input_line[0] != 0 && strcmp(before, input_line) == 0 && gamecnt == count) {
+                if (++kept_again > 20) {
+                    before[strcspn(before, "\n")] = 0;
+                    fprintf(stderr, "the line \"%s\" is kept and handled again without end\n", before);
+                    abort();
+                }
+            } else {
+                kept_again = 0;
+            }
             continue;
         }
+        kept_again = 0;
         int status = game_status();
         if ((side & settings.machine) != 0 && status != 2 && status != 3) {
             if (!input_waiting())
