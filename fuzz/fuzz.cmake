@@ -15,7 +15,7 @@ foreach(src ${VT_FUZZ_TARGETS})
   get_filename_component(name ${src} NAME_WE)
   add_executable(fuzz-${name} ${src} $<TARGET_OBJECTS:vt_fuzz_engine>)
   target_include_directories(fuzz-${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
-  target_compile_definitions(fuzz-${name} PRIVATE VANTREL_TUNE=0)
+  target_compile_definitions(fuzz-${name} PRIVATE VANTREL_TUNE=0 VANTREL_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
   target_compile_options(fuzz-${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(fuzz-${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   # The targets that run searches bound them through the input poll

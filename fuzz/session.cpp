@@ -6,7 +6,7 @@
 // the engine has nothing left to read, and always before a search starts,
 // so that searches meet input as they do from a front end (moves typed
 // early, "?", new, time and otim).  Every search is bounded by the node
-// budget of session.h.
+// budget of session.h.  The shipped books and ECO file of data/ are in use.
 //
 // Checked after every engine turn: each move the engine announces ("my move
 // is X", the coordinate form in xboard mode, and the "Hint: X" of its
@@ -33,6 +33,7 @@
 #include "work_dir.h"
 #include "session.h"
 
+#include "book/book.h"
 #include "shell/output.h"
 
 namespace {
@@ -57,6 +58,12 @@ int setup() {
     if (!stdout)
         abort();
     setup_engine(hash_entries);
+    // The shipped books and ECO file, as a user has them; the learning
+    // file stays off.
+    for (const char *v : {"VANTRELPBOOKDIR", "VANTRELSBOOKDIR", "VANTRELECODIR"})
+        setenv(v, VANTREL_DATA_DIR, 1);
+    setenv("VANTRELLEARNDIR", fuzz_work_dir, 1);
+    open_data_files();
     return 0;
 }
 
@@ -210,6 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     (void)ready;
     tin_work_dir here;
     reset_engine(hash_entries);
+    settings.book = 1;
     fflush(stdout);
     rewind(stdout);
     tlines lines{data, size, 0};

@@ -25,8 +25,8 @@
 #include "shell/settings.h"
 #include "shell/shell.h"
 
-inline constexpr uint64_t search_node_budget = 800;
-inline constexpr uint64_t input_node_budget = 5000;
+inline constexpr uint64_t search_node_budget = 2500;
+inline constexpr uint64_t input_node_budget = 8000;
 inline uint64_t input_nodes_left = input_node_budget;
 
 extern "C" int __real__Z10poll_inputv();
