@@ -270,18 +270,19 @@ int bc_main(int argc, char **argv) {
     bc_buffer = buffer;
     bc_fill = bc_games = bc_positions = bc_failed = 0;
 
-    if (access(work_part_file, F_OK) == 0)
-        printf("%s is left from an interrupted run, redoing stage 1\n", work_part_file);
     long size = 0;
-    if (access(work_file, F_OK) != 0) {
-        if (!stage1())
-            return 1;
-    } else if (!work_file_sound(size)) {
-        printf("%s is incomplete (%ld bytes), redoing stage 1\n", work_file, size);
-        if (!stage1())
-            return 1;
-    } else {
+    const int have_work = access(work_file, F_OK) == 0;
+    if (have_work && work_file_sound(size)) {
+        // A part file beside a finished work file is older than it.
+        remove(work_part_file);
         printf("rbook.vantrel exists, skipping stage 1\n");
+    } else {
+        if (access(work_part_file, F_OK) == 0)
+            printf("%s is left from an interrupted run, redoing stage 1\n", work_part_file);
+        if (have_work)
+            printf("%s is incomplete (%ld bytes), redoing stage 1\n", work_file, size);
+        if (!stage1())
+            return 1;
     }
     return bc_write_book();
 }

@@ -290,7 +290,9 @@ TEST_F(Bcreate, SecondRunAndEmptyInput) {
     std::string w = work(), b = book();
     ASSERT_GT(b.size(), 0u);
     remove("sbook.vantrel");
+    spit("rbook.vantrel.part", "older than the work file");
     ASSERT_EQ(run("this is not read"), 0);
+    EXPECT_EQ(access("rbook.vantrel.part", F_OK), -1);
     EXPECT_EQ(out.rfind("rbook.vantrel exists, skipping stage 1\nwriting book ...11%..21%", 0), 0u) << out;
     EXPECT_EQ(out.substr(out.size() - 6), " done\n");
     EXPECT_EQ(work(), w);
