@@ -63,6 +63,7 @@ int setup() {
     for (const char *v : {"VANTRELPBOOKDIR", "VANTRELSBOOKDIR", "VANTRELECODIR"})
         setenv(v, VANTREL_DATA_DIR, 1);
     setenv("VANTRELLEARNDIR", fuzz_work_dir, 1);
+    settings.learn = 0;
     open_data_files();
     return 0;
 }
