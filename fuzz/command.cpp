@@ -2,7 +2,9 @@
 // the reader splits standard input (at line feeds, 254 characters at most)
 // and every line is handed to command() as the kept line, so that no read
 // of standard input is needed.  Lines that would end the process (quit,
-// exit) are left out; searches started by FEN lines are kept to two plies.
+// exit outside analyze mode) are left out.  The time commands act as they
+// do in a game; every search (a FEN line starts one) is bounded by the node
+// budget of session.h, analysis included.
 //
 //   make fuzz && build-fuzz/fuzz-command -max_total_time=60
 #include <fcntl.h>
@@ -15,21 +17,17 @@
 #include <string>
 
 #include "work_dir.h"
-
-#include "core/settings.h"
-#include "eval/eval.h"
-#include "search/search.h"
-#include "shell/shell.h"
+#include "session.h"
 
 namespace {
 
-void quick_settings() {
+constexpr int32_t hash_entries = 4096;
+
+// The input poll would read standard input: no search here sees any.
+void quiet_settings() {
     settings.polling = 0;
     settings.book = 0;
     settings.learn = 0;
-    settings.ponder = settings.ponder >= 2 ? 1 : settings.ponder;
-    settings.time_mode = 3;
-    settings.depth_limit = 200;
 }
 
 int setup() {
@@ -41,11 +39,7 @@ int setup() {
     int null_in = open("/dev/null", O_RDONLY);
     if (null_in < 0 || dup2(null_in, 0) < 0)
         abort();
-    settings_defaults();
-    settings.hash_entries = 4096;
-    if (!alloc_hash_table() || !alloc_eval_cache())
-        abort();
-    init_distances();
+    setup_engine(hash_entries);
     return 0;
 }
 
@@ -55,12 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static int ready = setup();
     (void)ready;
     tin_work_dir here;
-    int32_t entries = settings.hash_entries;
-    settings_defaults();
-    settings.hash_entries = entries;
-    quick_settings();
-    set_position(start_fen);
-    quiet_prompt = 0;
+    reset_engine(hash_entries);
+    quiet_settings();
     size_t i = 0;
     while (i < size) {
         size_t n = 0;
@@ -71,13 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         memcpy(input_line, data + i, n);
         input_line[n] = 0;
         i += n;
-        if (input_line[0] == 0 || strncmp(input_line, "quit", 4) == 0 || strncmp(input_line, "exit", 4) == 0) {
+        if (input_line[0] == 0 || strncmp(input_line, "quit", 4) == 0 ||
+            (strncmp(input_line, "exit", 4) == 0 && !settings.analyze)) {
             input_line[0] = 0;
             continue;
         }
         command();
+        after_search();
         input_line[0] = 0;
-        quick_settings();
+        quiet_settings();
     }
     return 0;
 }

@@ -1,19 +1,26 @@
 # libFuzzer targets (clang, -DVANTREL_FUZZ=ON).  The engine's sources are
 # compiled once with coverage instrumentation and the sanitizers, and every
-# fuzz/NAME.cpp becomes the program fuzz-NAME.
+# fuzz/NAME.cpp becomes the program fuzz-NAME.  Undefined behaviour stops
+# the run like a crash (-fno-sanitize-recover), so that libFuzzer keeps the
+# input and the run fails, instead of printing a report and going on.
 file(GLOB VT_FUZZ_ENGINE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*/*.cpp)
 list(FILTER VT_FUZZ_ENGINE EXCLUDE REGEX "/src/shell/main\\.cpp$")
 add_library(vt_fuzz_engine OBJECT ${VT_FUZZ_ENGINE})
 target_include_directories(vt_fuzz_engine PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(vt_fuzz_engine PUBLIC VANTREL_TUNE=0)
-target_compile_options(vt_fuzz_engine PUBLIC -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+target_compile_options(vt_fuzz_engine PUBLIC -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 
 file(GLOB VT_FUZZ_TARGETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
 foreach(src ${VT_FUZZ_TARGETS})
   get_filename_component(name ${src} NAME_WE)
   add_executable(fuzz-${name} ${src} $<TARGET_OBJECTS:vt_fuzz_engine>)
   target_include_directories(fuzz-${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
-  target_compile_definitions(fuzz-${name} PRIVATE VANTREL_TUNE=0)
-  target_compile_options(fuzz-${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer)
+  target_compile_definitions(fuzz-${name} PRIVATE VANTREL_TUNE=0 VANTREL_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+  target_compile_options(fuzz-${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(fuzz-${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  # The targets that run searches bound them through the input poll
+  # (session.h): the search's calls of poll_input() reach the wrapper.
+  if(name STREQUAL "command" OR name STREQUAL "session")
+    target_link_options(fuzz-${name} PRIVATE -Wl,--wrap=_Z10poll_inputv)
+  endif()
 endforeach()

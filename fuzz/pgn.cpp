@@ -10,6 +10,7 @@
 
 #include "work_dir.h"
 
+#include "board/position.h"
 #include "bookgen/bookgen.h"
 
 namespace {
@@ -29,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static int ready = setup();
     (void)ready;
     tin_work_dir here;
+    // Each input starts stage 1 afresh.
     remove(work_file);
+    remove(work_part_file);
     FILE *in = fmemopen(const_cast<uint8_t *>(data), size, "rb");
     if (!in)
         return 0;
@@ -37,12 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     bc_options.maxply = size > 0 && data[0] == '#' ? 5000 : 70;
     bc_fill = bc_games = bc_positions = bc_failed = 0;
     bc_set_input(in);
+    const int32_t saved_depth = depth, saved_ply = ply;
     while (bc_read_header()) {
         bc_read_moves();
         bc_games++;
     }
     if (bc_fill)
         bc_flush();
+    // A replay takes its moves back.
+    if (depth != saved_depth || ply != saved_ply || gamecnt != 0)
+        abort();
     bc_set_input(nullptr);
     fclose(in);
     return 0;

@@ -118,19 +118,19 @@ void progress_mark(long r, long n) {
         printf(".");
 }
 
-}  // namespace
 
-int bc_write_book() {
-    FILE *out = fopen(book_file, "wb");
+// Stage 2 into the book's tmp file; 1 when it is complete.
+int write_book_tmp() {
+    FILE *out = fopen(book_tmp_file, "wb");
     if (!out) {
         printf("cannot create book file %s\n", book_file);
-        return 1;
+        return 0;
     }
     FILE *in = fopen(work_file, "rb");
     if (!in) {
         fclose(out);
         printf("cannot open work file %s\n", work_file);
-        return 1;
+        return 0;
     }
     static char out_buf[1 << 16], in_buf[1 << 16];
     setvbuf(out, out_buf, _IOFBF, sizeof out_buf);
@@ -140,14 +140,14 @@ int bc_write_book() {
     fseek(in, 0, SEEK_SET);
     printf("writing book ");
     marks = 0;
-    int ok = 1;
+    int ok = 1, sorted = 1;
     uint8_t raw[cell_bytes];
     long r = 0;
     int have = n > 0 && fread(raw, cell_bytes, 1, in) == 1;
     if (have)
         r = 1;
     tcell rec = have ? cell_decode(raw) : tcell{};
-    while (have && ok) {
+    while (have && ok && sorted) {
         int g = 0;
         uint32_t key = rec.key;
         while (have && rec.key == key) {
@@ -157,17 +157,98 @@ int bc_write_book() {
             have = r < n && fread(raw, cell_bytes, 1, in) == 1;
             if (have) {
                 r++;
-                rec = cell_decode(raw);
+                tcell next = cell_decode(raw);
+                // Cell order, no two equal cells: anything else is not a
+                // work file of stage 1.
+                if (next.key < rec.key || (next.key == rec.key && next.move <= rec.move))
+                    sorted = 0;
+                rec = next;
             }
         }
         ok = write_group(out, g);
     }
+    if (ok && r < n)
+        ok = 0;             // a read error
     fclose(in);
     if (fclose(out) != 0)
         ok = 0;
     printf(" done\n");
+    if (!sorted) {
+        printf("work file %s is damaged (records out of order), book not written\n", work_file);
+        return 0;
+    }
     if (!ok) {
         printf("cannot write book file %s\n", book_file);
+        return 0;
+    }
+    return 1;
+}
+
+// A work file of stage 1 holds whole records, at least one.
+int work_file_sound(long &bytes) {
+    FILE *f = fopen(work_file, "rb");
+    if (!f)
+        return 0;
+    fseek(f, 0, SEEK_END);
+    bytes = ftell(f);
+    fclose(f);
+    return bytes > 0 && bytes % cell_bytes == 0;
+}
+
+// Stage 1 into the part file, renamed to the work file at its end; 1 when
+// the work file was made.
+int stage1() {
+    FILE *w = fopen(work_part_file, "wb");
+    if (!w) {
+        printf("cannot create work file %s\n", work_part_file);
+        return 0;
+    }
+    fclose(w);
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    printf("creating opening book\n");
+    printf("-----------------------------\n");
+    printf("   games positions buffer%%\n");
+    printf("-----------------------------\n");
+    bc_set_input(stdin);
+    while (!bc_failed && bc_read_header()) {
+        bc_read_moves();
+        bc_games++;
+    }
+    printf("end of file, parsed %i positions in %i games\n", bc_positions, bc_games);
+    if (bc_games == 0 || bc_positions == 0) {
+        // Leave no empty work file behind: a later run would take it for
+        // finished work and skip reading its games.
+        remove(work_part_file);
+        if (bc_games != 0)
+            printf("no position recorded\n");
+        printf("opening book not created\n");
+        return 0;
+    }
+    if (!bc_failed)
+        bc_flush();
+    if (!bc_failed && rename(work_part_file, work_file) != 0) {
+        printf("cannot create work file %s\n", work_file);
+        bc_failed = 1;
+    }
+    if (bc_failed) {
+        remove(work_part_file);
+        printf("opening book not created\n");
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int bc_write_book() {
+    // On failure the old book, if any, stays as it was.
+    if (!write_book_tmp()) {
+        remove(book_tmp_file);
+        return 1;
+    }
+    if (rename(book_tmp_file, book_file) != 0) {
+        remove(book_tmp_file);
+        printf("cannot create book file %s\n", book_file);
         return 1;
     }
     return 0;
@@ -176,49 +257,30 @@ int bc_write_book() {
 int bc_main(int argc, char **argv) {
     if (!parse_options(argc, argv)) {
         usage();
-        return 0;
+        return 1;
     }
     size_t bytes = static_cast<size_t>(bc_options.buffer_size) * cell_bytes;
     tcell *buffer = static_cast<tcell *>(malloc(bytes));
     if (!buffer) {
         printf("cannot alloc %lu bytes of memory\n", static_cast<unsigned long>(bytes));
-        return 0;
+        return 1;
     }
     free(bc_buffer);
     bc_buffer = buffer;
     bc_fill = bc_games = bc_positions = bc_failed = 0;
 
-    if (access(work_file, F_OK) == 0) {
+    long size = 0;
+    const int have_work = access(work_file, F_OK) == 0;
+    if (have_work && work_file_sound(size)) {
+        // A part file beside a finished work file is older than it.
+        remove(work_part_file);
         printf("rbook.vantrel exists, skipping stage 1\n");
     } else {
-        // Stage 1.
-        FILE *w = fopen(work_file, "wb");
-        if (!w) {
-            printf("cannot create work file %s\n", work_file);
-            return 1;
-        }
-        fclose(w);
-        setvbuf(stdout, nullptr, _IONBF, 0);
-        printf("creating opening book\n");
-        printf("-----------------------------\n");
-        printf("   games positions buffer%%\n");
-        printf("-----------------------------\n");
-        bc_set_input(stdin);
-        while (!bc_failed && bc_read_header()) {
-            bc_read_moves();
-            bc_games++;
-        }
-        printf("end of file, parsed %i positions in %i games\n", bc_positions, bc_games);
-        if (bc_games == 0) {
-            // Leave no empty work file behind: a later run would take it
-            // for finished work and skip reading its games.
-            remove(work_file);
-            printf("opening book not created\n");
-            return 0;
-        }
-        if (!bc_failed)
-            bc_flush();
-        if (bc_failed)
+        if (access(work_part_file, F_OK) == 0)
+            printf("%s is left from an interrupted run, redoing stage 1\n", work_part_file);
+        if (have_work)
+            printf("%s is incomplete (%ld bytes), redoing stage 1\n", work_file, size);
+        if (!stage1())
             return 1;
     }
     return bc_write_book();

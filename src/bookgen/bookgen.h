@@ -27,9 +27,17 @@ struct tcell {
 inline constexpr int cell_bytes = 12;
 inline constexpr int bc_token_max = 127;
 
+// Stage 1 collects its records in the part file (each merge writes the tmp
+// file, which then replaces the part file); only a stage 1 that read all
+// its games renames the part file to the work file.  A work file is thus
+// always complete, and a part file found at the start is left over from an
+// interrupted run.  The book is written to its own tmp file and renamed
+// over the old book only when it is complete.
 inline constexpr const char *work_file = "rbook.vantrel";
+inline constexpr const char *work_part_file = "rbook.vantrel.part";
 inline constexpr const char *work_tmp_file = "rbook.vantrel.tmp";
 inline constexpr const char *book_file = "sbook.vantrel";
+inline constexpr const char *book_tmp_file = "sbook.vantrel.tmp";
 
 // Settings of one bcreate run (options -b -p -c -v -g -w -d -l -u).
 struct tbc_options {
@@ -59,7 +67,9 @@ extern int32_t bc_failed;
 // Game input: standard input in a real run.
 extern FILE *bc_input;
 
-// Entry of the bcreate mode; argv[0] is "bcreate".  Returns the exit status.
+// Entry of the bcreate mode; argv[0] is "bcreate".  Returns the exit status:
+// 0 when the book was written, 1 when it was not (bad option, no memory, no
+// game or no position in the input, a file that could not be written).
 int bc_main(int argc, char **argv);
 
 // Stage 1 (reader.cpp, buffer.cpp).
@@ -71,7 +81,8 @@ void bc_progress();
 // Start reading games from `f` (resets the reader's look-ahead).
 void bc_set_input(FILE *f);
 
-// Stage 2 (bcreate.cpp): write sbook.vantrel from rbook.vantrel.
+// Stage 2 (bcreate.cpp): write sbook.vantrel from rbook.vantrel; 0 when
+// the book was written.
 int bc_write_book();
 
 // Cell I/O, little-endian, field by field.

@@ -2,9 +2,9 @@
 //
 // Cells collect in the buffer as the games are replayed.  A full buffer is
 // sorted by (key, move), runs of equal cells are folded into one with the
-// summed value, and the result is merged with the work file into
-// rbook.vantrel.tmp, which then replaces the work file.  The work file thus
-// always holds each (key, move) once, in cell order.
+// summed value, and the result is merged with the part file of stage 1
+// into rbook.vantrel.tmp, which then replaces the part file.  The part file
+// thus always holds each (key, move) once, in cell order.
 #include <unistd.h>
 
 #include <algorithm>
@@ -86,9 +86,9 @@ struct twriter {
 treader work_in;
 twriter work_out;
 
-// Merge the m sorted, distinct cells of the buffer with the work file.
+// Merge the m sorted, distinct cells of the buffer with the part file.
 int merge_into_work_file(int m) {
-    FILE *in = fopen(work_file, "rb");
+    FILE *in = fopen(work_part_file, "rb");
     FILE *out = fopen(work_tmp_file, "wb");
     if (!out) {
         if (in)
@@ -129,8 +129,8 @@ int merge_into_work_file(int m) {
         fclose(in);
     if (fclose(out) != 0)
         ok = 0;
-    // Only a completely written merge replaces the work file.
-    if (!ok || rename(work_tmp_file, work_file) != 0) {
+    // Only a completely written merge replaces the part file.
+    if (!ok || rename(work_tmp_file, work_part_file) != 0) {
         remove(work_tmp_file);
         return 0;
     }
@@ -167,7 +167,7 @@ void bc_flush() {
 
     printf("adding to file ............ ");
     if (!merge_into_work_file(m)) {
-        printf("failed\ncannot write work file %s\n", work_file);
+        printf("failed\ncannot write work file %s\n", work_part_file);
         bc_failed = 1;
     } else {
         printf("done\n");

@@ -4,7 +4,13 @@
 // enough for it: a game is found by its Result tag, its movetext starts
 // after the first blank line, and the moves are the tokens after the move
 // numbers.  A carriage return before a line feed is dropped, so files with
-// CR LF line ends read like the rest.
+// CR LF line ends read like the rest.  A result token (1-0, 0-1, 1/2-1/2,
+// *) or a tag ('[') where a move number is due ends the game, so that the
+// search for the next move number never runs on into the next game.
+//
+// The replay leaves the engine as it found it: the moves of a game are
+// taken back when it ends, which also gives back the search's depth and ply
+// counters that making a move changes.
 #include <cstring>
 
 #include "board/movecode.h"
@@ -79,6 +85,90 @@ int read_token(int c, char *token) {
     }
     token[len] = 0;
     return fits;
+}
+
+// Whether a whole word of the movetext is a result token.
+int ends_game(const char *word, int len) {
+    static constexpr const char *results[] = {"1-0", "0-1", "1/2-1/2", "*"};
+    for (const char *r : results)
+        if (static_cast<int>(strlen(r)) == len && memcmp(word, r, len) == 0)
+            return 1;
+    return 0;
+}
+
+// Read up to the '.' of White's next move number; 0 when the input ends or
+// a word before it ends the game.  `word` holds the characters of the word
+// being read; the word may have begun before the call (its first character
+// is `last`).
+int find_move_number() {
+    char word[8];
+    int len = 0;
+    if (last == '{')
+        skip_comment();
+    else if (last != EOF && last != '\n' && !is_blank(last) && last != '.')
+        word[len++] = static_cast<char>(last);
+    for (;;) {
+        int c = next_char();
+        if (c == '.')
+            return 1;
+        if (c == '{') {
+            skip_comment();
+            len = 0;
+            continue;
+        }
+        // A tag of the next game: stop on its '[' so that the tag
+        // reader still sees its name.
+        if (c == '[' && len == 0)
+            return 0;
+        if (c == EOF || c == '\n' || is_blank(c)) {
+            if (ends_game(word, len))
+                return 0;
+            if (c == EOF)
+                return 0;
+            len = 0;
+            continue;
+        }
+        if (len < static_cast<int>(sizeof word))
+            word[len++] = static_cast<char>(c);
+        else
+            len = sizeof word;   // too long for a result token
+    }
+}
+
+// Take back the moves of the game played since `start`.
+void take_back(int start) {
+    while (gamecnt > start)
+        unmake_move(G[gamecnt - 1].m);
+}
+
+void replay_moves() {
+    char token[bc_token_max + 1];
+    while (last != EOF) {
+        // The game stack bounds a game as well as maxply does.
+        if (gamecnt >= bc_options.maxply || gamecnt >= game_stack_size - 2)
+            return;
+        // White's move, after its move number.
+        if (!find_move_number())
+            return;
+        int c;
+        do
+            c = next_char();
+        while (c == '\n' || is_blank(c));
+        if (!read_token(c, token) || !bc_add_move(token))
+            return;
+        // Black's move.
+        for (;;) {
+            c = next_char();
+            if (c == '{')
+                skip_comment();
+            else if (!(c == '\n' || is_blank(c) || c == '.' || (c >= '0' && c <= '9')))
+                break;
+        }
+        if (c == '[' || c == EOF)
+            return;
+        if (!read_token(c, token) || !bc_add_move(token))
+            return;
+    }
 }
 
 }  // namespace
@@ -171,35 +261,11 @@ int bc_add_move(const char *text) {
 }
 
 void bc_read_moves() {
-    char token[bc_token_max + 1];
+    const int32_t saved_depth = depth, saved_ply = ply;
     set_fen(start_fen);
-    while (last != EOF) {
-        // The game stack bounds a game as well as maxply does.
-        if (gamecnt >= bc_options.maxply || gamecnt >= game_stack_size - 2)
-            return;
-        // White's move, after its move number.
-        int c;
-        do {
-            c = next_char();
-            if (c == '{')
-                skip_comment();
-        } while (c != '.' && c != EOF);
-        do
-            c = next_char();
-        while (c == '\n' || is_blank(c));
-        if (!read_token(c, token) || !bc_add_move(token))
-            return;
-        // Black's move.
-        for (;;) {
-            c = next_char();
-            if (c == '{')
-                skip_comment();
-            else if (!(c == '\n' || is_blank(c) || c == '.' || (c >= '0' && c <= '9')))
-                break;
-        }
-        if (c == '[' || c == EOF)
-            return;
-        if (!read_token(c, token) || !bc_add_move(token))
-            return;
-    }
+    const int start = gamecnt;
+    replay_moves();
+    take_back(start);
+    depth = saved_depth;
+    ply = saved_ply;
 }

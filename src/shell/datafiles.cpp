@@ -220,6 +220,12 @@ char *data_path(const char *dir, const char *name, const char *env, const char *
 
 void open_data_files() {
     // 1. The books and the ECO file, read only.
+    // (Opened again when a front end names other folders: the old paths go.)
+    free(sbook_path);
+    free(pbook_path);
+    free(eco_path);
+    free(learn_path);
+    learn_path = nullptr;
     const char *books = default_book_folder();
     sbook_path = data_path(sbook_dir, sbook_name, "VANTRELSBOOKDIR", books, 4);
     pbook_path = data_path(pbook_dir, pbook_name, "VANTRELPBOOKDIR", books, 4);

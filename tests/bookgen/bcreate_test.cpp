@@ -1,7 +1,13 @@
 // Book creation: the game reader, the position buffer and the work file,
 // stage 2 with its thresholds, the options and the messages.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cstdlib>
 #include <cstring>
@@ -76,6 +82,56 @@ std::vector<std::pair<uint32_t, uint16_t>> replay(const char *moves) {
         make_move(*m);
     }
     return v;
+}
+
+// Start the engine's bcreate mode in the current folder with its standard
+// input and output on pipes (in_fd, out_fd: the test's ends), its address
+// space limited to `memory` bytes when that is not 0.
+pid_t spawn_bcreate(std::vector<std::string> args, long memory, int &in_fd, int &out_fd) {
+    int to[2], from[2];
+    if (pipe(to) != 0 || pipe(from) != 0)
+        return -1;
+    std::string exe = std::string(VANTREL_BINARY_DIR) +
+                      (std::string(VANTREL_TEST_CONFIG) == "_tune" ? "/vantrel-tune" : "/vantrel");
+    args.insert(args.begin(), "bcreate");
+    args.insert(args.begin(), exe);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(to[0], 0);
+        dup2(from[1], 1);
+        close(to[1]);
+        close(from[0]);
+        if (memory) {
+            rlimit r{static_cast<rlim_t>(memory), static_cast<rlim_t>(memory)};
+            setrlimit(RLIMIT_AS, &r);
+        }
+        std::vector<char *> argv;
+        for (auto &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(exe.c_str(), argv.data());
+        _exit(127);
+    }
+    signal(SIGPIPE, SIG_IGN);
+    close(to[0]);
+    close(from[1]);
+    in_fd = to[1];
+    out_fd = from[0];
+    return pid;
+}
+
+// All the output of a process whose input has been closed, and its exit
+// status (-1 when it did not exit).
+int finish(pid_t pid, int out_fd, std::string &text) {
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(out_fd, buf, sizeof buf)) > 0)
+        text.append(buf, static_cast<size_t>(n));
+    close(out_fd);
+    int st = 0;
+    if (waitpid(pid, &st, 0) != pid || !WIFEXITED(st))
+        return -1;
+    return WEXITSTATUS(st);
 }
 
 class Bcreate : public testing::Test {
@@ -214,14 +270,14 @@ TEST_F(Bcreate, UsageForBadOptions) {
     };
     for (auto &args : bad) {
         testing::internal::CaptureStderr();
-        EXPECT_EQ(run("[Result \"1-0\"]\n\n1. e4 1-0\n", args), 0);
+        EXPECT_EQ(run("[Result \"1-0\"]\n\n1. e4 1-0\n", args), 1);
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(out, usage) << args[0];
         EXPECT_EQ(access("rbook.vantrel", F_OK), -1) << args[0];
     }
     // Values in the manner of %i: 0x3e8 is 1000, 0100 is 64; '/' also
     // introduces an option.
-    EXPECT_EQ(run("", {"-b", "0x3e8", "/p", "0100", "-g50"}), 0);
+    EXPECT_EQ(run("", {"-b", "0x3e8", "/p", "0100", "-g50"}), 1);   // no game
     EXPECT_EQ(bc_options.buffer_size, 1000);
     EXPECT_EQ(bc_options.maxply, 64);
     EXPECT_EQ(bc_options.min_percent, 50);
@@ -235,7 +291,9 @@ TEST_F(Bcreate, SecondRunAndEmptyInput) {
     std::string w = work(), b = book();
     ASSERT_GT(b.size(), 0u);
     remove("sbook.vantrel");
+    spit("rbook.vantrel.part", "older than the work file");
     ASSERT_EQ(run("this is not read"), 0);
+    EXPECT_EQ(access("rbook.vantrel.part", F_OK), -1);
     EXPECT_EQ(out.rfind("rbook.vantrel exists, skipping stage 1\nwriting book ...11%..21%", 0), 0u) << out;
     EXPECT_EQ(out.substr(out.size() - 6), " done\n");
     EXPECT_EQ(work(), w);
@@ -243,7 +301,7 @@ TEST_F(Bcreate, SecondRunAndEmptyInput) {
 
     fresh();
     remove("sbook.vantrel");
-    ASSERT_EQ(run("no games here\n"), 0);
+    ASSERT_EQ(run("no games here\n"), 1);
     EXPECT_NE(out.find("end of file, parsed 0 positions in 0 games\nopening book not created\n"), std::string::npos);
     EXPECT_EQ(access("rbook.vantrel", F_OK), -1);
     EXPECT_EQ(access("sbook.vantrel", F_OK), -1);
@@ -337,6 +395,60 @@ TEST_F(Bcreate, ResultValues) {
     EXPECT_NE(out.find("parsed 2 positions in 1 games"), std::string::npos) << out;
 }
 
+// A result token ends a game: the reader does not look for the next move
+// number past it into the next game's tags.  A tag where a move number is
+// due ends a game that lacks its result token.
+TEST_F(Bcreate, GamesEndAtTheirResult) {
+    const std::string second = "[Result \"0-1\"]\n\n1. d4 d5 0-1\n";
+    struct {
+        std::string first;     // the game before `second`
+        int positions, games;
+    } cases[] = {
+        {"[Result \"1-0\"]\n\n1. e4 e5 1-0\n\n", 4, 2},
+        {"[Result \"1-0\"]\n\n1. e4 1-0\n\n", 3, 2},
+        {"[Result \"1/2-1/2\"]\n\n1. e4 e5 2. Nf3 1/2-1/2\n\n", 5, 2},
+        {"[Result \"*\"]\n\n*\n\n", 2, 2},                       // a game without moves
+        {"[Result \"1-0\"]\n\n1-0\n\n", 2, 2},
+        {"[Result \"1-0\"]\n\n1. e4 e5 {done} 1-0 {really}\n\n", 4, 2},
+        {"[Result \"1-0\"]\n\n1. e4 e5\n\n", 4, 2},               // no result token
+    };
+    auto d4 = replay("d4 d5");
+    for (auto &c : cases) {
+        fresh();
+        ASSERT_EQ(run(c.first + second, {"-v", "0"}), 0);
+        char expect[80];
+        snprintf(expect, sizeof expect, "parsed %d positions in %d games", c.positions, c.games);
+        EXPECT_NE(out.find(expect), std::string::npos) << c.first << out;
+        // 1. d4 and its reply carry the second game's result: White lost.
+        uint32_t white = 0, black = 0;
+        for (auto &r : work_records(work())) {
+            if (r.key == d4[0].first && r.move == d4[0].second)
+                white = r.value;
+            if (r.key == d4[1].first && r.move == d4[1].second)
+                black = r.value;
+        }
+        EXPECT_EQ(white, 1u) << c.first;
+        EXPECT_EQ(black, 5u) << c.first;
+    }
+}
+
+// Replaying the games leaves the engine's state as it was: the moves are
+// taken back, and with them the search's depth and ply counters that making
+// a move changes (a large database used to overflow the depth counter).
+TEST_F(Bcreate, ReplayLeavesTheEngineState) {
+    std::string games = read_file(fixtures + "forty-games.pgn");
+    depth = 1234;
+    ply = 3;
+    ASSERT_EQ(run(games + "[Result \"1-0\"]\n\n1. e4 e5 2. Ke3 1-0\n", {"-b", "1000"}), 0);
+    EXPECT_EQ(depth, 1234);
+    EXPECT_EQ(ply, 3);
+    EXPECT_EQ(gamecnt, 0);
+    EXPECT_TRUE(board_ok());
+    uint32_t after = G[0].hash;
+    set_fen(start_fen);
+    EXPECT_EQ(after, G[0].hash);
+}
+
 // Hostile input: binary garbage, endless tokens, truncated tags.
 TEST_F(Bcreate, GarbageInput) {
     std::string noise;
@@ -357,8 +469,136 @@ TEST_F(Bcreate, GarbageInput) {
     };
     for (auto &in : inputs) {
         fresh();
-        EXPECT_EQ(run(in, {"-p", "5000", "-b", "1000"}), 0);
+        remove("sbook.vantrel");
+        // Success exactly when a book was written.
+        int status = run(in, {"-p", "5000", "-b", "1000"});
+        EXPECT_EQ(status == 0, access("sbook.vantrel", F_OK) == 0) << status;
     }
+}
+
+// What an interrupted or failed run leaves: a work file cut short (an
+// earlier version created it empty and merged into it), or the part file of
+// stage 1.  The next run says so, reads its games again and makes the same
+// book as a clean run; until then the old book stays.
+TEST_F(Bcreate, InterruptedWorkIsRedone) {
+    std::string games = read_file(fixtures + "forty-games.pgn");
+    ASSERT_EQ(run(games, {"-b", "1000"}), 0);
+    const std::string w = work(), b = book();
+    ASSERT_GT(w.size(), 240u);
+    struct {
+        const char *file;
+        std::string bytes;
+        const char *message;
+    } cases[] = {
+        {"rbook.vantrel", "", "rbook.vantrel is incomplete (0 bytes), redoing stage 1\n"},
+        {"rbook.vantrel", w.substr(0, 12 * 20 + 5), "rbook.vantrel is incomplete (245 bytes), redoing stage 1\n"},
+        {"rbook.vantrel.part", w.substr(0, 12 * 20), "rbook.vantrel.part is left from an interrupted run, redoing stage 1\n"},
+    };
+    for (auto &c : cases) {
+        fresh();
+        spit(c.file, c.bytes);
+        // No games: no book is made, and the old one stays.
+        EXPECT_EQ(run(""), 1) << c.file;
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_NE(out.find("opening book not created\n"), std::string::npos) << out;
+        EXPECT_EQ(book(), b);
+        EXPECT_EQ(access("rbook.vantrel.part", F_OK), -1);
+        // The games: the same work file and book as a clean run.
+        spit(c.file, c.bytes);
+        remove("sbook.vantrel");
+        EXPECT_EQ(run(games, {"-b", "1000"}), 0) << c.file;
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_EQ(work(), w) << c.file;
+        EXPECT_EQ(book(), b) << c.file;
+        EXPECT_EQ(access("rbook.vantrel.part", F_OK), -1);
+        EXPECT_EQ(access("rbook.vantrel.tmp", F_OK), -1);
+    }
+}
+
+// A kill -9 during stage 1, while the engine waits for more games after a
+// merge, leaves the old book and no work file; the next run starts over.
+TEST_F(Bcreate, KillDuringStageOne) {
+    // The reader takes its input in blocks of 64 KiB: three copies of the
+    // games, of which two are sent before the kill, give merges and then a
+    // wait for the rest.
+    std::string one = read_file(fixtures + "forty-games.pgn");
+    std::string games = one + one + one;
+    ASSERT_EQ(run(games, {"-b", "1000"}), 0);
+    const std::string w = work(), b = book();
+    fresh();
+
+    int to = -1, from = -1;
+    pid_t pid = spawn_bcreate({"-b", "1000"}, 0, to, from);
+    ASSERT_GT(pid, 0);
+    size_t half = 2 * one.size();
+    ASSERT_EQ(write(to, games.data(), half), static_cast<ssize_t>(half));
+    std::string text;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (text.find("adding to file ............ done") == std::string::npos &&
+           std::chrono::steady_clock::now() < end) {
+        pollfd p{from, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0)
+            continue;
+        char buf[4096];
+        ssize_t n = read(from, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    EXPECT_NE(text.find("adding to file ............ done"), std::string::npos) << text;
+    kill(pid, SIGKILL);
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(st));
+    close(to);
+    close(from);
+
+    EXPECT_EQ(book(), b);
+    EXPECT_EQ(access("rbook.vantrel", F_OK), -1);
+    EXPECT_GT(read_file("rbook.vantrel.part").size(), 0u);
+    EXPECT_EQ(run(games, {"-b", "1000"}), 0);
+    EXPECT_EQ(out.rfind("rbook.vantrel.part is left from an interrupted run, redoing stage 1\n", 0), 0u) << out;
+    EXPECT_EQ(work(), w);
+    EXPECT_EQ(book(), b);
+}
+
+// A buffer that cannot be allocated makes no book: exit status 1.  (The
+// address-space limit does not suit a sanitizer build, whose shadow memory
+// needs far more.)
+TEST_F(Bcreate, BufferCannotBeAllocated) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "address-space limit under AddressSanitizer";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "address-space limit under AddressSanitizer";
+#endif
+#endif
+    int in = -1, out_fd = -1;
+    pid_t pid = spawn_bcreate({"-b", "200000000"}, 256L << 20, in, out_fd);
+    ASSERT_GT(pid, 0);
+    close(in);
+    std::string text;
+    EXPECT_EQ(finish(pid, out_fd, text), 1);
+    EXPECT_NE(text.find("cannot alloc 2400000000 bytes of memory\n"), std::string::npos) << text;
+    EXPECT_EQ(access("rbook.vantrel.part", F_OK), -1);
+}
+
+// Stage 2 refuses a work file out of cell order, and keeps the old book.
+TEST_F(Bcreate, DamagedWorkFileKeepsTheBook) {
+    spit("sbook.vantrel", "old book");
+    std::string w;
+    for (uint32_t key : {5u, 3u}) {
+        put32(w, key);
+        put32(w, 100);
+        put16(w, 1);
+        put16(w, 0);
+    }
+    spit("rbook.vantrel", w);
+    EXPECT_EQ(run(""), 1);
+    EXPECT_NE(out.find("work file rbook.vantrel is damaged (records out of order), book not written\n"),
+              std::string::npos) << out;
+    EXPECT_EQ(book(), "old book");
+    EXPECT_EQ(access("sbook.vantrel.tmp", F_OK), -1);
 }
 
 TEST_F(Bcreate, BookFileCannotBeCreated) {
