@@ -1,10 +1,15 @@
 // The frame of the static evaluation: endgame hand-overs, the scan that
 // builds the attack map, the mirrored board and the square lists, pins, hung
 // pieces, king danger, the two per-side passes and the whole-board terms.
+#include <bit>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "core/settings.h"
 #include "eval/eval.h"
@@ -289,17 +294,47 @@ inline int mask_square(uint64_t m) {
     }
 }
 
+// The files (bit 0 = file a) of one rank of the board, from square a on,
+// that hold the piece code `code`: the rank's eight squares read as one
+// word, each byte tested for equality at once (a byte is zero after the
+// exclusive or exactly where it held the code; the test takes the low
+// seven bits apart so that no carry runs from one byte into the next), and
+// the eight flags gathered into one byte by a multiply whose partial
+// products all fall on different bits.
+static_assert(std::endian::native == std::endian::little, "rank_bits reads the bytes of a rank in little-endian order");
+[[maybe_unused]] inline uint32_t rank_bits(int a, uint8_t code) {
+    uint64_t v;
+    memcpy(&v, board + a, sizeof v);
+    constexpr uint64_t ones = 0x0101010101010101ull, low7 = 0x7f7f7f7f7f7f7f7full;
+    const uint64_t x = v ^ (ones * code);
+    const uint64_t zero = ~(((x & low7) + low7) | x | low7);     // 0x80 in each byte that was zero
+    return (uint32_t)(((zero >> 7) * 0x0102040810204080ull) >> 56);
+}
+
 // The entry for the pawns of the current board, found or made.
-const tpawn_entry &pawn_entry(int wk, int bk) {
+const tpawn_entry &pawn_entry() {
     if (!pawn_cache_ready) {
         for (tpawn_entry &t : pawn_cache) t.wmask = t.bmask = no_pawn_mask;
         pawn_cache_ready = true;
     }
     uint64_t wmask = 0, bmask = 0;
-    for (int sq = plist[wk].next; sq; sq = plist[sq].next)
-        if (board[sq] == (PAWN | WHITE)) wmask |= 1ull << hsquare_table.v[sq];
-    for (int sq = plist[bk].next; sq; sq = plist[sq].next)
-        if (board[sq] == (PAWN | BLACK)) bmask |= 1ull << hsquare_table.v[sq];
+#ifdef __SSE2__
+    // Two ranks at a time: their sixteen squares compared with each pawn
+    // code at once, one bit per square.
+    const __m128i wp = _mm_set1_epi8((char)(PAWN | WHITE)), bp = _mm_set1_epi8((char)(PAWN | BLACK));
+    for (int r = 0; r < 8; r += 2) {
+        const __m128i lo = _mm_loadl_epi64((const __m128i *)(board + 21 + 10 * r));
+        const __m128i hi = _mm_loadl_epi64((const __m128i *)(board + 31 + 10 * r));
+        const __m128i two = _mm_unpacklo_epi64(lo, hi);
+        wmask |= (uint64_t)(uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi8(two, wp)) << (8 * r);
+        bmask |= (uint64_t)(uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi8(two, bp)) << (8 * r);
+    }
+#else
+    for (int r = 0; r < 8; r++) {
+        wmask |= (uint64_t)rank_bits(21 + 10 * r, PAWN | WHITE) << (8 * r);
+        bmask |= (uint64_t)rank_bits(21 + 10 * r, PAWN | BLACK) << (8 * r);
+    }
+#endif
     tpawn_entry &t = pawn_cache[pawn_slot(wmask, bmask)];
     if (t.wmask != wmask || t.bmask != bmask) fill_pawn_entry(t, wmask, bmask);
 #ifndef NDEBUG
@@ -730,7 +765,7 @@ int32_t static_eval() {
 
     // 2. Reset.  The attack map starts with the pawns' marks; the pawn files
     // and spans come with them from the pawn table.
-    const tpawn_entry &pe = pawn_entry(wk, bk);
+    const tpawn_entry &pe = pawn_entry();
     pawn_info[0] = pe.info[0];
     pawn_info[1] = pe.info[1];
     pawn_files[0] = &pe.files[0];
