@@ -270,28 +270,42 @@ void pin_scan() {
     }
 }
 
-// The same marks found by walking the eight lines from the king: an own
-// piece first, then an enemy slider that moves along that line.  Cheaper
+// The pin mark of ray i from the king k of colour c into marks: an own
+// piece first, then an enemy slider that moves along that line.  Returns
+// the pinned piece's square, 0 for none.
+inline int pin_ray(uint8_t *marks, int k, int i, int c, int x) {
+    const int d = line_steps[i];
+    int s = k + d;
+    while (board[s] == EMPTY) s += d;
+    if ((board[s] & 3) != c) return 0;
+    const int p = s;
+    s += d;
+    while (board[s] == EMPTY) s += d;
+    const int code = board[s];
+    if ((code & 3) != x) return 0;
+    const int type = code & 0x7c;
+    if (type == QUEEN || (type == ROOK && i < 4) || (type == BISHOP && i >= 4)) {
+        marks[p] = uint8_t(d < 0 ? -d : d);
+        return p;
+    }
+    return 0;
+}
+
+// The same marks found by walking the eight lines from the king.  Cheaper
 // than the piece-list test in the perft's positions, dearer in the search's.
 void pin_scan_rays() {
     std::memset(pinned + 20, 0, 80);
     const int c = side, x = side ^ 3;
     const int k = plist[c].next;
     pinned[k] = PIN_KING;
-    for (int i = 0; i < 8; i++) {
-        const int d = line_steps[i];
-        int s = k + d;
-        while (board[s] == EMPTY) s += d;
-        if ((board[s] & 3) != c) continue;
-        const int p = s;
-        s += d;
-        while (board[s] == EMPTY) s += d;
-        const int code = board[s];
-        if ((code & 3) != x) continue;
-        const int type = code & 0x7c;
-        if (type == QUEEN || (type == ROOK && i < 4) || (type == BISHOP && i >= 4)) pinned[p] = uint8_t(d < 0 ? -d : d);
-    }
+    for (int i = 0; i < 8; i++) pin_ray(pinned, k, i, c, x);
 }
+
+// The marks of the side not to move, kept by the perft's last-but-one ply
+// for all its children (pins_before_children), with the pinned square of
+// each ray from that side's king.
+uint8_t child_pinned[120];
+uint8_t child_pin_of_ray[8];
 
 // In check: find the checkers.  A pinned piece cannot help against a check
 // (the pin line and the checking line meet only at the king), in a double
@@ -733,6 +747,43 @@ int check_after(const tmove &m) {
             return 2;
     }
     return 0;
+}
+
+void pins_before_children() {
+    std::memset(child_pinned + 20, 0, 80);
+    const int c = side ^ 3, x = side;
+    const int k = plist[c].next;
+    child_pinned[k] = PIN_KING;
+    for (int i = 0; i < 8; i++) child_pin_of_ray[i] = uint8_t(pin_ray(child_pinned, k, i, c, x));
+}
+
+// A move other than castling and en passant changes only its two squares,
+// so out of check only the rays from the king through them can gain or
+// lose a pin: those two are walked again, the other marks are the parent's.
+// (A square difference that fits a ray only round the frame names a ray the
+// move did not touch; walking it again gives the same mark.)
+int count_child(const tmove &m, int incheck) {
+    if (incheck || m.special) return count_moves(incheck);
+    std::memcpy(pinned + 20, child_pinned + 20, 80);
+    const int c = side, x = side ^ 3, k = plist[c].next;
+    unsigned rays = 0;
+    for (int sq : {int(m.from), int(m.to)}) {
+        const int g = 119 + sq - k;
+        if (geometry.kind[g] >= GEO_ORTH) rays |= 1u << geometry.line[g];
+    }
+    while (rays) {
+        const int i = __builtin_ctz(rays);
+        rays &= rays - 1;
+        pinned[child_pin_of_ray[i]] = 0;
+        pin_ray(pinned, k, i, c, x);
+    }
+#ifndef NDEBUG
+    uint8_t kept[120];
+    std::memcpy(kept, pinned, sizeof kept);
+    pin_scan_rays();
+    assert(std::memcmp(kept + 20, pinned + 20, 80) == 0);
+#endif
+    return side == WHITE ? count_side<WHITE>() : count_side<BLACK>();
 }
 
 int count_moves(int incheck) {
