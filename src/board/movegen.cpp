@@ -654,7 +654,7 @@ int count_side() {
             const int n = (C == WHITE ? t >= A8 : t <= H1) ? 4 : 1;
             if ((!mark || mark == 10) && board[t] == EMPTY) {
                 count += n;
-                if ((C == WHITE ? s < A3 : s > H6) && board[t + up] == EMPTY) count++;
+                count += int(C == WHITE ? s < A3 : s > H6) & int(board[t + up] == EMPTY);
             }
             if ((!mark || mark == 9) && (board[s + cap1] & 3) == X) count += n;
             if ((!mark || mark == 11) && (board[s + cap2] & 3) == X) count += n;
@@ -664,18 +664,24 @@ int count_side() {
             if (!mark)
                 for (int st : knight_steps) count += !(board[s + st] & C);
             break;
-        default: {
-            const int type = piece & 0x7c;
-            const int first = type == BISHOP ? 4 : 0, end = type == ROOK ? 4 : 8;
-            if (!mark) {
-                for (int i = first; i < end; i++) count += count_line(s, line_steps[i]);
-            } else {
-                // Along the pin line both ways, when the piece moves along it.
-                for (int i = first; i < end; i++)
-                    if (absdir(line_steps[i]) == mark) count += count_line(s, line_steps[i]);
-            }
+        // Sliders, each kind with its lines written out (a loop whose length
+        // depends on the kind costs a mispredicted exit per piece); a pinned
+        // one along the pin line both ways, when it moves along it.
+        case BISHOP:
+            if (!mark) count += count_line(s, 11) + count_line(s, -11) + count_line(s, 9) + count_line(s, -9);
+            else if (mark == 9 || mark == 11) count += count_line(s, mark) + count_line(s, -mark);
             break;
-        }
+        case ROOK:
+            if (!mark) count += count_line(s, 1) + count_line(s, -1) + count_line(s, 10) + count_line(s, -10);
+            else if (mark == 1 || mark == 10) count += count_line(s, mark) + count_line(s, -mark);
+            break;
+        default:
+            if (!mark)
+                count += count_line(s, 1) + count_line(s, -1) + count_line(s, 10) + count_line(s, -10) +
+                         count_line(s, 11) + count_line(s, -11) + count_line(s, 9) + count_line(s, -9);
+            else
+                count += count_line(s, mark) + count_line(s, -mark);
+            break;
         }
     }
 
