@@ -633,12 +633,14 @@ int count_side() {
     // the king lifted off its square for the attack test.  The answers for
     // the squares beside the king serve castling too: out of check, a line
     // that reaches such a square only with the king lifted would pass the
-    // king's square and give check.
+    // king's square and give check.  The test looks along the lines from
+    // the square (attacked): its loads do not wait on each other, where the
+    // walk of the piece list does, and in the perft's positions that wins.
     board[k] = EMPTY;
     bool east_free = false, west_free = false;   // empty and not attacked
     for (int st : line_steps) {
         const int t = k + st;
-        if (!(board[t] & C) && !king_square_attacked(t)) {
+        if (!(board[t] & C) && !attacked(t, X)) {
             count++;
             if (st == 1) east_free = board[t] == EMPTY;
             else if (st == -1) west_free = board[t] == EMPTY;
