@@ -161,6 +161,10 @@ int count_child(const tmove &m, int incheck);
 // ---- make / unmake (makemove.cpp) ------------------------------------------------
 void make_move(const tmove &m);
 void unmake_move(const tmove &m);
+// The same for the perft: board, piece lists, side and the stack's moves and
+// castling rights only (makemove.cpp says what is left alone).
+void perft_make(const tmove &m);
+void perft_unmake(const tmove &m);
 void child_hash(const tmove &m);
 uint32_t special_child_key(const tmove &m);
 
