@@ -147,6 +147,84 @@ void unmake_move(const tmove &m) {
     assert(board_ok());
 }
 
+// make_move and unmake_move for the perft, which asks only for the board,
+// the piece lists, the side to move and the game stack's moves and castling
+// rights (en passant and castling read them): the key, material, fifty-move
+// counter, ply and depth are left alone.  Between a perft_make and its
+// perft_unmake the node above the stack's old top holds no valid key.
+void perft_make(const tmove &m) {
+#ifndef NDEBUG
+    // Debug builds check the whole position after every make and unmake,
+    // which needs the key and material; they make the move in full.
+    make_move(m);
+    return;
+#endif
+    assert(gamecnt >= 0 && gamecnt < game_stack_size - 1);
+    const int n = gamecnt;
+    G[n].m = m;
+    gamecnt = n + 1;
+    uint8_t castle = G[n].castle;
+    const int from = m.from, to = m.to;
+    if (m.special == 0) {
+        if (m.captured) unlink(to);
+        relink(from, to);
+        board[from] = EMPTY;
+        board[to] = m.newpiece;
+        castle |= castle_mask.v[from] | castle_mask.v[to];
+    } else if (m.special <= 2) {
+        const int c = side, w = m.special - 1;
+        const int kf = king_home[c], kt = king_dest[c][w], rf = rook_home[c][w], rt = rook_dest[c][w];
+        castle |= c == WHITE ? 3 : 12;
+        board[kf] = EMPTY;
+        board[rf] = EMPTY;
+        board[kt] = uint8_t(KING | c);
+        board[rt] = uint8_t(ROOK | c);
+        relink(kf, kt);
+        relink(rf, rt);
+    } else {
+        const int sp = m.special;
+        board[from] = EMPTY;
+        board[to] = m.newpiece;
+        board[sp] = EMPTY;
+        relink(from, to);
+        unlink(sp);
+    }
+    G[n + 1].castle = castle;
+    side ^= 3;
+}
+
+void perft_unmake(const tmove &m) {
+#ifndef NDEBUG
+    unmake_move(m);
+    return;
+#endif
+    side ^= 3;
+    gamecnt--;
+    const int from = m.from, to = m.to;
+    if (m.special == 0) {
+        board[from] = m.piece;
+        board[to] = m.captured;
+        relink(to, from);
+        if (m.captured) link_after_king(to, side ^ 3);
+    } else if (m.special <= 2) {
+        const int c = side, w = m.special - 1;
+        const int kf = king_home[c], kt = king_dest[c][w], rf = rook_home[c][w], rt = rook_dest[c][w];
+        board[kt] = EMPTY;
+        board[rt] = EMPTY;
+        board[kf] = uint8_t(KING | c);
+        board[rf] = uint8_t(ROOK | c);
+        relink(kt, kf);
+        relink(rt, rf);
+    } else {
+        const int sp = m.special;
+        board[to] = EMPTY;
+        relink(to, from);
+        board[from] = uint8_t(PAWN | side);
+        board[sp] = uint8_t(PAWN | (side ^ 3));
+        link_after_king(sp, side ^ 3);
+    }
+}
+
 // The key make_move would give, left in G[gamecnt + 1].hash; only gamecnt
 // (raised by one) and depth (lowered by the cost) change.  The caller reads
 // the key and then takes both back.

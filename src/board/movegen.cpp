@@ -270,28 +270,42 @@ void pin_scan() {
     }
 }
 
-// The same marks found by walking the eight lines from the king: an own
-// piece first, then an enemy slider that moves along that line.  Cheaper
+// The pin mark of ray i from the king k of colour c into marks: an own
+// piece first, then an enemy slider that moves along that line.  Returns
+// the pinned piece's square, 0 for none.
+inline int pin_ray(uint8_t *marks, int k, int i, int c, int x) {
+    const int d = line_steps[i];
+    int s = k + d;
+    while (board[s] == EMPTY) s += d;
+    if ((board[s] & 3) != c) return 0;
+    const int p = s;
+    s += d;
+    while (board[s] == EMPTY) s += d;
+    const int code = board[s];
+    if ((code & 3) != x) return 0;
+    const int type = code & 0x7c;
+    if (type == QUEEN || (type == ROOK && i < 4) || (type == BISHOP && i >= 4)) {
+        marks[p] = uint8_t(d < 0 ? -d : d);
+        return p;
+    }
+    return 0;
+}
+
+// The same marks found by walking the eight lines from the king.  Cheaper
 // than the piece-list test in the perft's positions, dearer in the search's.
 void pin_scan_rays() {
     std::memset(pinned + 20, 0, 80);
     const int c = side, x = side ^ 3;
     const int k = plist[c].next;
     pinned[k] = PIN_KING;
-    for (int i = 0; i < 8; i++) {
-        const int d = line_steps[i];
-        int s = k + d;
-        while (board[s] == EMPTY) s += d;
-        if ((board[s] & 3) != c) continue;
-        const int p = s;
-        s += d;
-        while (board[s] == EMPTY) s += d;
-        const int code = board[s];
-        if ((code & 3) != x) continue;
-        const int type = code & 0x7c;
-        if (type == QUEEN || (type == ROOK && i < 4) || (type == BISHOP && i >= 4)) pinned[p] = uint8_t(d < 0 ? -d : d);
-    }
+    for (int i = 0; i < 8; i++) pin_ray(pinned, k, i, c, x);
 }
+
+// The marks of the side not to move, kept by the perft's last-but-one ply
+// for all its children (pins_before_children), with the pinned square of
+// each ray from that side's king.
+uint8_t child_pinned[120];
+uint8_t child_pin_of_ray[8];
 
 // In check: find the checkers.  A pinned piece cannot help against a check
 // (the pin line and the checking line meet only at the king), in a double
@@ -619,12 +633,14 @@ int count_side() {
     // the king lifted off its square for the attack test.  The answers for
     // the squares beside the king serve castling too: out of check, a line
     // that reaches such a square only with the king lifted would pass the
-    // king's square and give check.
+    // king's square and give check.  The test looks along the lines from
+    // the square (attacked): its loads do not wait on each other, where the
+    // walk of the piece list does, and in the perft's positions that wins.
     board[k] = EMPTY;
     bool east_free = false, west_free = false;   // empty and not attacked
     for (int st : line_steps) {
         const int t = k + st;
-        if (!(board[t] & C) && !king_square_attacked(t)) {
+        if (!(board[t] & C) && !attacked(t, X)) {
             count++;
             if (st == 1) east_free = board[t] == EMPTY;
             else if (st == -1) west_free = board[t] == EMPTY;
@@ -640,7 +656,7 @@ int count_side() {
             const int n = (C == WHITE ? t >= A8 : t <= H1) ? 4 : 1;
             if ((!mark || mark == 10) && board[t] == EMPTY) {
                 count += n;
-                if ((C == WHITE ? s < A3 : s > H6) && board[t + up] == EMPTY) count++;
+                count += int(C == WHITE ? s < A3 : s > H6) & int(board[t + up] == EMPTY);
             }
             if ((!mark || mark == 9) && (board[s + cap1] & 3) == X) count += n;
             if ((!mark || mark == 11) && (board[s + cap2] & 3) == X) count += n;
@@ -650,18 +666,24 @@ int count_side() {
             if (!mark)
                 for (int st : knight_steps) count += !(board[s + st] & C);
             break;
-        default: {
-            const int type = piece & 0x7c;
-            const int first = type == BISHOP ? 4 : 0, end = type == ROOK ? 4 : 8;
-            if (!mark) {
-                for (int i = first; i < end; i++) count += count_line(s, line_steps[i]);
-            } else {
-                // Along the pin line both ways, when the piece moves along it.
-                for (int i = first; i < end; i++)
-                    if (absdir(line_steps[i]) == mark) count += count_line(s, line_steps[i]);
-            }
+        // Sliders, each kind with its lines written out (a loop whose length
+        // depends on the kind costs a mispredicted exit per piece); a pinned
+        // one along the pin line both ways, when it moves along it.
+        case BISHOP:
+            if (!mark) count += count_line(s, 11) + count_line(s, -11) + count_line(s, 9) + count_line(s, -9);
+            else if (mark == 9 || mark == 11) count += count_line(s, mark) + count_line(s, -mark);
             break;
-        }
+        case ROOK:
+            if (!mark) count += count_line(s, 1) + count_line(s, -1) + count_line(s, 10) + count_line(s, -10);
+            else if (mark == 1 || mark == 10) count += count_line(s, mark) + count_line(s, -mark);
+            break;
+        default:
+            if (!mark)
+                count += count_line(s, 1) + count_line(s, -1) + count_line(s, 10) + count_line(s, -10) +
+                         count_line(s, 11) + count_line(s, -11) + count_line(s, 9) + count_line(s, -9);
+            else
+                count += count_line(s, mark) + count_line(s, -mark);
+            break;
         }
     }
 
@@ -733,6 +755,43 @@ int check_after(const tmove &m) {
             return 2;
     }
     return 0;
+}
+
+void pins_before_children() {
+    std::memset(child_pinned + 20, 0, 80);
+    const int c = side ^ 3, x = side;
+    const int k = plist[c].next;
+    child_pinned[k] = PIN_KING;
+    for (int i = 0; i < 8; i++) child_pin_of_ray[i] = uint8_t(pin_ray(child_pinned, k, i, c, x));
+}
+
+// A move other than castling and en passant changes only its two squares,
+// so out of check only the rays from the king through them can gain or
+// lose a pin: those two are walked again, the other marks are the parent's.
+// (A square difference that fits a ray only round the frame names a ray the
+// move did not touch; walking it again gives the same mark.)
+int count_child(const tmove &m, int incheck) {
+    if (incheck || m.special) return count_moves(incheck);
+    std::memcpy(pinned + 20, child_pinned + 20, 80);
+    const int c = side, x = side ^ 3, k = plist[c].next;
+    unsigned rays = 0;
+    for (int sq : {int(m.from), int(m.to)}) {
+        const int g = 119 + sq - k;
+        if (geometry.kind[g] >= GEO_ORTH) rays |= 1u << geometry.line[g];
+    }
+    while (rays) {
+        const int i = __builtin_ctz(rays);
+        rays &= rays - 1;
+        pinned[child_pin_of_ray[i]] = 0;
+        pin_ray(pinned, k, i, c, x);
+    }
+#ifndef NDEBUG
+    uint8_t kept[120];
+    std::memcpy(kept, pinned, sizeof kept);
+    pin_scan_rays();
+    assert(std::memcmp(kept + 20, pinned + 20, 80) == 0);
+#endif
+    return side == WHITE ? count_side<WHITE>() : count_side<BLACK>();
 }
 
 int count_moves(int incheck) {

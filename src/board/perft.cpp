@@ -12,12 +12,23 @@ uint64_t perft_node(int d, int incheck) {
     int count;
     generate(list, count, incheck);
     uint64_t total = 0;
+    if (d == 2) {
+        pins_before_children();
+        for (int i = 0; i < count; i++) {
+            perft_make(list[i]);
+            const int check = check_after(list[i]);
+            assert(check == attacked(plist[side].next, side ^ 3));
+            total += uint64_t(count_child(list[i], check));
+            perft_unmake(list[i]);
+        }
+        return total;
+    }
     for (int i = 0; i < count; i++) {
-        make_move(list[i]);
+        perft_make(list[i]);
         const int check = check_after(list[i]);
         assert(check == attacked(plist[side].next, side ^ 3));
         total += perft_node(d - 1, check);
-        unmake_move(list[i]);
+        perft_unmake(list[i]);
     }
     return total;
 }

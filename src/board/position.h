@@ -151,10 +151,20 @@ void add_move(tmove *list, int &count, int from, int to, int special, int newpie
 int count_moves(int incheck);
 // attacked() of the own king right after a legal move m was made.
 int check_after(const tmove &m);
+// The perft's last ply: pins_before_children() in a node before its moves,
+// then count_child(m, incheck) right after each move m is made gives
+// count_moves(incheck), with the pins of the parent's scan where m did not
+// change them.
+void pins_before_children();
+int count_child(const tmove &m, int incheck);
 
 // ---- make / unmake (makemove.cpp) ------------------------------------------------
 void make_move(const tmove &m);
 void unmake_move(const tmove &m);
+// The same for the perft: board, piece lists, side and the stack's moves and
+// castling rights only (makemove.cpp says what is left alone).
+void perft_make(const tmove &m);
+void perft_unmake(const tmove &m);
 void child_hash(const tmove &m);
 uint32_t special_child_key(const tmove &m);
 

@@ -62,8 +62,10 @@ const tmove *find(const std::vector<tmove> &moves, const std::string &text) {
 
 // Random legal games from varied positions (fixed seed): every legal move
 // of every position on the way is made and taken back with full checks,
-// child_hash and child_key must predict the key, check_after the check, and
-// count_moves the number of moves.
+// child_hash and child_key must predict the key, check_after the check,
+// count_moves and the perft's count_child the number of moves, and the
+// perft's make and unmake must leave board, lists, side and castling rights
+// as the full ones do.
 TEST_F(Board, RandomPlayoutsKeepInvariants) {
     const char *starts[] = {
         start_fen,
@@ -86,6 +88,7 @@ TEST_F(Board, RandomPlayoutsKeepInvariants) {
                 if (moves.empty() || G[gamecnt].rule50 >= 100) break;
                 EXPECT_EQ(count_moves(attacked(plist[side].next, side ^ 3)), int(moves.size()))
                     << fen << " after " << half;
+                pins_before_children();
                 for (const tmove &m : moves) {
                     const std::string what = std::string(fen) + " after " + std::to_string(half) + ": " + coord(m);
                     Snapshot before = Snapshot::take();
@@ -105,9 +108,25 @@ TEST_F(Board, RandomPlayoutsKeepInvariants) {
                     EXPECT_EQ(side, before.s ^ 3);
                     EXPECT_EQ(attacked(plist[side ^ 3].next, side), 0) << what;   // the move was legal
                     EXPECT_EQ(check_after(m), attacked(plist[side].next, side ^ 3)) << what;
+                    EXPECT_EQ(count_child(m, check_after(m)), int(legal_moves().size())) << what;
+                    Snapshot made = Snapshot::take();
                     unmake_move(m);
                     ASSERT_TRUE(board_ok()) << what;
                     expect_restored(before, what);
+
+                    perft_make(m);
+                    EXPECT_EQ(std::memcmp(made.b, board, sizeof board), 0) << what;
+                    EXPECT_EQ(side, made.s) << what;
+                    EXPECT_EQ(gamecnt, made.cnt) << what;
+                    EXPECT_EQ(G[gamecnt].castle, made.node.castle) << what;
+                    EXPECT_EQ(list_of(WHITE), made.white) << what;
+                    EXPECT_EQ(list_of(BLACK), made.black) << what;
+                    perft_unmake(m);
+                    EXPECT_EQ(std::memcmp(before.b, board, sizeof board), 0) << what;
+                    EXPECT_EQ(side, before.s) << what;
+                    EXPECT_EQ(gamecnt, before.cnt) << what;
+                    EXPECT_EQ(sorted(list_of(WHITE)), sorted(before.white)) << what;
+                    EXPECT_EQ(sorted(list_of(BLACK)), sorted(before.black)) << what;
                     checked++;
                 }
                 make_move(moves[rng() % moves.size()]);
