@@ -28,13 +28,6 @@ namespace {
 // sample-small.pgn (master games, then engine games; see data/SOURCES.md).
 const std::string fixtures = std::string(VANTREL_SOURCE_DIR) + "/tests/bookgen/fixtures/";
 
-void spit(const std::string &path, const std::string &bytes) {
-    FILE *f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-}
-
 void put16(std::string &s, uint32_t v) {
     s += static_cast<char>(v & 255);
     s += static_cast<char>((v >> 8) & 255);
@@ -154,7 +147,7 @@ protected:
     }
     // Run `vantrel bcreate ARGS < games` in the test folder.
     int run(const std::string &games, std::vector<std::string> args = {}) {
-        spit(dir + "/input.pgn", games);
+        write_file(dir + "/input.pgn", games);
         if (!freopen((dir + "/input.pgn").c_str(), "r", stdin))
             return -1;
         std::vector<char *> argv;
@@ -239,7 +232,7 @@ TEST_F(Bcreate, Thresholds) {
             put16(w, code++);
             put16(w, 0);
         }
-        spit(dir + "/rbook.vantrel", w);
+        write_file(dir + "/rbook.vantrel", w);
         ASSERT_EQ(run("", c.args), 0);
         EXPECT_NE(out.find("rbook.vantrel exists, skipping stage 1\n"), std::string::npos);
         std::string expected;
@@ -291,7 +284,7 @@ TEST_F(Bcreate, SecondRunAndEmptyInput) {
     std::string w = work(), b = book();
     ASSERT_GT(b.size(), 0u);
     remove("sbook.vantrel");
-    spit("rbook.vantrel.part", "older than the work file");
+    write_file("rbook.vantrel.part", "older than the work file");
     ASSERT_EQ(run("this is not read"), 0);
     EXPECT_EQ(access("rbook.vantrel.part", F_OK), -1);
     EXPECT_EQ(out.rfind("rbook.vantrel exists, skipping stage 1\nwriting book ...11%..21%", 0), 0u) << out;
@@ -496,7 +489,7 @@ TEST_F(Bcreate, InterruptedWorkIsRedone) {
     };
     for (auto &c : cases) {
         fresh();
-        spit(c.file, c.bytes);
+        write_file(c.file, c.bytes);
         // No games: no book is made, and the old one stays.
         EXPECT_EQ(run(""), 1) << c.file;
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
@@ -504,7 +497,7 @@ TEST_F(Bcreate, InterruptedWorkIsRedone) {
         EXPECT_EQ(book(), b);
         EXPECT_EQ(access("rbook.vantrel.part", F_OK), -1);
         // The games: the same work file and book as a clean run.
-        spit(c.file, c.bytes);
+        write_file(c.file, c.bytes);
         remove("sbook.vantrel");
         EXPECT_EQ(run(games, {"-b", "1000"}), 0) << c.file;
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
@@ -585,7 +578,7 @@ TEST_F(Bcreate, BufferCannotBeAllocated) {
 
 // Stage 2 refuses a work file out of cell order, and keeps the old book.
 TEST_F(Bcreate, DamagedWorkFileKeepsTheBook) {
-    spit("sbook.vantrel", "old book");
+    write_file("sbook.vantrel", "old book");
     std::string w;
     for (uint32_t key : {5u, 3u}) {
         put32(w, key);
@@ -593,7 +586,7 @@ TEST_F(Bcreate, DamagedWorkFileKeepsTheBook) {
         put16(w, 1);
         put16(w, 0);
     }
-    spit("rbook.vantrel", w);
+    write_file("rbook.vantrel", w);
     EXPECT_EQ(run(""), 1);
     EXPECT_NE(out.find("work file rbook.vantrel is damaged (records out of order), book not written\n"),
               std::string::npos) << out;
