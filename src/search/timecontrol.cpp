@@ -158,8 +158,11 @@ static void cap_average_time()
 {
     const int32_t average = settings.time_budget;
     int64_t hard = 4 * static_cast<int64_t>(average);
+    // A front end that flags any slower move gets a quarter of the move (a
+    // second at most) and 100 ms back: on a busy machine the finished move
+    // may wait that long before the front end reads it.
     if (average_is_move_cap)
-        hard = average - latency_margin(average);
+        hard = average - ((average / 4 < 100 ? average / 4 : 100) + 10);
     if (engine_clock > 0 && hard > engine_clock - latency_margin(engine_clock))
         hard = engine_clock - latency_margin(engine_clock);
     if (hard < 1)

@@ -50,9 +50,9 @@ TEST(TimeLimit, AverageModeHardStop) {
     };
     const average_case cases[] = {
         {1000, 0, 0, 0, 4000},
-        {100, 1, 0, 0, 80},        // st 1: 100 - (10 + 10)
-        {500, 1, 0, 0, 440},
-        {6000, 1, 0, 0, 5390},
+        {100, 1, 0, 0, 65},        // st 1: 100 - (25 + 10)
+        {500, 1, 0, 0, 390},       // st 5: 500 - (100 + 10), a second at most
+        {6000, 1, 0, 0, 5890},
         {1000, 0, 2000, 0, 1790},  // the clock less its margin
         {500, 1, 300, 0, 260},
         {1, 1, 0, 0, 1},           // never below one centisecond
