@@ -26,6 +26,13 @@ fail() {
         echo "---- last lines of the xboard debug log"
         tail -n 40 "$work/xboard.debug"
     fi
+    # Behind polyglot its own log shows, with its own times, what the engine
+    # was sent and what it answered when (an engine that answered at once
+    # and a front end that read the answer late look the same in xboard's).
+    if [ -f "$work/polyglot.log" ]; then
+        echo "---- last lines of the polyglot log"
+        tail -n 25 "$work/polyglot.log" | cut -c 1-300
+    fi
     exit 1
 }
 
@@ -193,6 +200,17 @@ e2e_check_time_losses() {
             print ((g % 2 ? "white" : "black") == loser ? "engine" : "opponent"), g
         }' "$log" >"$work/time-losses"
     if grep -q "^engine" "$work/time-losses"; then
+        # What tells an engine that overran its time from a front end that
+        # read its move late: for its last moves, the time from the move
+        # sent to it to its answer as xboard's log stamps them, and the
+        # engine's own search time (nodes over nodes per second, from the
+        # whisper it sends xboard).  Shown only, never judged.
+        awk '/>first : [a-h][1-8][a-h][1-8]/ { sent = $1 }
+             /<first : tellics whisper/ { split($0, a, "nodes="); split(a[2], b, ";"); split($0, c, "nps=")
+                                           own = c[2] > 0 ? sprintf("%.0f ms", b[1] / c[2] * 1000) : "?" }
+             /<first : my move is/ { if (sent != "") line[++n] = sprintf("answer after %d ms in xboard'"'"'s log, own search %s", $1 - sent, own); sent = ""; own = "?" }
+             END { for (i = n > 3 ? n - 2 : 1; i <= n; i++) print "reply " i " of the engine: " line[i] }' \
+            "$log"
         fail "the engine lost on time in game $(grep "^engine" "$work/time-losses" | head -n 1 | cut -d' ' -f2)"
     fi
     if [ -s "$work/time-losses" ]; then
