@@ -13,111 +13,16 @@
 # Exit status 0 pass, 1 fail, 77 skipped (a tool is missing).  With
 # VANTREL_REQUIRE_E2E=1 (set by CI) a missing tool is a failure.
 set -u
-# Debian installs xboard and fairymax in /usr/games, which is not on every
-# user's path.
-PATH="$PATH:/usr/games"
 
 mode=$1
 engine=$(readlink -f "$2")
 work=$3
+. "$(dirname "$(readlink -f "$0")")/../common/e2e.sh"
 
-fail() {
-    echo "FAIL: $*"
-    if [ -f "$work/xboard.debug" ]; then
-        echo "---- last lines of the xboard debug log"
-        tail -n 40 "$work/xboard.debug"
-    fi
-    exit 1
-}
-
-for tool in xboard Xvfb fairymax; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        if [ "${VANTREL_REQUIRE_E2E:-0}" = 1 ]; then
-            fail "$tool is not installed (VANTREL_REQUIRE_E2E=1)"
-        fi
-        echo "SKIPPED: $tool is not installed"
-        exit 77
-    fi
-done
-[ -x "$engine" ] || fail "no engine at $engine"
-
-rm -rf "$work"
-mkdir -p "$work/home" "$work/engine" "$work/opponent"
-cd "$work" || exit 1
-
-# A private X server; -displayfd lets it choose a free display.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 640x480x16 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-xboard_pid=
-cleanup() {
-    [ -n "$xboard_pid" ] && kill "$xboard_pid" 2>/dev/null
-    for f in "$work"/running.*; do
-        [ -f "$f" ] || continue
-        pid=$(cat "$f")
-        # Only a process that still runs the engine.
-        if [ -n "$pid" ] && [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$engine" ]; then
-            kill -9 "$pid" 2>/dev/null
-        fi
-    done
-    kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-}
-trap cleanup EXIT
-# Waits for an event (a line in a file, an exit) poll for it every tenth
-# of a second and give up only after a generous time: on a loaded machine
-# every step may take many times longer than on an idle one.
-patience=${VANTREL_E2E_PATIENCE:-120}
-wait_until() {
-    local deadline=$((SECONDS + patience))
-    while ! "$@"; do
-        [ "$SECONDS" -ge "$deadline" ] && return 1
-        sleep 0.1
-    done
-}
-wait_until test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
-export HOME="$work/home"
-
-# The engine runs in its own directory without books, so that every game
-# is searched.  A wrapper records its exit status.  xboard kills a program
-# that has not ended 3 seconds after quit (a loaded machine may need
-# longer), so the engine runs in a keeper process of its own that records
-# the status whatever becomes of the wrapper.  Both ignore SIGTERM, and so
-# does the engine, so that the status recorded is the engine's own ending
-# after "quit"; SIGINT is passed on to the engine.  While an engine runs, a
-# file holds its process id; engines still running when the run ends are
-# killed by it.
-cat >"$work/engine.sh" <<EOF
-#!/usr/bin/env bash
-trap '' TERM
-(
-    "$engine" "\$@" <&0 &
-    pid=\$!
-    echo "\$pid" >"$work/running.\$\$"
-    wait "\$pid"
-    status=\$?
-    rm -f "$work/running.\$\$"
-    echo "\$status" >>"$work/engine.status"
-) <&0 &
-keeper=\$!
-trap 'kill -INT "\$(cat "$work/running.\$\$" 2>/dev/null)" 2>/dev/null' INT
-while kill -0 "\$keeper" 2>/dev/null; do wait "\$keeper"; done
-EOF
-chmod +x "$work/engine.sh"
-# Debian's fairymax 5.0b crashes now and then on a command it does not know;
-# xboard sends two such lines in every match ("computer" before a game,
-# "result" after it).  The opponent is started behind a filter that keeps
-# them from it (exec keeps the process id, so xboard's signals reach it).
-cat >"$work/opponent.sh" <<'EOF'
-#!/usr/bin/env bash
-exec fairymax "$@" < <(grep --line-buffered -vE '^(computer|result)( .*)?$')
-EOF
-chmod +x "$work/opponent.sh"
-
-export VANTRELPBOOKDIR="$work/engine" VANTRELSBOOKDIR="$work/engine" VANTRELECODIR="$work/engine" VANTRELLEARNDIR="$work/engine"
-
-common=(-noGUI -debug -nameOfDebugFile "$work/xboard.debug" -saveSettingsOnExit false -soundProgram ''
-        -fcp "$work/engine.sh" -fd "$work/engine")
+e2e_need xboard Xvfb fairymax
+e2e_prepare
+e2e_wrappers
+common=(-fcp "$work/engine.sh" -fd "$work/engine")
 
 case "$mode" in
 match)
@@ -135,69 +40,13 @@ match)
         pflag=-xponder
         tc=(-tc 0:15 -mps 40)
     fi
-    timeout 1200 xboard "${common[@]}" -scp "$work/opponent.sh" -sd "$work/opponent" -mg "$games" \
+    e2e_run_match 1200 "${common[@]}" -scp "$work/opponent.sh" -sd "$work/opponent" -mg "$games" \
         "${tc[@]}" -sgf "$work/games.pgn" -xexit "$pflag" -autoCallFlag true \
-        -testLegality true -testClaims true -matchPause 500 -adjudicateDrawMoves 50 \
-        >"$work/xboard.out" 2>&1 &
-    xboard_pid=$!
-    wait "$xboard_pid"
-    rc=$?
-    xboard_pid=
-    [ "$rc" = 124 ] && fail "the match did not finish in time (hang)"
-    [ "$rc" = 0 ] || fail "xboard exited with status $rc"
-    log="$work/xboard.debug"
-    grep -q "final score" "$work/xboard.out" || fail "no final score: $(tail -n 3 "$work/xboard.out")"
-    score=$(grep -o "final score [0-9]*-[0-9]*-[0-9]*" "$work/xboard.out" | tail -n 1)
-    echo "$score"
-    sum=$(echo "$score" | awk '{split($3, a, "-"); print a[1] + a[2] + a[3]}')
-    [ "$sum" = "$games" ] || fail "$sum games scored, $games expected"
-    # Time losses: the engine's fail the run; the opponent's are only shown
-    # (on a loaded machine fairymax, too, can run out of time).  Each game
-    # ends at its first GameEnds line with a reason after a reset; the
-    # engine plays White in the odd games.
-    awk '
-        /^Reset\(/ { ended = 0; next }
-        /^GameEnds\(/ && !/\(null\)/ && !ended {
-            ended = 1; g++
-            if ($0 !~ /wins on time/) next
-            loser = $0 ~ /White wins/ ? "black" : "white"
-            print ((g % 2 ? "white" : "black") == loser ? "engine" : "opponent"), g
-        }' "$log" >"$work/time-losses"
-    if grep -q "^engine" "$work/time-losses"; then
-        fail "the engine lost on time in game $(grep "^engine" "$work/time-losses" | head -n 1 | cut -d' ' -f2)"
-    fi
-    if [ -s "$work/time-losses" ]; then
-        echo "note: the opponent lost on time in game $(cut -d' ' -f2 "$work/time-losses" | tr '\n' ' ')"
-    fi
-    for bad in "False illegal-move claim" "Forfeit due to invalid move" "False win claim" \
-               "False draw claim" "flag fell" "exited unexpectedly" \
-               "Error writing to"; do
-        if grep -q "$bad" "$log"; then
-            grep -n "$bad" "$log" | head -n 3
-            fail "the log shows: $bad"
-        fi
-    done
-    # The engine refused none of the opponent's moves (the closing "result"
-    # line is no move and is answered as such).
-    if grep "<first : Illegal move" "$log" | grep -vq "Illegal move: result"; then
-        fail "the engine refused a move: $(grep "<first : Illegal move" "$log" | head -n 1)"
-    fi
-    [ -s "$work/games.pgn" ] || fail "no PGN saved"
-    results=$(grep -c '^\[Result "\(1-0\|0-1\|1/2-1/2\)"\]' "$work/games.pgn")
-    [ "$results" = "$games" ] || fail "$results finished games in the PGN, $games expected"
-    if grep -q '^\[Result "\*"\]' "$work/games.pgn"; then fail "an unfinished game in the PGN"; fi
-    # Both colours were played.
-    grep -q '^\[White "Vantrel' "$work/games.pgn" || fail "the engine never played White"
-    grep -q '^\[Black "Vantrel' "$work/games.pgn" || fail "the engine never played Black"
+        -testLegality true -testClaims true -matchPause 500 -adjudicateDrawMoves 50
+    e2e_check_match "$games"
     if [ "$ponder" = 1 ]; then
-        grep -q ">first : hard" "$log" || fail "pondering was not switched on"
+        grep -q ">first : hard" "$work/xboard.debug" || fail "pondering was not switched on"
     fi
-    # Every engine process ended by itself with status 0 (the last one
-    # may still be reading its "quit").
-    engines_ended() { ! compgen -G "$work/running.*" >/dev/null; }
-    wait_until engines_ended || fail "an engine did not end after quit (hang)"
-    [ -s "$work/engine.status" ] || fail "no engine exit status recorded"
-    if grep -qv '^0$' "$work/engine.status"; then fail "an engine ended with status $(grep -v '^0$' "$work/engine.status" | head -n 1)"; fi
     echo "PASS"
     ;;
 
@@ -213,13 +62,14 @@ EOF
     # Analyze File steps through the game, one move every three seconds,
     # then leaves analyze mode ("exit") and waits; the run is ended there,
     # once the engine has taken in all ten moves.
-    xboard "${common[@]}" -initialMode AnalyzeFile -lgf "$work/game.pgn" -timeDelay 3 \
+    xboard "${e2e_xboard_common[@]}" "${common[@]}" -initialMode AnalyzeFile -lgf "$work/game.pgn" -timeDelay 3 \
         >"$work/xboard.out" 2>&1 &
     xboard_pid=$!
     log="$work/xboard.debug"
     sent_exit() { grep -q ">first : exit" "$log" 2>/dev/null; }
     took_all() { [ "$(grep -c "<first : your move is" "$log")" -ge 10 ]; }
-    wait_until sent_exit || fail "xboard never finished the analysis"
+    # The stepping itself takes ten times three seconds.
+    patience=$((patience + 30)) wait_until sent_exit || fail "xboard never finished the analysis"
     wait_until took_all || fail "the engine did not take in every move"
     kill "$xboard_pid" 2>/dev/null
     wait "$xboard_pid" 2>/dev/null
@@ -227,8 +77,7 @@ EOF
     grep -q ">first : analyze" "$log" || fail "analyze mode was not entered"
     if grep -q "<first : my move is" "$log"; then fail "the engine played a move in analyze mode"; fi
     if grep -q "<first : Illegal move" "$log"; then fail "the engine refused a move"; fi
-    wait_until test -s "$work/engine.status" || fail "the engine did not end after xboard"
-    if grep -qv '^0$' "$work/engine.status"; then fail "the engine ended with status $(head -n 1 "$work/engine.status")"; fi
+    e2e_check_engine_status
 
     # Collect, for every move the engine took in ("your move is"), the
     # first move of each thinking line that follows it, and check with the

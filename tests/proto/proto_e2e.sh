@@ -16,7 +16,6 @@
 # (40 moves in 15 seconds).  Exit status 0 pass, 1 fail, 77 skipped (a tool
 # is missing); with VANTREL_REQUIRE_E2E=1 a missing tool is a failure.
 set -u
-PATH="$PATH:/usr/games"
 
 mode=$1
 engine=$(readlink -f "$2")
@@ -24,78 +23,11 @@ work=$3
 games=$4
 control=$5
 ponder=$6
+. "$(dirname "$(readlink -f "$0")")/../common/e2e.sh"
 
-fail() {
-    echo "FAIL: $*"
-    if [ -f "$work/xboard.debug" ]; then
-        echo "---- last lines of the xboard debug log"
-        tail -n 40 "$work/xboard.debug"
-    fi
-    exit 1
-}
-
-tools="xboard Xvfb fairymax"
-[ "$mode" = polyglot ] && tools="$tools polyglot"
-for tool in $tools; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        if [ "${VANTREL_REQUIRE_E2E:-0}" = 1 ]; then
-            fail "$tool is not installed (VANTREL_REQUIRE_E2E=1)"
-        fi
-        echo "SKIPPED: $tool is not installed"
-        exit 77
-    fi
-done
-[ -x "$engine" ] || fail "no engine at $engine"
-
-rm -rf "$work"
-mkdir -p "$work/home" "$work/engine" "$work/opponent"
-cd "$work" || exit 1
-
-Xvfb -displayfd 3 -nolisten tcp -screen 0 640x480x16 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-xboard_pid=
-sampler_pid=
-cleanup() {
-    [ -n "$xboard_pid" ] && kill "$xboard_pid" 2>/dev/null
-    [ -n "$sampler_pid" ] && kill "$sampler_pid" 2>/dev/null
-    for f in "$work"/running.*; do
-        [ -f "$f" ] || continue
-        pid=$(cat "$f")
-        if [ -n "$pid" ] && [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$engine" ]; then
-            kill -9 "$pid" 2>/dev/null
-        fi
-    done
-    kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-}
-trap cleanup EXIT
-for _ in $(seq 50); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
-export HOME="$work/home"
-
-# The engine behind a wrapper that records its exit status and process id
-# (it ignores SIGTERM, as the engine does, so the status is the engine's own).
-cat >"$work/engine.sh" <<EOF
-#!/usr/bin/env bash
-trap '' TERM
-( echo "\$BASHPID" >"$work/running.\$\$"; exec "$engine" "\$@" )
-status=\$?
-rm -f "$work/running.\$\$"
-echo "\$status" >>"$work/engine.status"
-EOF
-chmod +x "$work/engine.sh"
-# Debian's fairymax crashes now and then on "computer" and "result".
-cat >"$work/opponent.sh" <<'EOF'
-#!/usr/bin/env bash
-exec fairymax "$@" < <(grep --line-buffered -vE '^(computer|result)( .*)?$')
-EOF
-chmod +x "$work/opponent.sh"
-
-export VANTRELPBOOKDIR="$work/engine" VANTRELSBOOKDIR="$work/engine" VANTRELECODIR="$work/engine" VANTRELLEARNDIR="$work/engine"
+if [ "$mode" = polyglot ]; then e2e_need xboard Xvfb fairymax polyglot; else e2e_need xboard Xvfb fairymax; fi
+e2e_prepare
+e2e_wrappers
 
 # xboard sends its hash size plus its tablebase cache (4 MB) as memory.
 hash_mb=96
@@ -114,7 +46,7 @@ moves) tc=(-tc 0:15 -mps 40) ;;
 esac
 if [ "$ponder" = 1 ]; then pflag=-ponder; else pflag=-xponder; fi
 
-# The engine's largest virtual size while the match runs.
+# The engine's largest virtual size while the match runs, sampled.
 ( while :; do
       for f in "$work"/running.*; do
           [ -f "$f" ] || continue
@@ -124,53 +56,19 @@ if [ "$ponder" = 1 ]; then pflag=-ponder; else pflag=-xponder; fi
       sleep 0.5
   done ) &
 sampler_pid=$!
+e2e_helpers+=("$sampler_pid")
 
-timeout $((games * 150 + 300)) xboard -noGUI -debug -nameOfDebugFile "$work/xboard.debug" -saveSettingsOnExit false -soundProgram '' \
-    "${first[@]}" -scp "$work/opponent.sh" -sd "$work/opponent" -mg "$games" "${tc[@]}" \
-    -sgf "$work/games.pgn" -xexit "$pflag" -autoCallFlag true -testLegality true -testClaims true \
-    -matchPause 500 -adjudicateDrawMoves 50 -defaultHashSize "$hash_mb" >"$work/xboard.out" 2>&1 &
-xboard_pid=$!
-wait "$xboard_pid"
-rc=$?
-xboard_pid=
-kill "$sampler_pid" 2>/dev/null
-wait "$sampler_pid" 2>/dev/null
-sampler_pid=
-[ "$rc" = 124 ] && fail "the match did not finish in time (hang)"
-[ "$rc" = 0 ] || fail "xboard exited with status $rc"
+e2e_run_match $((games * 150 + 300)) "${first[@]}" -scp "$work/opponent.sh" -sd "$work/opponent" \
+    -mg "$games" "${tc[@]}" -sgf "$work/games.pgn" -xexit "$pflag" -autoCallFlag true \
+    -testLegality true -testClaims true -matchPause 500 -adjudicateDrawMoves 50 \
+    -defaultHashSize "$hash_mb"
 log="$work/xboard.debug"
 
 # ---- the match itself
-grep -q "final score" "$work/xboard.out" || fail "no final score: $(tail -n 3 "$work/xboard.out")"
-score=$(grep -o "final score [0-9]*-[0-9]*-[0-9]*" "$work/xboard.out" | tail -n 1)
-echo "$mode $control ponder=$ponder: $score"
-sum=$(echo "$score" | awk '{split($3, a, "-"); print a[1] + a[2] + a[3]}')
-[ "$sum" = "$games" ] || fail "$sum games scored, $games expected"
-for bad in "False illegal-move claim" "Forfeit due to invalid move" "False win claim" \
-           "False draw claim" "exited unexpectedly" "Error writing to"; do
-    if grep -q "$bad" "$log"; then
-        grep -n "$bad" "$log" | head -n 3
-        fail "the log shows: $bad"
-    fi
-done
-if grep "<first : Illegal move" "$log" | grep -vq "Illegal move: result"; then
-    fail "the engine refused a move: $(grep "<first : Illegal move" "$log" | head -n 1)"
-fi
-[ -s "$work/games.pgn" ] || fail "no PGN saved"
-# Time losses: the engine must lose none (the opponent's are counted).
-awk '/^\[White "/ { white = $0 } /^\[Black "/ { black = $0 }
-     /White wins on time/ { if (black ~ /Vantrel/) lost++; else won++ }
-     /Black wins on time/ { if (white ~ /Vantrel/) lost++; else won++ }
-     END { printf "time losses: engine %d, opponent %d\n", lost, won; exit lost > 0 }' "$work/games.pgn" ||
-    fail "the engine lost on time"
-results=$(grep -c '^\[Result "\(1-0\|0-1\|1/2-1/2\)"\]' "$work/games.pgn")
-[ "$results" = "$games" ] || fail "$results finished games in the PGN, $games expected"
-if [ "$games" -ge 2 ]; then
-    grep -q '^\[White "Vantrel' "$work/games.pgn" || fail "the engine never played White"
-    grep -q '^\[Black "Vantrel' "$work/games.pgn" || fail "the engine never played Black"
-fi
-[ -s "$work/engine.status" ] || fail "no engine exit status recorded"
-if grep -qv '^0$' "$work/engine.status"; then fail "an engine ended with status $(grep -v '^0$' "$work/engine.status" | head -n 1)"; fi
+echo "$mode $control ponder=$ponder"
+e2e_check_match "$games"
+kill "$sampler_pid" 2>/dev/null
+wait "$sampler_pid" 2>/dev/null
 if [ "$control" = st1 ]; then
     grep -q ">first : st 1$" "$log" || fail "xboard did not send st 1"
 fi
@@ -187,10 +85,19 @@ if [ "$mode" = xboard ]; then
         grep -q ">first : accepted $f$" "$log" || fail "feature $f not accepted"
     done
     if grep -q ">first : rejected" "$log"; then fail "a feature was rejected: $(grep ">first : rejected" "$log" | head -n 1)"; fi
-    # From xboard's first line to the engine's done=1, per start (ms).
+    # At the first start xboard knows none of the engine's features and
+    # waits for done=1 (or for its feature timeout) before it goes on; it
+    # must have gone on because of done=1, so nothing but replies to
+    # features comes before "accepted done".  Later starts reuse what it
+    # learnt and do not wait.
+    awk '/>first : xboard$/ { n++; waiting = n == 1; next }
+         waiting && />first : accepted done$/ { waiting = 0; next }
+         waiting && />first : / && !/>first : (accepted|rejected) / { print "before done=1: " $0; bad = 1; waiting = 0 }
+         END { exit bad }' "$log" || fail "xboard went on before the engine's done=1 (a feature timeout)"
+    # From xboard's first line to the engine's done=1, per start: shown, not
+    # judged (a loaded machine starts programs slowly).
     awk '/>first : xboard$/ { t = $1 } /<first : feature .*done=1/ { d = $1 - t; if (d > m) m = d; s += d; n++ }
-         END { printf "start-up to done=1: %d starts, mean %.1f ms, max %d ms\n", n, s / n, m; if (m >= 2000) exit 1 }' \
-        "$log" || fail "a start waited for the feature timeout"
+         END { if (n) printf "start-up to done=1: %d starts, mean %.1f ms, max %d ms\n", n, s / n, m }' "$log"
     # Every ping is answered, except one cut short by the end of the match
     # or by the restart of the engine (quit right after it).
     pings=$(grep -c ">first : ping " "$log")

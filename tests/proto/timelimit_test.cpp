@@ -2,33 +2,14 @@
 // mode (st), and the node budget of UCI's go nodes.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
-#include "board/position.h"
-#include "eval/eval.h"
-#include "search/search.h"
-#include "core/settings.h"
+#include "../common/engine.h"
 
 namespace {
 
+// The common quiet engine, and no clock, st cap or node budget left from
+// an earlier case.
 void quiet_engine() {
-    static bool once = false;
-    if (!once) {
-        settings_defaults();
-        init_distances();
-        alloc_eval_cache();
-        once = true;
-    }
-    settings_defaults();
-    settings.post = 0;
-    settings.polling = 0;
-    settings.book = 0;
-    settings.learn = 0;
-    settings.xboard = 0;
-    settings.log = nullptr;
-    alloc_hash_table();
-    std::memset(pv, 0, sizeof pv);
-    abort_search = 0;
+    engine_reset();
     engine_clock = 0;
     average_is_move_cap = 0;
     node_limit = 0;
