@@ -21,29 +21,29 @@ int handle_input()
     return abort_search;
 }
 
-void thinking(int kind)
-{
-    if (settings.post)
-        show_thinking(kind);
-}
-
 void progress(const tmove *list, int index, int count)
 {
     if (settings.xboard == 0 && settings.post)
         show_progress(list, index, count);
 }
 
-void interrupt(int on)
+constexpr tsearch_host host = {poll_input, handle_input, host_thinking, progress, host_interrupt};
+
+}  // namespace
+
+void host_thinking(int kind)
+{
+    if (settings.post)
+        show_thinking(kind);
+}
+
+void host_interrupt(int on)
 {
     if (on)
         catch_interrupt();
     else
         ignore_interrupt();
 }
-
-constexpr tsearch_host host = {poll_input, handle_input, thinking, progress, interrupt};
-
-}  // namespace
 
 void install_shell_host()
 {

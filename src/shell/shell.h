@@ -151,6 +151,11 @@ void engine_turn();
 // thinking output, catch_interrupt and ignore_interrupt for the interrupt.
 // The program does it first thing.
 void install_shell_host();
+// Shared by the shell's hosts (xboard/console and UCI): a thinking line goes
+// out while `post` is on; the interrupt signal is caught around a search
+// that does not poll its input and ignored otherwise.
+void host_thinking(int kind);
+void host_interrupt(int on);
 
 // The shell host's answer to waiting input (poll_input() non-zero);
 // it reads waiting lines while they come, and only inside a root search run

@@ -554,21 +554,9 @@ int uci_handle_input() {
     return abort_search;
 }
 
-void uci_host_thinking(int kind) {
-    if (settings.post)
-        show_thinking(kind);
-}
-
 void uci_no_progress(const tmove *, int, int) {}
 
-void uci_interrupt(int on) {
-    if (on)
-        catch_interrupt();
-    else
-        ignore_interrupt();
-}
-
-constexpr tsearch_host uci_host = {poll_input, uci_handle_input, uci_host_thinking, uci_no_progress, uci_interrupt};
+constexpr tsearch_host uci_host = {poll_input, uci_handle_input, host_thinking, uci_no_progress, host_interrupt};
 
 }  // namespace
 
