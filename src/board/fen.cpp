@@ -68,7 +68,7 @@ int set_fen(const char *text) {
 
     // Piece placement, into a scratch board.
     uint8_t b[120];
-    std::memset(b, EDGE, sizeof b);
+    memset(b, EDGE, sizeof b);
     for (int r = 0; r < 8; r++)
         for (int f = 0; f < 8; f++) b[21 + f + 10 * r] = EMPTY;
     int king_sq[3] = {0, 0, 0};
@@ -165,13 +165,13 @@ int set_fen(const char *text) {
     // board and the list heads, so try the new board and put the old back
     // if the test fails.
     uint8_t old_board[120];
-    std::memcpy(old_board, board, sizeof board);
+    memcpy(old_board, board, sizeof board);
     const uint8_t old_wk = plist[WHITE].next, old_bk = plist[BLACK].next;
-    std::memcpy(board, b, sizeof board);
+    memcpy(board, b, sizeof board);
     plist[WHITE].next = uint8_t(king_sq[WHITE]);
     plist[BLACK].next = uint8_t(king_sq[BLACK]);
     if (attacked(king_sq[s ^ 3], s)) {
-        std::memcpy(board, old_board, sizeof board);
+        memcpy(board, old_board, sizeof board);
         plist[WHITE].next = old_wk;
         plist[BLACK].next = old_bk;
         return refuse();
@@ -179,7 +179,7 @@ int set_fen(const char *text) {
 
     // Commit: a fresh game stack with the one node of this position, and
     // below it, after a double step, a made-up node holding that step.
-    std::memset(G, 0, sizeof G);
+    memset(G, 0, sizeof G);
     side = uint8_t(s);
     init_position();
     const uint32_t key = G[0].hash;
@@ -190,7 +190,7 @@ int set_fen(const char *text) {
 
     gamecnt = cnt;
     tgamenode &n = G[gamecnt];
-    std::memset(&n.m, 0, sizeof n.m);
+    memset(&n.m, 0, sizeof n.m);
     n.hash = key;
     n.rule50 = uint16_t(clock);
     n.castle = uint8_t(castle);
@@ -199,7 +199,7 @@ int set_fen(const char *text) {
     n.xmtrl = xmtrl;
     if (ep && gamecnt > 0) {
         tgamenode &e = G[gamecnt - 1];
-        std::memset(&e, 0, sizeof e);
+        memset(&e, 0, sizeof e);
         const int pawn = PAWN | (s ^ 3);
         e.m.from = uint8_t(s == WHITE ? ep + 10 : ep - 10);
         e.m.to = uint8_t(s == WHITE ? ep - 10 : ep + 10);
@@ -255,7 +255,7 @@ void print_fen() {
     }
     out[n++] = ' ';
     out[n] = 0;
-    std::printf("%s%d %d\n", out, int(G[gamecnt].rule50), int(gamecnt / 2 + 1));
+    printf("%s%d %d\n", out, int(G[gamecnt].rule50), int(gamecnt / 2 + 1));
 }
 
 // The diagram: 628 characters, white pieces as " X ", black ones as "*X".
@@ -289,6 +289,6 @@ void show_board(char *buffer) {
     }
     put(side == WHITE ? "   White to move\n" : "   Black to move\n");
     out[n] = 0;
-    if (buffer) std::memcpy(buffer, out, size_t(n) + 1);
-    else std::fputs(out, stdout);
+    if (buffer) memcpy(buffer, out, size_t(n) + 1);
+    else fputs(out, stdout);
 }

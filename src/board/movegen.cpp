@@ -237,7 +237,7 @@ __attribute__((noinline)) bool check_legal(tmove &m, int mark, int dir) {
 // own piece that alone stands between the king and an enemy slider moving
 // along that line gets the line's step.
 void pin_scan() {
-    std::memset(pinned + 20, 0, 80);
+    memset(pinned + 20, 0, 80);
     const int c = side, x = side ^ 3;
     const int k = plist[c].next;
     pinned[k] = PIN_KING;
@@ -294,7 +294,7 @@ inline int pin_ray(uint8_t *marks, int k, int i, int c, int x) {
 // The same marks found by walking the eight lines from the king.  Cheaper
 // than the piece-list test in the perft's positions, dearer in the search's.
 void pin_scan_rays() {
-    std::memset(pinned + 20, 0, 80);
+    memset(pinned + 20, 0, 80);
     const int c = side, x = side ^ 3;
     const int k = plist[c].next;
     pinned[k] = PIN_KING;
@@ -314,7 +314,7 @@ uint8_t child_pin_of_ray[8];
 void mark_in_check() {
     pin_scan();
     const int c = side, x = side ^ 3, k = plist[c].next;
-    std::memset(block + 20, 0, 80);
+    memset(block + 20, 0, 80);
     int checkers = 0;
     const int pawn_a = c == WHITE ? k + 9 : k - 9, pawn_b = c == WHITE ? k + 11 : k - 11;
     for (int p : {pawn_a, pawn_b}) {
@@ -542,7 +542,7 @@ int checks_side(tmove *list, int qdepth) {
     constexpr int cap2 = C == WHITE ? 11 : -11;
 
     // Squares from which a piece would check the enemy king.
-    std::memset(checksq + 20, 0, 80);
+    memset(checksq + 20, 0, 80);
     const int k = plist[X].next;
     for (int i = 0; i < 8; i++) {
         const int d = line_steps[i];
@@ -758,7 +758,7 @@ int check_after(const tmove &m) {
 }
 
 void pins_before_children() {
-    std::memset(child_pinned + 20, 0, 80);
+    memset(child_pinned + 20, 0, 80);
     const int c = side ^ 3, x = side;
     const int k = plist[c].next;
     child_pinned[k] = PIN_KING;
@@ -772,7 +772,7 @@ void pins_before_children() {
 // move did not touch; walking it again gives the same mark.)
 int count_child(const tmove &m, int incheck) {
     if (incheck || m.special) return count_moves(incheck);
-    std::memcpy(pinned + 20, child_pinned + 20, 80);
+    memcpy(pinned + 20, child_pinned + 20, 80);
     const int c = side, x = side ^ 3, k = plist[c].next;
     unsigned rays = 0;
     for (int sq : {int(m.from), int(m.to)}) {
@@ -787,7 +787,7 @@ int count_child(const tmove &m, int incheck) {
     }
 #ifndef NDEBUG
     uint8_t kept[120];
-    std::memcpy(kept, pinned, sizeof kept);
+    memcpy(kept, pinned, sizeof kept);
     pin_scan_rays();
     assert(std::memcmp(kept + 20, pinned + 20, 80) == 0);
 #endif

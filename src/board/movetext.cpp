@@ -17,7 +17,7 @@ void emit(const char *text, char *dest)
     if (dest != nullptr)
         std::strcpy(dest, text);
     else
-        std::fputs(text, stdout);
+        fputs(text, stdout);
 }
 
 char file_letter(int sq)

@@ -11,7 +11,7 @@ namespace {
 inline bool is_file(char ch) { return ch >= 'a' && ch <= 'h'; }
 inline bool is_rank(char ch) { return ch >= '1' && ch <= '8'; }
 inline int square_of(char f, char r) { return (f - 'a' + 1) + 10 * (r - '0' + 1); }
-inline bool begins(const char *s, const char *prefix) { return std::strncmp(s, prefix, std::strlen(prefix)) == 0; }
+inline bool begins(const char *s, const char *prefix) { return strncmp(s, prefix, strlen(prefix)) == 0; }
 inline bool is_castling(const tmove &m) { return m.special == 1 || m.special == 2; }
 
 int type_of_upper(char ch) {
@@ -35,7 +35,7 @@ const tmove *parse_move(const char *text, int count, const tmove *list) {
     // looking a few characters ahead never leaves it.
     char s[34] = {};
     for (int i = 0; i < 30 && text[i]; i++) s[i] = text[i];
-    const int len = int(std::strlen(s));
+    const int len = int(strlen(s));
     const int S = side;
 
     // 1. Castling.

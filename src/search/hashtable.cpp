@@ -23,7 +23,7 @@ static void *hash_block = nullptr;
 
 bool alloc_hash_table()
 {
-    std::free(hash_block);
+    free(hash_block);
     hash_block = nullptr;
     hash_table = nullptr;
     if (settings.hash_entries == 0)

@@ -17,8 +17,8 @@ treply reply_move[99][99];
 
 void clear_ordering()
 {
-    std::memset(history, 0, sizeof history);
-    std::memset(reply_move, 0, sizeof reply_move);
+    memset(history, 0, sizeof history);
+    memset(reply_move, 0, sizeof reply_move);
     history_max = 1;
 }
 

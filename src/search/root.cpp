@@ -110,9 +110,9 @@ int score_root_moves(tmove *list, int count)
     else
         easy_move = 0;
     if (easy_move != 0 && messages()) {
-        std::printf("    -> easy move      (%i)  ", easy_move);
+        printf("    -> easy move      (%i)  ", easy_move);
         move_text(list[0]);
-        std::printf("               \n");
+        printf("               \n");
     }
     return best;
 }
@@ -126,12 +126,12 @@ static void log_position()
     if (gamecnt > 0) {
         char text[move_buffer_size];
         move_text(G[gamecnt - 1].m, text);
-        std::fprintf(log, "\n%s%s\n", settings.ponder == 2 ? "  pondering move " : "  opponent plays ", text);
+        fprintf(log, "\n%s%s\n", settings.ponder == 2 ? "  pondering move " : "  opponent plays ", text);
     }
     char display[1024];
     show_board(display);
-    std::fputs(display, log);
-    std::fputs("\n", log);
+    fputs(display, log);
+    fputs("\n", log);
 }
 
 // Move the root move at index i to index to, shifting the moves between
@@ -154,7 +154,7 @@ tmove root_search()
     root_scoring = 1;
     if (gamecnt >= game_stack_size - 2) {
         // The game record is full: no move can be made any more.
-        std::printf(settings.xboard ? "tellusererror game record full\n" : "game record full\n");
+        printf(settings.xboard ? "tellusererror game record full\n" : "game record full\n");
         root_scoring = 0;
         return tmove{};
     }
@@ -210,7 +210,7 @@ tmove root_search()
         return list[0];
     }
 
-    std::memset(root_nodes, 0, sizeof root_nodes);
+    memset(root_nodes, 0, sizeof root_nodes);
     follow_pv = 1;
     root_scoring = 0;
     depth = 290;
@@ -262,7 +262,7 @@ tmove root_search()
                     if (easy_move != 0) {
                         easy_move = 0;
                         if (messages())
-                            std::printf("    -> easy move off                                    \n");
+                            printf("    -> easy move off                                    \n");
                     }
                     if (v >= lo + 5) {
                         search_host->thinking(2);
@@ -279,7 +279,7 @@ tmove root_search()
 
             if (abort_search != 0) {
                 if (abort_search == 1 && settings.post)
-                    std::printf("search aborted\n");
+                    printf("search aborted\n");
                 break;
             }
             if (m.value > lo) {
@@ -311,7 +311,7 @@ tmove root_search()
             if (easy_move < 2) {
                 easy_move = 2;
                 if (messages())
-                    std::printf("    -> forced checkmate -> easy move (2)              \n");
+                    printf("    -> forced checkmate -> easy move (2)              \n");
             }
         }
     }

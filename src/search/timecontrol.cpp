@@ -100,7 +100,7 @@ static void allocate_moves_in_time()
         else
             share = (q / 8 - 20) * inc / 3;
         if (share != 0 && verbose())
-            std::printf("    -> increment adds %g s to soft time limit\n", clamp32(share) * 0.01);
+            printf("    -> increment adds %g s to soft time limit\n", clamp32(share) * 0.01);
     }
 
     int64_t soft = share + c / (span - (g % span) + 4);
@@ -114,7 +114,7 @@ static void allocate_moves_in_time()
     }
     soft_limit = clamp32(soft);
     if (verbose())
-        std::printf("    -> soft time limit %g s\n", soft_limit * 0.01);
+        printf("    -> soft time limit %g s\n", soft_limit * 0.01);
 
     int64_t hard = c / (span + 1);
     hard *= c < 150 ? 3 : c < 300 ? 6 : c < 600 ? 12 : 18;
@@ -138,7 +138,7 @@ static void allocate_moves_in_time()
         hard = c - c / 8 > 0 ? c - c / 8 : 1;
     settings.time_budget = clamp32(hard);
     if (verbose())
-        std::printf("    -> hard time limit %g s\n", settings.time_budget * 0.01);
+        printf("    -> hard time limit %g s\n", settings.time_budget * 0.01);
 }
 
 // Time kept back for the front end's side of a move (reading the move,

@@ -27,7 +27,7 @@ struct writer {
             return;
         va_list ap;
         va_start(ap, fmt);
-        int n = std::vsnprintf(buf + len, static_cast<size_t>(size - len), fmt, ap);
+        int n = vsnprintf(buf + len, static_cast<size_t>(size - len), fmt, ap);
         va_end(ap);
         if (n > 0)
             len = len + n < size - 1 ? len + n : size - 1;
@@ -39,7 +39,7 @@ void emit(const char *text, char *dest)
     if (dest != nullptr)
         std::strcpy(dest, text);
     else
-        std::fputs(text, stdout);
+        fputs(text, stdout);
 }
 
 int pv_length()
@@ -158,7 +158,7 @@ void show_thinking(int kind, char *dest)
     if (settings.log != nullptr && dest == nullptr) {
         writer lw(text, sizeof text);
         build_thinking(lw, kind, 0, t);
-        std::fputs(text, settings.log);
+        fputs(text, settings.log);
     }
     if (uci_mode && dest == nullptr) {
         uci_thinking(kind, t);

@@ -18,7 +18,7 @@ struct Snapshot {
 
     static Snapshot take() {
         Snapshot x;
-        std::memcpy(x.b, board, sizeof board);
+        memcpy(x.b, board, sizeof board);
         x.s = side;
         x.cnt = gamecnt;
         x.p = ply;

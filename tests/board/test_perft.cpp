@@ -80,7 +80,7 @@ TEST_F(Board, PerftSuiteSample) {
         while (std::getline(fields, tok, ';')) {
             int d;
             unsigned long long n;
-            if (std::sscanf(tok.c_str(), " D%d %llu", &d, &n) == 2 && n <= sample_max_nodes && d > best_depth) {
+            if (sscanf(tok.c_str(), " D%d %llu", &d, &n) == 2 && n <= sample_max_nodes && d > best_depth) {
                 best_depth = d;
                 best_nodes = n;
             }

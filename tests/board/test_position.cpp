@@ -197,7 +197,7 @@ TEST_F(Board, ShowBoard) {
         "  | R | N | B | Q | K | B | N | R |\n" + border + "   White to move\n";
     ASSERT_EQ(expected.size(), 628u);
     char buffer[700];
-    std::memset(buffer, 'x', sizeof buffer);
+    memset(buffer, 'x', sizeof buffer);
     show_board(buffer);
     EXPECT_EQ(std::string(buffer), expected);
     EXPECT_EQ(buffer[628], 0);

@@ -248,7 +248,7 @@ TEST(Search, LearnedScoreChangesALaterSearch)
         fclose(learn_file);
         learn_file = nullptr;
         learn_size = 0;
-        std::remove(name);
+        remove(name);
     }
 }
 

@@ -42,7 +42,7 @@ TEST(Signature, BenchmarkPositionsAtFixedDepth)
         unmake_move(m);
         const std::string move = coord(m);
         char row[96];
-        std::snprintf(row, sizeof row, "    {\"%s\", %llu},\n", move.c_str(), static_cast<unsigned long long>(nodes));
+        snprintf(row, sizeof row, "    {\"%s\", %llu},\n", move.c_str(), static_cast<unsigned long long>(nodes));
         table += row;
         if (move != expected[p].move || nodes != expected[p].nodes)
             same = false;

@@ -52,7 +52,7 @@ protected:
         settings.easy = 1;
         iteration = 5;
         best_changes = 1;
-        std::memset(pv, 0, sizeof pv);
+        memset(pv, 0, sizeof pv);
     }
     void TearDown() override { settings.easy = 0; }
 
@@ -188,8 +188,8 @@ TEST_F(Thinking, LogGetsTheConsoleForm)
     std::string console = kind(1);
     std::rewind(log);
     char buf[thinking_buffer_size] = {};
-    size_t n = std::fread(buf, 1, sizeof buf - 1, log);
-    std::fclose(log);
+    size_t n = fread(buf, 1, sizeof buf - 1, log);
+    fclose(log);
     EXPECT_EQ(std::string(buf, n), console);
     EXPECT_NE(out, console);    // the protocol form keeps the PV on one line
 }

@@ -26,9 +26,9 @@ TEST(SetPosition, NewGameLogAndRefusal) {
     EXPECT_EQ(draw_score, 0);
     std::rewind(settings.log);
     char buf[200] = {};
-    size_t n = std::fread(buf, 1, sizeof buf - 1, settings.log);
+    size_t n = fread(buf, 1, sizeof buf - 1, settings.log);
     EXPECT_EQ(std::string(buf, n), "\n\nsetting position\n4k3/8/8/8/8/8/8/4K3 b - - 0 1\n\n");
-    std::fclose(settings.log);
+    fclose(settings.log);
     settings.log = nullptr;
 
     // A refused text: the message in the front end's form, then the
