@@ -130,7 +130,7 @@ int main(int argc, char **argv) {
             printf("usage: bench-eval [rounds, 1 to 100000]\n");
             return 1;
         }
-        rounds = (int)n;
+        rounds = static_cast<int>(n);
     }
     settings_defaults();
     init_distances();
@@ -139,7 +139,7 @@ int main(int argc, char **argv) {
         return 0;
     }
     printf("evaluation benchmark%s: %d positions and their children, %d rounds\n",
-           tuning_build ? " (tuning configuration)" : "", (int)(sizeof positions / sizeof *positions), rounds);
+           tuning_build ? " (tuning configuration)" : "", static_cast<int>(sizeof positions / sizeof *positions), rounds);
 
     // The time of making and unmaking the moves is measured on its own and
     // taken off the figures below.
@@ -160,6 +160,6 @@ int main(int argc, char **argv) {
                n / t_on);
     else
         printf("cache on (evaluate)       below the timing noise\n");
-    printf("score checksum            %lld\n", (long long)(sum_off / rounds));
+    printf("score checksum            %lld\n", static_cast<long long>(sum_off / rounds));
     return 0;
 }

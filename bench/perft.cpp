@@ -54,10 +54,10 @@ int main(int argc, char **argv) {
         bad += !ok;
         total_nodes += n;
         total_seconds += s;
-        printf("depth %d  %12llu nodes  %7.3f s  %6.1f Mnps  %s  %s\n", d, (unsigned long long)n, s,
+        printf("depth %d  %12llu nodes  %7.3f s  %6.1f Mnps  %s  %s\n", d, static_cast<unsigned long long>(n), s,
                     s > 0 ? n / s / 1e6 : 0.0, ok ? "ok" : "WRONG", p.fen);
     }
-    printf("total %llu nodes  %.3f s  %.1f Mnps\n", (unsigned long long)total_nodes, total_seconds,
+    printf("total %llu nodes  %.3f s  %.1f Mnps\n", static_cast<unsigned long long>(total_nodes), total_seconds,
                 total_seconds > 0 ? total_nodes / total_seconds / 1e6 : 0.0);
     return bad ? 1 : 0;
 }

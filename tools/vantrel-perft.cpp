@@ -27,10 +27,10 @@ void coordinate(const tmove &m, char *out) {
         to = from + (m.special == 1 ? 2 : -2);
     }
     int n = 0;
-    out[n++] = char('a' + from % 10 - 1);
-    out[n++] = char('0' + from / 10 - 1);
-    out[n++] = char('a' + to % 10 - 1);
-    out[n++] = char('0' + to / 10 - 1);
+    out[n++] = static_cast<char>('a' + from % 10 - 1);
+    out[n++] = static_cast<char>('0' + from / 10 - 1);
+    out[n++] = static_cast<char>('a' + to % 10 - 1);
+    out[n++] = static_cast<char>('0' + to / 10 - 1);
     if (m.special == 0 && m.newpiece != m.piece) out[n++] = "pnbrqk"[(m.newpiece >> 4) - 1];
     out[n] = 0;
 }
@@ -56,7 +56,7 @@ int main(int argc, char **argv) {
                 usage();
                 return 1;
             }
-            depth_arg = int(v);
+            depth_arg = static_cast<int>(v);
         } else {
             size_t n = strlen(argv[i]);
             if (fen_len + n + 2 > sizeof fen) {
@@ -82,7 +82,7 @@ int main(int argc, char **argv) {
         return 0;
     }
     if (!divide) {
-        printf("%llu\n", (unsigned long long)perft(depth_arg));
+        printf("%llu\n", static_cast<unsigned long long>(perft(depth_arg)));
         return 0;
     }
     tmove list[max_moves];
@@ -98,8 +98,8 @@ int main(int argc, char **argv) {
             unmake_move(list[i]);
         }
         total += n;
-        printf("%s %llu\n", text, (unsigned long long)n);
+        printf("%s %llu\n", text, static_cast<unsigned long long>(n));
     }
-    printf("%llu\n", (unsigned long long)total);
+    printf("%llu\n", static_cast<unsigned long long>(total));
     return 0;
 }

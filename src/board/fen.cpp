@@ -87,7 +87,7 @@ int set_fen(const char *text) {
         } else if (int type = type_of_letter(ch)) {
             if (sq % 10 == 9) return refuse();                // a ninth square on the rank
             const int c = (ch & 0x20) ? BLACK : WHITE;
-            b[sq] = uint8_t(type | c);
+            b[sq] = static_cast<uint8_t>(type | c);
             count[c][type >> 4]++;
             if (type == KING) king_sq[c] = sq;
             sq++;
@@ -168,8 +168,8 @@ int set_fen(const char *text) {
     memcpy(old_board, board, sizeof board);
     const uint8_t old_wk = plist[WHITE].next, old_bk = plist[BLACK].next;
     memcpy(board, b, sizeof board);
-    plist[WHITE].next = uint8_t(king_sq[WHITE]);
-    plist[BLACK].next = uint8_t(king_sq[BLACK]);
+    plist[WHITE].next = static_cast<uint8_t>(king_sq[WHITE]);
+    plist[BLACK].next = static_cast<uint8_t>(king_sq[BLACK]);
     if (attacked(king_sq[s ^ 3], s)) {
         memcpy(board, old_board, sizeof board);
         plist[WHITE].next = old_wk;
@@ -180,7 +180,7 @@ int set_fen(const char *text) {
     // Commit: a fresh game stack with the one node of this position, and
     // below it, after a double step, a made-up node holding that step.
     memset(G, 0, sizeof G);
-    side = uint8_t(s);
+    side = static_cast<uint8_t>(s);
     init_position();
     const uint32_t key = G[0].hash;
     const int16_t mtrl = G[0].mtrl, xmtrl = G[0].xmtrl;
@@ -192,8 +192,8 @@ int set_fen(const char *text) {
     tgamenode &n = G[gamecnt];
     memset(&n.m, 0, sizeof n.m);
     n.hash = key;
-    n.rule50 = uint16_t(clock);
-    n.castle = uint8_t(castle);
+    n.rule50 = static_cast<uint16_t>(clock);
+    n.castle = static_cast<uint8_t>(castle);
     n.incheck = 0;
     n.mtrl = mtrl;
     n.xmtrl = xmtrl;
@@ -201,11 +201,11 @@ int set_fen(const char *text) {
         tgamenode &e = G[gamecnt - 1];
         memset(&e, 0, sizeof e);
         const int pawn = PAWN | (s ^ 3);
-        e.m.from = uint8_t(s == WHITE ? ep + 10 : ep - 10);
-        e.m.to = uint8_t(s == WHITE ? ep - 10 : ep + 10);
-        e.m.piece = e.m.newpiece = uint8_t(pawn);
-        e.m.special = uint8_t(ep);
-        e.rule50 = uint16_t(clock > 0 ? clock - 1 : 0);
+        e.m.from = static_cast<uint8_t>(s == WHITE ? ep + 10 : ep - 10);
+        e.m.to = static_cast<uint8_t>(s == WHITE ? ep - 10 : ep + 10);
+        e.m.piece = e.m.newpiece = static_cast<uint8_t>(pawn);
+        e.m.special = static_cast<uint8_t>(ep);
+        e.rule50 = static_cast<uint16_t>(clock > 0 ? clock - 1 : 0);
         e.mtrl = xmtrl;
         e.xmtrl = mtrl;
     }
@@ -223,12 +223,12 @@ void print_fen() {
                 empty++;
                 continue;
             }
-            if (empty) out[n++] = char('0' + empty);
+            if (empty) out[n++] = static_cast<char>('0' + empty);
             empty = 0;
             char ch = piece_letters[(code >> 4) - 1];
-            out[n++] = (code & 3) == BLACK ? char(ch | 0x20) : ch;
+            out[n++] = (code & 3) == BLACK ? static_cast<char>(ch | 0x20) : ch;
         }
-        if (empty) out[n++] = char('0' + empty);
+        if (empty) out[n++] = static_cast<char>('0' + empty);
         out[n++] = r ? '/' : ' ';
     }
     out[n++] = side == WHITE ? 'w' : 'b';
@@ -245,8 +245,8 @@ void print_fen() {
         const tmove &m = G[gamecnt - 1].m;
         if ((m.piece & 0x7c) == PAWN && (m.from - m.to == 20 || m.to - m.from == 20)) {
             const int t = side == WHITE ? m.to + 10 : m.to - 10;
-            out[n++] = char('a' + t % 10 - 1);
-            out[n++] = char('0' + t / 10 - 1);
+            out[n++] = static_cast<char>('a' + t % 10 - 1);
+            out[n++] = static_cast<char>('0' + t / 10 - 1);
         } else {
             out[n++] = '-';
         }
@@ -255,7 +255,7 @@ void print_fen() {
     }
     out[n++] = ' ';
     out[n] = 0;
-    printf("%s%d %d\n", out, int(G[gamecnt].rule50), int(gamecnt / 2 + 1));
+    printf("%s%d %d\n", out, static_cast<int>(G[gamecnt].rule50), (gamecnt / 2 + 1));
 }
 
 // The diagram: 628 characters, white pieces as " X ", black ones as "*X".
@@ -289,6 +289,6 @@ void show_board(char *buffer) {
     }
     put(side == WHITE ? "   White to move\n" : "   Black to move\n");
     out[n] = 0;
-    if (buffer) memcpy(buffer, out, size_t(n) + 1);
+    if (buffer) memcpy(buffer, out, static_cast<size_t>(n) + 1);
     else fputs(out, stdout);
 }

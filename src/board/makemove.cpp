@@ -22,8 +22,8 @@ constexpr tcastle_mask castle_mask = [] {
 inline void relink(int f, int t) {
     tplistnode n = plist[f];
     plist[t] = n;
-    plist[n.prev].next = uint8_t(t);
-    if (n.next) plist[n.next].prev = uint8_t(t);
+    plist[n.prev].next = static_cast<uint8_t>(t);
+    if (n.next) plist[n.next].prev = static_cast<uint8_t>(t);
 }
 
 // Takes the node of square s out of its list.
@@ -37,10 +37,10 @@ inline void unlink(int s) {
 inline void link_after_king(int s, int c) {
     int k = plist[c].next;
     int nx = plist[k].next;
-    plist[s].prev = uint8_t(k);
-    plist[s].next = uint8_t(nx);
-    if (nx) plist[nx].prev = uint8_t(s);
-    plist[k].next = uint8_t(s);
+    plist[s].prev = static_cast<uint8_t>(k);
+    plist[s].next = static_cast<uint8_t>(nx);
+    if (nx) plist[nx].prev = static_cast<uint8_t>(s);
+    plist[k].next = static_cast<uint8_t>(s);
 }
 
 // Rook squares of castling by colour: [colour][0 king side, 1 queen side].
@@ -61,7 +61,7 @@ void make_move(const tmove &m) {
     tgamenode &q = G[N];
     uint32_t key = p.hash ^ side_key;
     int32_t mtrl = p.xmtrl, xmtrl = p.mtrl;
-    uint16_t rule50 = uint16_t(p.rule50 + 1);
+    uint16_t rule50 = static_cast<uint16_t>(p.rule50 + 1);
     uint8_t castle = p.castle;
     ply++;
 
@@ -89,8 +89,8 @@ void make_move(const tmove &m) {
         key ^= hterm(king, kf) ^ hterm(king, kt) ^ hterm(rook, rf) ^ hterm(rook, rt);
         board[kf] = EMPTY;
         board[rf] = EMPTY;
-        board[kt] = uint8_t(king);
-        board[rt] = uint8_t(rook);
+        board[kt] = static_cast<uint8_t>(king);
+        board[rt] = static_cast<uint8_t>(rook);
         relink(kf, kt);
         relink(rf, rt);
     } else {
@@ -106,8 +106,8 @@ void make_move(const tmove &m) {
     }
 
     q.hash = key;
-    q.mtrl = int16_t(mtrl);
-    q.xmtrl = int16_t(xmtrl);
+    q.mtrl = static_cast<int16_t>(mtrl);
+    q.xmtrl = static_cast<int16_t>(xmtrl);
     q.rule50 = rule50;
     q.castle = castle;
     side ^= 3;
@@ -132,16 +132,16 @@ void unmake_move(const tmove &m) {
         const int kf = king_home[c], kt = king_dest[c][w], rf = rook_home[c][w], rt = rook_dest[c][w];
         board[kt] = EMPTY;
         board[rt] = EMPTY;
-        board[kf] = uint8_t(KING | c);
-        board[rf] = uint8_t(ROOK | c);
+        board[kf] = static_cast<uint8_t>(KING | c);
+        board[rf] = static_cast<uint8_t>(ROOK | c);
         relink(kt, kf);
         relink(rt, rf);
     } else {
         const int sp = m.special;
         board[to] = EMPTY;
         relink(to, from);
-        board[from] = uint8_t(PAWN | side);
-        board[sp] = uint8_t(PAWN | (side ^ 3));
+        board[from] = static_cast<uint8_t>(PAWN | side);
+        board[sp] = static_cast<uint8_t>(PAWN | (side ^ 3));
         link_after_king(sp, side ^ 3);
     }
     assert(board_ok());
@@ -177,8 +177,8 @@ void perft_make(const tmove &m) {
         castle |= c == WHITE ? 3 : 12;
         board[kf] = EMPTY;
         board[rf] = EMPTY;
-        board[kt] = uint8_t(KING | c);
-        board[rt] = uint8_t(ROOK | c);
+        board[kt] = static_cast<uint8_t>(KING | c);
+        board[rt] = static_cast<uint8_t>(ROOK | c);
         relink(kf, kt);
         relink(rf, rt);
     } else {
@@ -211,16 +211,16 @@ void perft_unmake(const tmove &m) {
         const int kf = king_home[c], kt = king_dest[c][w], rf = rook_home[c][w], rt = rook_dest[c][w];
         board[kt] = EMPTY;
         board[rt] = EMPTY;
-        board[kf] = uint8_t(KING | c);
-        board[rf] = uint8_t(ROOK | c);
+        board[kf] = static_cast<uint8_t>(KING | c);
+        board[rf] = static_cast<uint8_t>(ROOK | c);
         relink(kt, kf);
         relink(rt, rf);
     } else {
         const int sp = m.special;
         board[to] = EMPTY;
         relink(to, from);
-        board[from] = uint8_t(PAWN | side);
-        board[sp] = uint8_t(PAWN | (side ^ 3));
+        board[from] = static_cast<uint8_t>(PAWN | side);
+        board[sp] = static_cast<uint8_t>(PAWN | (side ^ 3));
         link_after_king(sp, side ^ 3);
     }
 }

@@ -44,12 +44,12 @@ uint8_t block[120];
 uint8_t checksq[120];
 
 inline void fill(tmove &m, int from, int to, int special, int piece, int captured, int newpiece) {
-    m.from = uint8_t(from);
-    m.to = uint8_t(to);
-    m.special = uint8_t(special);
-    m.piece = uint8_t(piece);
-    m.captured = uint8_t(captured);
-    m.newpiece = uint8_t(newpiece);
+    m.from = static_cast<uint8_t>(from);
+    m.to = static_cast<uint8_t>(to);
+    m.special = static_cast<uint8_t>(special);
+    m.piece = static_cast<uint8_t>(piece);
+    m.captured = static_cast<uint8_t>(captured);
+    m.newpiece = static_cast<uint8_t>(newpiece);
     m.value = 0;
     m.cost = 100;
 }
@@ -69,8 +69,8 @@ constexpr tgeometry geometry = [] {
         const int d = line_steps[i];
         for (int n = 1; n <= 7; n++) {
             g.kind[119 + n * d] = i < 4 ? GEO_ORTH : GEO_DIAG;
-            g.step[119 + n * d] = int8_t(d);
-            g.line[119 + n * d] = uint8_t(i);
+            g.step[119 + n * d] = static_cast<int8_t>(d);
+            g.line[119 + n * d] = static_cast<uint8_t>(i);
         }
     }
     return g;
@@ -213,10 +213,10 @@ __attribute__((noinline)) bool check_legal(tmove &m, int mark, int dir) {
             plist[n.prev].next = n.next;
             if (n.next) plist[n.next].prev = n.prev;
             int k = plist[c].next, nx = plist[k].next;
-            plist[s].prev = uint8_t(k);
-            plist[s].next = uint8_t(nx);
-            if (nx) plist[nx].prev = uint8_t(s);
-            plist[k].next = uint8_t(s);
+            plist[s].prev = static_cast<uint8_t>(k);
+            plist[s].next = static_cast<uint8_t>(nx);
+            if (nx) plist[nx].prev = static_cast<uint8_t>(s);
+            plist[k].next = static_cast<uint8_t>(s);
         }
     }
     return ok;
@@ -266,7 +266,7 @@ void pin_scan() {
         const int code = board[s];
         if ((code & 3) != x) continue;
         const int type = code & 0x7c;
-        if (type == QUEEN || (type == ROOK && i < 4) || (type == BISHOP && i >= 4)) pinned[p] = uint8_t(d < 0 ? -d : d);
+        if (type == QUEEN || (type == ROOK && i < 4) || (type == BISHOP && i >= 4)) pinned[p] = static_cast<uint8_t>(d < 0 ? -d : d);
     }
 }
 
@@ -285,7 +285,7 @@ inline int pin_ray(uint8_t *marks, int k, int i, int c, int x) {
     if ((code & 3) != x) return 0;
     const int type = code & 0x7c;
     if (type == QUEEN || (type == ROOK && i < 4) || (type == BISHOP && i >= 4)) {
-        marks[p] = uint8_t(d < 0 ? -d : d);
+        marks[p] = static_cast<uint8_t>(d < 0 ? -d : d);
         return p;
     }
     return 0;
@@ -646,7 +646,7 @@ int count_side() {
             else if (st == -1) west_free = board[t] == EMPTY;
         }
     }
-    board[k] = uint8_t(KING | C);
+    board[k] = static_cast<uint8_t>(KING | C);
 
     for (int s = plist[k].next; s; s = plist[s].next) {
         const int piece = board[s], mark = pinned[s];
@@ -656,7 +656,7 @@ int count_side() {
             const int n = (C == WHITE ? t >= A8 : t <= H1) ? 4 : 1;
             if ((!mark || mark == 10) && board[t] == EMPTY) {
                 count += n;
-                count += int(C == WHITE ? s < A3 : s > H6) & int(board[t + up] == EMPTY);
+                count += static_cast<int>(C == WHITE ? s < A3 : s > H6) & static_cast<int>(board[t + up] == EMPTY);
             }
             if ((!mark || mark == 9) && (board[s + cap1] & 3) == X) count += n;
             if ((!mark || mark == 11) && (board[s + cap2] & 3) == X) count += n;
@@ -762,7 +762,7 @@ void pins_before_children() {
     const int c = side ^ 3, x = side;
     const int k = plist[c].next;
     child_pinned[k] = PIN_KING;
-    for (int i = 0; i < 8; i++) child_pin_of_ray[i] = uint8_t(pin_ray(child_pinned, k, i, c, x));
+    for (int i = 0; i < 8; i++) child_pin_of_ray[i] = static_cast<uint8_t>(pin_ray(child_pinned, k, i, c, x));
 }
 
 // A move other than castling and en passant changes only its two squares,
@@ -775,7 +775,7 @@ int count_child(const tmove &m, int incheck) {
     memcpy(pinned + 20, child_pinned + 20, 80);
     const int c = side, x = side ^ 3, k = plist[c].next;
     unsigned rays = 0;
-    for (int sq : {int(m.from), int(m.to)}) {
+    for (int sq : {static_cast<int>(m.from), static_cast<int>(m.to)}) {
         const int g = 119 + sq - k;
         if (geometry.kind[g] >= GEO_ORTH) rays |= 1u << geometry.line[g];
     }

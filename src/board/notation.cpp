@@ -26,7 +26,7 @@ int type_of_upper(char ch) {
     }
 }
 
-inline char upper(char ch) { return ch >= 'a' && ch <= 'z' ? char(ch - 32) : ch; }
+inline char upper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch; }
 
 }  // namespace
 
@@ -35,7 +35,7 @@ const tmove *parse_move(const char *text, int count, const tmove *list) {
     // looking a few characters ahead never leaves it.
     char s[34] = {};
     for (int i = 0; i < 30 && text[i]; i++) s[i] = text[i];
-    const int len = int(strlen(s));
+    const int len = static_cast<int>(strlen(s));
     const int S = side;
 
     // 1. Castling.

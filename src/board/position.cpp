@@ -43,13 +43,13 @@ void init_position() {
         if ((code & 3) == side) own += piece_value[code >> 4];
         else other += piece_value[code >> 4];     // empty and frame add 0
     }
-    G[0].mtrl = int16_t(own);
-    G[0].xmtrl = int16_t(other);
+    G[0].mtrl = static_cast<int16_t>(own);
+    G[0].xmtrl = static_cast<int16_t>(other);
 
     int last[3];
     for (int c = WHITE; c <= BLACK; c++) {
         int k = plist[c].next;
-        plist[k].prev = uint8_t(c);
+        plist[k].prev = static_cast<uint8_t>(c);
         plist[k].next = 0;
         last[c] = k;
     }
@@ -57,8 +57,8 @@ void init_position() {
         int code = board[sq];
         if (code == EMPTY || code == EDGE || sq == plist[WHITE].next || sq == plist[BLACK].next) continue;
         int c = code & 3;
-        plist[last[c]].next = uint8_t(sq);
-        plist[sq].prev = uint8_t(last[c]);
+        plist[last[c]].next = static_cast<uint8_t>(sq);
+        plist[sq].prev = static_cast<uint8_t>(last[c]);
         plist[sq].next = 0;
         last[c] = sq;
     }

@@ -215,7 +215,7 @@ struct thsquare { uint8_t v[120]; };
 inline constexpr thsquare hsquare_table = [] {
     thsquare t{};
     for (int r = 0; r < 8; r++)
-        for (int f = 0; f < 8; f++) t.v[21 + f + 10 * r] = uint8_t(8 * r + f);
+        for (int f = 0; f < 8; f++) t.v[21 + f + 10 * r] = static_cast<uint8_t>(8 * r + f);
     return t;
 }();
 inline constexpr int hpiece(int code) { return (code >> 3) - 2 + (code & 1); }

@@ -101,7 +101,7 @@ int see(int f, int t, uint8_t *b) {
         }
     }
 
-    b[f] = uint8_t(c);
+    b[f] = static_cast<uint8_t>(c);
 
     // Play the exchange out from white's side: alpha is what white keeps by
     // stopping, beta what black keeps by stopping.

@@ -36,7 +36,7 @@ int vt_getopt(int argc, char **argv, const char *optstring) {
         }
     }
     char *a = argv[vt_optind];
-    int c = (unsigned char)a[vt_optpos];
+    int c = static_cast<unsigned char>(a[vt_optpos]);
     vt_optopt = c;
     const char *letter_at = (c == ':' || c == 0) ? nullptr : strchr(optstring, c);
     if (letter_at == nullptr) {

@@ -85,12 +85,12 @@ constexpr tsquaremap make_square_colour() {
 }
 constexpr tsquaremap make_flip_rank() {
     tsquaremap t{};
-    for (int sq = 0; sq < 120; sq++) t.v[sq] = (uint8_t)(sq % 10 + 10 * (11 - sq / 10));
+    for (int sq = 0; sq < 120; sq++) t.v[sq] = static_cast<uint8_t>(sq % 10 + 10 * (11 - sq / 10));
     return t;
 }
 constexpr tsquaremap make_flip_file() {
     tsquaremap t{};
-    for (int sq = 0; sq < 120; sq++) t.v[sq] = (uint8_t)(9 - sq % 10 + 10 * (sq / 10));
+    for (int sq = 0; sq < 120; sq++) t.v[sq] = static_cast<uint8_t>(9 - sq % 10 + 10 * (sq / 10));
     return t;
 }
 inline constexpr tsquaremap square_colour = make_square_colour();

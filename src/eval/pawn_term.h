@@ -202,7 +202,7 @@ inline void pawn_terms_summed(tpass &p, const tpawn_sums &ps) {
     if (T >= 3000) {
         m += ps.m6;
         const int shift = p.black ? 8 : 0;
-        for (int i = 0; i < ps.nop; i++) m += ps.op5[i] * ((uint8_t)(attack_map[ps.op_sq[i]] >> shift) >> 5);
+        for (int i = 0; i < ps.nop; i++) m += ps.op5[i] * (static_cast<uint8_t>(attack_map[ps.op_sq[i]] >> shift) >> 5);
         if (o.wing_k)
             m += ps.storm_k;
         else if (o.wing_q)

@@ -77,8 +77,8 @@ int32_t pawn_endgame() {
         const int c = ci == 0 ? WHITE : BLACK;
         const int d = c == WHITE ? 10 : -10;
         const int sign = c == WHITE ? 1 : -1;
-        const uint8_t mine = (uint8_t)(PAWN | c);
-        const uint8_t theirs = (uint8_t)(PAWN | (c ^ 3));
+        const uint8_t mine = static_cast<uint8_t>(PAWN | c);
+        const uint8_t theirs = static_cast<uint8_t>(PAWN | (c ^ 3));
         const int kx = c == WHITE ? bk : wk;        // the enemy king
         int files[10] = {0};
         int gain = 0;

@@ -45,7 +45,7 @@ void opening_terms(tpass &p) {
     if (B[F1] == own_bishop) u += (B[E2] != EMPTY && B[G2] != EMPTY) ? 7 : 3;
     if (B[G1] == own_knight) u += 5;
     if (B[H1] == own_rook && p.own_pf[8]) u += 2;
-    o.undeveloped = (uint8_t)u;
+    o.undeveloped = static_cast<uint8_t>(u);
 
     // 3. Pawn centre.
     if (B[D4] == own_pawn && B[E4] == own_pawn) {
@@ -324,7 +324,7 @@ void king_term(tpass &p, int s) {
         sh += 1;
         m += 4;
     }
-    o.shelter = (uint8_t)sh;
+    o.shelter = static_cast<uint8_t>(sh);
 
     // 4. Open lines towards the king while the enemy has heavy pieces.
     if (p.enemy->queens || p.enemy->rooks >= 2) {

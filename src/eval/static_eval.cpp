@@ -60,18 +60,18 @@ enum : int { saturating = 0, unsaturated = 1, add_only = 2 };
 template <int mode>
 inline void mark(int sq, uint16_t kind, int shift) {
     if (mode == add_only) {
-        attack_map[sq] = (uint16_t)(attack_map[sq] + ((kind | att_count) << shift));
+        attack_map[sq] = static_cast<uint16_t>(attack_map[sq] + ((kind | att_count) << shift));
         return;
     }
     uint16_t w = attack_map[sq];
-    w |= (uint16_t)(kind << shift);
-    const bool full = mode == saturating && (shift ? w >= 0xe000 : (uint8_t)w >= 0xe0);
-    if (!full) w = (uint16_t)(w + (att_count << shift));
+    w |= static_cast<uint16_t>(kind << shift);
+    const bool full = mode == saturating && (shift ? w >= 0xe000 : static_cast<uint8_t>(w) >= 0xe0);
+    if (!full) w = static_cast<uint16_t>(w + (att_count << shift));
     attack_map[sq] = w;
 }
 
 inline void add_pin(int sq) {
-    if (pin_count < max_pins) pins[pin_count++] = (uint8_t)sq;
+    if (pin_count < max_pins) pins[pin_count++] = static_cast<uint8_t>(sq);
 }
 
 // ---- pawn table ----------------------------------------------------------------
@@ -106,11 +106,11 @@ bool pawn_cache_ready = false;
 
 int pawn_slot(uint64_t wmask, uint64_t bmask) {
     const uint64_t h = wmask * 0x9e3779b97f4a7c15ull ^ (bmask + 0x632be59bd9b4e019ull) * 0xc2b2ae3d27d4eb4full;
-    return (int)(h >> 55);
+    return static_cast<int>(h >> 55);
 }
 
 inline void pawn_mark(uint16_t *map, int sq, int shift) {
-    map[sq] = (uint16_t)((map[sq] | (att_pawn << shift)) + (att_count << shift));
+    map[sq] = static_cast<uint16_t>((map[sq] | (att_pawn << shift)) + (att_count << shift));
 }
 
 // The pawn on square x of a pass's board: own pawns are White's code there,
@@ -119,7 +119,7 @@ inline void pawn_mark(uint16_t *map, int sq, int shift) {
 inline uint8_t pass_pawn(bool black, int x) {
     const uint8_t code = board[black ? flip_rank[x] : x];
     if ((code & 0x7c) != PAWN) return EMPTY;
-    return black ? (uint8_t)(code ^ 3) : code;
+    return black ? static_cast<uint8_t>(code ^ 3) : code;
 }
 
 // What the pawns alone decide about the own pawn on square s of a pass's
@@ -144,12 +144,12 @@ void fill_pawn_info(tpawn_entry &t, bool black, int s) {
         flags |= pawn_backward;
     if (blocked && !own_pf[f - 1] && !own_pf[f + 1]) flags |= pawn_blocked_alone;
     tpawn_info &pi = t.info[black][hsquare_table.v[s]];
-    pi.flags = (uint8_t)flags;
-    pi.u = (int8_t)(own_left + own_right - (at(s + 9) == enemy_pawn) - (at(s + 11) == enemy_pawn));
+    pi.flags = static_cast<uint8_t>(flags);
+    pi.u = static_cast<int8_t>(own_left + own_right - (at(s + 9) == enemy_pawn) - (at(s + 11) == enemy_pawn));
     pi.m5 = pi.e5 = 0;
     if (own_left || own_behind) {
-        pi.m5 = (int8_t)(r <= 4 ? 2 : 6);
-        pi.e5 = (int8_t)(r <= 4 ? 2 : 4);
+        pi.m5 = static_cast<int8_t>(r <= 4 ? 2 : 6);
+        pi.e5 = static_cast<int8_t>(r <= 4 ? 2 : 4);
     }
     int m6 = pawn_table[s];
     const int op = outpost_table[s] + (s == D4);
@@ -159,7 +159,7 @@ void fill_pawn_info(tpawn_entry &t, bool black, int s) {
         if (own_behind) m6 += 3 * op;
         if (enemy_front) m6 -= 3 * op;
     }
-    pi.m6 = (int16_t)m6;
+    pi.m6 = static_cast<int16_t>(m6);
 }
 
 // Add the own pawn on square s of a pass's board to the pass's sums (its
@@ -184,51 +184,51 @@ void add_pawn_sums(tpawn_entry &t, bool black, int s) {
             m3 += 5;
             e3 += 8;
         }
-        ps.m = (int16_t)(ps.m + m3);
-        ps.e = (int16_t)(ps.e + e3);
-        ps.front_hi = (uint8_t)(ps.front_hi + (f >= 6));
-        ps.front_lo = (uint8_t)(ps.front_lo + (f <= 3));
+        ps.m = static_cast<int16_t>(ps.m + m3);
+        ps.e = static_cast<int16_t>(ps.e + e3);
+        ps.front_hi = static_cast<uint8_t>(ps.front_hi + (f >= 6));
+        ps.front_lo = static_cast<uint8_t>(ps.front_lo + (f <= 3));
         const int k = (pi.flags & pawn_blocked) ? 2 : 1;
-        ps.k_sum = (uint8_t)(ps.k_sum + k);
-        ps.colour_m[colour] = (int16_t)(ps.colour_m[colour] + (centre ? 5 : 4) * k);
-        ps.colour_e[colour] = (int16_t)(ps.colour_e[colour] + (centre ? 7 : 5) * k);
+        ps.k_sum = static_cast<uint8_t>(ps.k_sum + k);
+        ps.colour_m[colour] = static_cast<int16_t>(ps.colour_m[colour] + (centre ? 5 : 4) * k);
+        ps.colour_e[colour] = static_cast<int16_t>(ps.colour_e[colour] + (centre ? 7 : 5) * k);
     } else {
         // Counted with an empty square in front: supported (u > 0) it adds
         // nothing there, otherwise its front-square and blocked-pawn terms.
         const int u = pi.u;
-        ps.free_ahead[ps.nfree] = (uint8_t)(s + 10);
+        ps.free_ahead[ps.nfree] = static_cast<uint8_t>(s + 10);
         tpawn_free &q = ps.free[ps.nfree++];
-        q.colour = (uint8_t)colour;
+        q.colour = static_cast<uint8_t>(colour);
         q.centre = centre;
         q.hi = f >= 6;
         q.lo = f <= 3;
         q.extra = u > 0;
-        q.dm = (int8_t)m3;
-        q.de = (int8_t)e3;
+        q.dm = static_cast<int8_t>(m3);
+        q.de = static_cast<int8_t>(e3);
         if (u <= 0) {
-            ps.m = (int16_t)(ps.m + u - 4);
-            ps.e = (int16_t)(ps.e + 2 * u - 8);
-            q.dm = (int8_t)(m3 - (u - 4));
-            q.de = (int8_t)(e3 - (2 * u - 8));
+            ps.m = static_cast<int16_t>(ps.m + u - 4);
+            ps.e = static_cast<int16_t>(ps.e + 2 * u - 8);
+            q.dm = static_cast<int8_t>(m3 - (u - 4));
+            q.de = static_cast<int8_t>(e3 - (2 * u - 8));
             ps.k_sum++;
-            ps.colour_m[colour] = (int16_t)(ps.colour_m[colour] + (centre ? 5 : 4));
-            ps.colour_e[colour] = (int16_t)(ps.colour_e[colour] + (centre ? 7 : 5));
+            ps.colour_m[colour] = static_cast<int16_t>(ps.colour_m[colour] + (centre ? 5 : 4));
+            ps.colour_e[colour] = static_cast<int16_t>(ps.colour_e[colour] + (centre ? 7 : 5));
         }
     }
-    if (pi.flags & (pawn_passed | pawn_backward)) ps.rare[ps.nrare++] = (uint8_t)s;
-    ps.m = (int16_t)(ps.m + pi.m5);
-    ps.e = (int16_t)(ps.e + pi.e5);
-    ps.m6 = (int16_t)(ps.m6 + pi.m6);
+    if (pi.flags & (pawn_passed | pawn_backward)) ps.rare[ps.nrare++] = static_cast<uint8_t>(s);
+    ps.m = static_cast<int16_t>(ps.m + pi.m5);
+    ps.e = static_cast<int16_t>(ps.e + pi.e5);
+    ps.m6 = static_cast<int16_t>(ps.m6 + pi.m6);
     const int op = outpost_table[s] + (s == D4);
     if (op > 0) {
-        ps.op_sq[ps.nop] = black ? flip_rank[s] : (uint8_t)s;
-        ps.op5[ps.nop++] = (uint8_t)(5 * op);
+        ps.op_sq[ps.nop] = black ? flip_rank[s] : static_cast<uint8_t>(s);
+        ps.op5[ps.nop++] = static_cast<uint8_t>(5 * op);
     }
-    ps.storm_k = (int16_t)(ps.storm_k + storm_k_table[s]);
-    ps.storm_q = (int16_t)(ps.storm_q + storm_q_table[s]);
+    ps.storm_k = static_cast<int16_t>(ps.storm_k + storm_k_table[s]);
+    ps.storm_q = static_cast<int16_t>(ps.storm_q + storm_q_table[s]);
     if (r >= 5) {
-        ps.far_a = (uint8_t)(ps.far_a + (f <= 2));
-        ps.far_h = (uint8_t)(ps.far_h + (f >= 7));
+        ps.far_a = static_cast<uint8_t>(ps.far_a + (f <= 2));
+        ps.far_h = static_cast<uint8_t>(ps.far_h + (f >= 7));
     }
 }
 
@@ -249,7 +249,7 @@ inline int mask_square(uint64_t m) {
     t.wmin = t.bmin = 9;
     for (int c = WHITE; c <= BLACK; c++) {
         const bool white = c == WHITE;
-        const uint8_t code = (uint8_t)(PAWN | c);
+        const uint8_t code = static_cast<uint8_t>(PAWN | c);
         const int fwd = white ? 10 : -10;
         const int shift = white ? 0 : 8;
         uint8_t *pf = white ? t.wpf : t.bpf;
@@ -264,13 +264,13 @@ inline int mask_square(uint64_t m) {
             const int row = square_row[sq];
             assert(row >= 3 && row <= 8);      // no pawn on the first or last rank
             pf[f]++;
-            t.mirror[flip_rank[sq]] = (uint8_t)(code ^ 3);
-            if ((white ? row : 11 - row) >= 7) t.advanced[c - 1][t.nadvanced[c - 1]++] = (uint8_t)sq;
-            lo = (uint8_t)(f < lo ? f : lo);
-            hi = (uint8_t)(f > hi ? f : hi);
+            t.mirror[flip_rank[sq]] = static_cast<uint8_t>(code ^ 3);
+            if ((white ? row : 11 - row) >= 7) t.advanced[c - 1][t.nadvanced[c - 1]++] = static_cast<uint8_t>(sq);
+            lo = static_cast<uint8_t>(f < lo ? f : lo);
+            hi = static_cast<uint8_t>(f > hi ? f : hi);
             // The rearmost pawn of the file, by its row on the other side's board.
             const int rear_row = white ? 11 - row : row;
-            rears[f] = (uint8_t)(rear_row > rears[f] ? rear_row : rears[f]);
+            rears[f] = static_cast<uint8_t>(rear_row > rears[f] ? rear_row : rears[f]);
             // Both targets are marked, a frame cell beside an edge file too.
             pawn_mark(t.map, sq + fwd - 1, shift);
             pawn_mark(t.map, sq + fwd + 1, shift);
@@ -289,7 +289,7 @@ inline int mask_square(uint64_t m) {
         for (int f = 1; f <= 8; f++) {
             if (!pf[f]) continue;
             if (pf[f] > 1) pfs.doubled++;
-            if (!pf[f - 1] && !pf[f + 1]) pfs.file[pfs.isolated++] = (uint8_t)f;
+            if (!pf[f - 1] && !pf[f + 1]) pfs.file[pfs.isolated++] = static_cast<uint8_t>(f);
         }
     }
 }
@@ -308,7 +308,7 @@ static_assert(std::endian::native == std::endian::little, "rank_bits reads the b
     constexpr uint64_t ones = 0x0101010101010101ull, low7 = 0x7f7f7f7f7f7f7f7full;
     const uint64_t x = v ^ (ones * code);
     const uint64_t zero = ~(((x & low7) + low7) | x | low7);     // 0x80 in each byte that was zero
-    return (uint32_t)(((zero >> 7) * 0x0102040810204080ull) >> 56);
+    return static_cast<uint32_t>(((zero >> 7) * 0x0102040810204080ull) >> 56);
 }
 
 // The entry for the pawns of the current board, found or made.
@@ -321,18 +321,18 @@ const tpawn_entry &pawn_entry() {
 #ifdef __SSE2__
     // Two ranks at a time: their sixteen squares compared with each pawn
     // code at once, one bit per square.
-    const __m128i wp = _mm_set1_epi8((char)(PAWN | WHITE)), bp = _mm_set1_epi8((char)(PAWN | BLACK));
+    const __m128i wp = _mm_set1_epi8(static_cast<char>(PAWN | WHITE)), bp = _mm_set1_epi8(static_cast<char>(PAWN | BLACK));
     for (int r = 0; r < 8; r += 2) {
-        const __m128i lo = _mm_loadl_epi64((const __m128i *)(board + 21 + 10 * r));
-        const __m128i hi = _mm_loadl_epi64((const __m128i *)(board + 31 + 10 * r));
+        const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(board + 21 + 10 * r));
+        const __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(board + 31 + 10 * r));
         const __m128i two = _mm_unpacklo_epi64(lo, hi);
-        wmask |= (uint64_t)(uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi8(two, wp)) << (8 * r);
-        bmask |= (uint64_t)(uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi8(two, bp)) << (8 * r);
+        wmask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(two, wp)))) << (8 * r);
+        bmask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(two, bp)))) << (8 * r);
     }
 #else
     for (int r = 0; r < 8; r++) {
-        wmask |= (uint64_t)rank_bits(21 + 10 * r, PAWN | WHITE) << (8 * r);
-        bmask |= (uint64_t)rank_bits(21 + 10 * r, PAWN | BLACK) << (8 * r);
+        wmask |= static_cast<uint64_t>(rank_bits(21 + 10 * r, PAWN | WHITE)) << (8 * r);
+        bmask |= static_cast<uint64_t>(rank_bits(21 + 10 * r, PAWN | BLACK)) << (8 * r);
     }
 #endif
     tpawn_entry &t = pawn_cache[pawn_slot(wmask, bmask)];
@@ -369,8 +369,8 @@ template <int c, int mode, int dir>
     constexpr int enemy = c ^ 3;
     constexpr int shift = c == WHITE ? 0 : 8;
     constexpr int fwd = c == WHITE ? 10 : -10;
-    constexpr uint8_t enemy_king = (uint8_t)(KING | enemy);
-    constexpr uint8_t enemy_queen = (uint8_t)(QUEEN | enemy);
+    constexpr uint8_t enemy_king = static_cast<uint8_t>(KING | enemy);
+    constexpr uint8_t enemy_queen = static_cast<uint8_t>(QUEEN | enemy);
     int x = sq + dir;
     while (board[x] == EMPTY) {
         mark<mode>(x, att_bishop, shift);
@@ -408,7 +408,7 @@ void bishop_walks(int sq, int32_t &F) {
     bishop_ray<c, mode, 9>(sq, mob);
     bishop_ray<c, mode, -9>(sq, mob);
     F += sign * bishop_mobility[mob > 13 ? 13 : mob];
-    if (mob < own.min_bishop_mobility) own.min_bishop_mobility = (uint8_t)mob;
+    if (mob < own.min_bishop_mobility) own.min_bishop_mobility = static_cast<uint8_t>(mob);
 }
 
 // One ray of a rook of colour c on square sq along dir.
@@ -416,8 +416,8 @@ template <int c, int mode, int dir>
 [[gnu::always_inline]] inline void rook_ray(int sq, int &count) {
     constexpr int enemy = c ^ 3;
     constexpr int shift = c == WHITE ? 0 : 8;
-    constexpr uint8_t enemy_king = (uint8_t)(KING | enemy);
-    constexpr uint8_t enemy_queen = (uint8_t)(QUEEN | enemy);
+    constexpr uint8_t enemy_king = static_cast<uint8_t>(KING | enemy);
+    constexpr uint8_t enemy_queen = static_cast<uint8_t>(QUEEN | enemy);
     int x = sq + dir;
     while (board[x] == EMPTY) {
         mark<mode>(x, att_rook, shift);
@@ -453,7 +453,7 @@ template <int c, int mode, int dir>
 [[gnu::always_inline]] inline void queen_ray(int sq) {
     constexpr int enemy = c ^ 3;
     constexpr int shift = c == WHITE ? 0 : 8;
-    constexpr uint8_t enemy_king = (uint8_t)(KING | enemy);
+    constexpr uint8_t enemy_king = static_cast<uint8_t>(KING | enemy);
     constexpr bool straight = dir == 1 || dir == -1 || dir == 10 || dir == -10;
     int x = sq + dir;
     while (board[x] == EMPTY) {
@@ -501,14 +501,14 @@ void scan_piece(int sq, int32_t &F, int &free) {
     // Pawns: their place on the mirrored board, files, spans, counts and
     // attack marks come from the pawn table.
     if (type == PAWN) return;
-    mboard[msq] = (uint8_t)(code ^ 3);
+    mboard[msq] = static_cast<uint8_t>(code ^ 3);
     const bool saturate = free <= 0;
     free -= type != KING;       // a set-up position may hold a second king: it marks nothing
 
     switch (type) {
     case KNIGHT:
         own.knights++;
-        piece_squares[c - 1][0][piece_counts[c - 1][0]++] = (uint8_t)msq_own;
+        piece_squares[c - 1][0][piece_counts[c - 1][0]++] = static_cast<uint8_t>(msq_own);
         if (saturate)
             knight_walks<c, saturating>(sq);
         else if (own.knights == 1)
@@ -518,16 +518,16 @@ void scan_piece(int sq, int32_t &F, int &free) {
         break;
     case BISHOP: {
         own.bishops++;
-        piece_squares[c - 1][1][piece_counts[c - 1][1]++] = (uint8_t)msq_own;
+        piece_squares[c - 1][1][piece_counts[c - 1][1]++] = static_cast<uint8_t>(msq_own);
         const int colour = square_colour[sq];
-        const uint8_t own_colour = (uint8_t)(c == WHITE ? colour : 3 - colour);
+        const uint8_t own_colour = static_cast<uint8_t>(c == WHITE ? colour : 3 - colour);
         const bool first = !(own.bishop_colours & own_colour);
         if (c == WHITE) {
-            Wknow.bishop_colours |= (uint8_t)colour;
-            Bknow.opp_bishop_colours |= (uint8_t)(3 - colour);
+            Wknow.bishop_colours |= static_cast<uint8_t>(colour);
+            Bknow.opp_bishop_colours |= static_cast<uint8_t>(3 - colour);
         } else {
-            Bknow.bishop_colours |= (uint8_t)(3 - colour);
-            Wknow.opp_bishop_colours |= (uint8_t)colour;
+            Bknow.bishop_colours |= static_cast<uint8_t>(3 - colour);
+            Wknow.opp_bishop_colours |= static_cast<uint8_t>(colour);
         }
         if (saturate)
             bishop_walks<c, saturating>(sq, F);
@@ -539,7 +539,7 @@ void scan_piece(int sq, int32_t &F, int &free) {
     }
     case ROOK:
         own.rooks++;
-        piece_squares[c - 1][2][piece_counts[c - 1][2]++] = (uint8_t)msq_own;
+        piece_squares[c - 1][2][piece_counts[c - 1][2]++] = static_cast<uint8_t>(msq_own);
         if ((c == WHITE ? square_row[sq] : 11 - square_row[sq]) == 8) own.seventh += 2;
         if (saturate)
             rook_walks<c, saturating>(sq, F);
@@ -550,7 +550,7 @@ void scan_piece(int sq, int32_t &F, int &free) {
         break;
     case QUEEN:
         own.queens++;
-        piece_squares[c - 1][3][piece_counts[c - 1][3]++] = (uint8_t)msq_own;
+        piece_squares[c - 1][3][piece_counts[c - 1][3]++] = static_cast<uint8_t>(msq_own);
         if ((c == WHITE ? square_row[sq] : 11 - square_row[sq]) >= 7) own.seventh += 1;
         if (saturate)
             queen_walks<c, saturating>(sq);
@@ -580,21 +580,21 @@ void hung_pieces(int32_t &F) {
     int hung = 0;
     for (int sq = plist[plist[c].next].next; sq; sq = plist[sq].next) {
         const uint16_t a = attack_map[sq];
-        const uint8_t enemy = (uint8_t)(a >> enemy_shift);
+        const uint8_t enemy = static_cast<uint8_t>(a >> enemy_shift);
         if (!enemy) continue;
-        const uint8_t mine = (uint8_t)(a >> own_shift);
+        const uint8_t mine = static_cast<uint8_t>(a >> own_shift);
         const int type = board[sq] >> 4;
         if (!mine || (cheaper_mask[type] & enemy)) {
-            own.hung = (int16_t)(own.hung + hung_weight[type]);
+            own.hung = static_cast<int16_t>(own.hung + hung_weight[type]);
             if (type != 1) hung++;
         } else if (!(mine & att_pawn)) {
             if (type == 1)
                 F += sign * 5 * (enemy >> 5);
             else
-                own.hung = (int16_t)(own.hung + 6);
+                own.hung = static_cast<int16_t>(own.hung + 6);
         }
     }
-    if (hung > 1) own.hung = (int16_t)(own.hung + 8 * hung);
+    if (hung > 1) own.hung = static_cast<int16_t>(own.hung + 8 * hung);
 }
 
 // Pins: the pieces found pinned against their king or queen.
@@ -607,22 +607,22 @@ void pinned_pieces(int32_t &F) {
         const bool white = (code & 3) == WHITE;
         tknow &own = white ? Wknow : Bknow;
         const int sign = white ? -1 : 1;       // a pinned white piece costs White
-        const uint8_t mine = white ? (uint8_t)a : (uint8_t)(a >> 8);
-        const uint8_t enemy = white ? (uint8_t)(a >> 8) : (uint8_t)a;
+        const uint8_t mine = white ? static_cast<uint8_t>(a) : static_cast<uint8_t>(a >> 8);
+        const uint8_t enemy = white ? static_cast<uint8_t>(a >> 8) : static_cast<uint8_t>(a);
         if (t == KNIGHT || t == BISHOP || t == ROOK) {
             if (!(mine & att_pawn)) {
-                own.hung = (int16_t)(own.hung + 6);
+                own.hung = static_cast<int16_t>(own.hung + 6);
                 F += sign * 15 * (enemy >> 5);
             } else {
                 F += sign * 6 * (enemy >> 5);
             }
             if (enemy & att_pawn) {
-                own.hung = (int16_t)(own.hung + 5);
+                own.hung = static_cast<int16_t>(own.hung + 5);
                 F += sign * 15;
             }
         } else if (t == QUEEN) {
             F += sign * 50;
-            own.hung = (int16_t)(own.hung + 20);
+            own.hung = static_cast<int16_t>(own.hung + 20);
         }
     }
 }
@@ -638,8 +638,8 @@ template <int c, int dir, int kstep>
     const int s = K + dir;
     if (board[s] == EDGE) return;
     const uint16_t a = attack_map[s];
-    const uint8_t theirs = (uint8_t)(a >> enemy_shift);
-    const uint8_t mine = (uint8_t)(a >> own_shift);
+    const uint8_t theirs = static_cast<uint8_t>(a >> enemy_shift);
+    const uint8_t mine = static_cast<uint8_t>(a >> own_shift);
     const int n = theirs >> 5;
     kh += n;
     if (!mine) kh += (n >= 2 && (theirs & att_queen)) ? 3 : 1;
@@ -647,7 +647,7 @@ template <int c, int dir, int kstep>
         constexpr uint8_t slider = straight ? (att_rook | att_queen) : (att_bishop | att_queen);
         for (int x = s + dir; board[x] != EDGE && (board[x] & 3) != enemy; x += dir) {
             const uint16_t ax = attack_map[x];
-            if (!(uint8_t)(ax >> own_shift) && ((uint8_t)(ax >> enemy_shift) & slider)) {
+            if (!static_cast<uint8_t>(ax >> own_shift) && (static_cast<uint8_t>(ax >> enemy_shift) & slider)) {
                 kh += 2;
                 break;
             }
@@ -656,7 +656,7 @@ template <int c, int dir, int kstep>
     }
     const int k = K + kstep;
     const uint16_t ak = attack_map[k];
-    if (((uint8_t)(ak >> enemy_shift) & att_knight) && (board[k] & 3) != enemy && !(uint8_t)(ak >> own_shift))
+    if ((static_cast<uint8_t>(ak >> enemy_shift) & att_knight) && (board[k] & 3) != enemy && !static_cast<uint8_t>(ak >> own_shift))
         kh += 2;
 }
 
@@ -689,7 +689,7 @@ template <int c>
 bool mirror_ok() {
     for (int sq = 21; sq <= 98; sq++) {
         const uint8_t c = board[sq];
-        const uint8_t want = (c == EMPTY || c == EDGE) ? c : (uint8_t)(c ^ 3);
+        const uint8_t want = (c == EMPTY || c == EDGE) ? c : static_cast<uint8_t>(c ^ 3);
         if (mboard[flip_rank[sq]] != want) return false;
     }
     return true;
@@ -714,7 +714,7 @@ void reset_know(tknow &k, int king) {
     k.min_bishop_mobility = 100;
     k.min_pawn_file = 9;
     k.max_pawn_file = 0;
-    k.king = (uint8_t)king;
+    k.king = static_cast<uint8_t>(king);
 }
 
 }  // namespace
@@ -784,8 +784,8 @@ int32_t static_eval() {
     Bknow.min_pawn_file = pe.bmin;
     Bknow.max_pawn_file = pe.bmax;
     memcpy(mboard, pe.mirror, sizeof mboard);
-    mboard[flip_rank[wk]] = (uint8_t)(board[wk] ^ 3);
-    mboard[flip_rank[bk]] = (uint8_t)(board[bk] ^ 3);
+    mboard[flip_rank[wk]] = static_cast<uint8_t>(board[wk] ^ 3);
+    mboard[flip_rank[bk]] = static_cast<uint8_t>(board[bk] ^ 3);
     pin_count = 0;
     memset(piece_counts, 0, sizeof piece_counts);
     int32_t F = 0, M = 0, E = 0;
@@ -808,7 +808,7 @@ int32_t static_eval() {
             const int sq = pe.advanced[c - 1][i];
             if (board[sq + fwd] != EMPTY) continue;
             const uint8_t two = board[sq + 2 * fwd];
-            opp.hung = (int16_t)(opp.hung + ((two == EMPTY || two == EDGE) ? 20 : 4));
+            opp.hung = static_cast<int16_t>(opp.hung + ((two == EMPTY || two == EDGE) ? 20 : 4));
         }
     }
 

@@ -117,12 +117,12 @@ extern uint8_t piece_counts[2][4];
 // looked up rather than divided out (the terms ask for them at every piece).
 constexpr tsquaremap make_square_row() {
     tsquaremap t{};
-    for (int sq = 0; sq < 120; sq++) t.v[sq] = (uint8_t)(sq / 10);
+    for (int sq = 0; sq < 120; sq++) t.v[sq] = static_cast<uint8_t>(sq / 10);
     return t;
 }
 constexpr tsquaremap make_square_file() {
     tsquaremap t{};
-    for (int sq = 0; sq < 120; sq++) t.v[sq] = (uint8_t)(sq % 10);
+    for (int sq = 0; sq < 120; sq++) t.v[sq] = static_cast<uint8_t>(sq % 10);
     return t;
 }
 inline constexpr tsquaremap square_row = make_square_row();
@@ -140,7 +140,7 @@ inline constexpr uint8_t enemy_pawn = PAWN | BLACK;
 inline constexpr uint8_t enemy_rook = ROOK | BLACK;
 
 // Keep a king-danger count inside the signed 8-bit field.
-inline int8_t clamp_khung(int v) { return (int8_t)(v > 127 ? 127 : (v < -128 ? -128 : v)); }
+inline int8_t clamp_khung(int v) { return static_cast<int8_t>(v > 127 ? 127 : (v < -128 ? -128 : v)); }
 
 // ---- one per-side pass ------------------------------------------------------------------
 struct tpass {
@@ -160,11 +160,11 @@ struct tpass {
 // Own and enemy halves of the attack-map word of a square of the pass's board.
 inline uint8_t own_attacks(const tpass &p, int sq) {
     uint16_t w = attack_map[p.black ? flip_rank[sq] : sq];
-    return p.black ? (uint8_t)(w >> 8) : (uint8_t)w;
+    return p.black ? static_cast<uint8_t>(w >> 8) : static_cast<uint8_t>(w);
 }
 inline uint8_t enemy_attacks(const tpass &p, int sq) {
     uint16_t w = attack_map[p.black ? flip_rank[sq] : sq];
-    return p.black ? (uint8_t)w : (uint8_t)(w >> 8);
+    return p.black ? static_cast<uint8_t>(w) : static_cast<uint8_t>(w >> 8);
 }
 
 // The enemy's rearmost pawn rows per file on the pass's board.

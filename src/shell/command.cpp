@@ -117,7 +117,7 @@ static long long leading_int(const char *text, const char **end = nullptr) {
 }
 
 static int32_t clamp32(long long v) {
-    return (int32_t)(v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : v);
+    return static_cast<int32_t>(v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : v);
 }
 
 static const char *skip_blanks(const char *p) {
@@ -131,7 +131,7 @@ void set_level(const char *text) {
     long long moves = leading_int(p, &p);
     p = skip_blanks(p);
     if ((*p == '\n' || *p == 0 || *p == '\r') && settings.easy == 0) {
-        printf("fixed time %i seconds\n", (int)moves);
+        printf("fixed time %i seconds\n", static_cast<int>(moves));
         settings.time_budget = clamp32(moves * 100);
         settings.time_mode = 2;
         return;
@@ -143,14 +143,14 @@ void set_level(const char *text) {
     p = skip_blanks(p);
     long long inc = leading_int(p, &p);
     if (moves != 0)
-        printf("level: %i moves in %i:%02i, increment %i seconds\n", (int)moves, (int)minutes, (int)seconds, (int)inc);
+        printf("level: %i moves in %i:%02i, increment %i seconds\n", static_cast<int>(moves), static_cast<int>(minutes), static_cast<int>(seconds), static_cast<int>(inc));
     else
-        printf("level: all moves in %i:%02i, increment %i seconds\n", (int)minutes, (int)seconds, (int)inc);
+        printf("level: all moves in %i:%02i, increment %i seconds\n", static_cast<int>(minutes), static_cast<int>(seconds), static_cast<int>(inc));
     if (settings.easy == 0) {
         settings.time_mode = 0;
-        settings.moves_per_control = (int32_t)moves;
+        settings.moves_per_control = static_cast<int32_t>(moves);
         settings.time_budget = clamp32((minutes * 60 + seconds) * 100);
-        settings.increment = (int32_t)inc;
+        settings.increment = static_cast<int32_t>(inc);
         engine_clock = settings.time_budget;
         level_base_time = settings.time_budget;
     } else {
@@ -186,7 +186,7 @@ static int set_rating(const char *text) {
     e = clamp32(e);
     o = clamp32(o);
     long long d = o - e;
-    draw_score = d > 300 ? 20 : d < -300 ? -20 : (int32_t)(d / 15);
+    draw_score = d > 300 ? 20 : d < -300 ? -20 : static_cast<int32_t>(d / 15);
     printf("setting draw score to %i\n", draw_score);
     return 1;
 }
@@ -200,14 +200,14 @@ static void set_depth(const char *line) {
     } else {
         // The number starts after "depth" and one separator; a line cut
         // short after the word has nothing there.
-        n = strlen(line) > 6 ? (int)leading_int(line + 6) : 0;
+        n = strlen(line) > 6 ? static_cast<int>(leading_int(line + 6)) : 0;
     }
-    long long d = (long long)n * 100;
+    long long d = static_cast<long long>(n) * 100;
     if (d < 200)
         d = 200;
     if (d > 4000)
         d = 4000;
-    settings.depth_limit = (int32_t)d;
+    settings.depth_limit = static_cast<int32_t>(d);
     settings.time_mode = 3;
     printf("search depth %i\n", settings.depth_limit / 100);
 }
@@ -223,7 +223,7 @@ static void set_average_time(const char *text) {
         t = 0;
     printf("Setting average time to %f seconds\n", t);
     double cs = t * 100;
-    settings.time_budget = cs > INT_MAX ? INT_MAX : cs < INT_MIN ? INT_MIN : (int32_t)cs;
+    settings.time_budget = cs > INT_MAX ? INT_MAX : cs < INT_MIN ? INT_MIN : static_cast<int32_t>(cs);
     settings.time_mode = 1;
     // Front ends flag a move that takes longer than this: a hard cap too.
     average_is_move_cap = 1;
@@ -327,7 +327,7 @@ static int ponder_hit(char *line) {
     // The move list belongs to the position after the engine's move; the
     // recogniser reads the side to move, which the running search has moved on.
     uint8_t search_side = side;
-    side = (uint8_t)ponder_side;
+    side = static_cast<uint8_t>(ponder_side);
     const tmove *found = parse_move(line, ponder_count, ponder_list);
     side = search_side;
     if (found != nullptr && same_move(*found, ponder_move, 1)) {

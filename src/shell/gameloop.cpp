@@ -179,7 +179,7 @@ void engine_turn() {
         if (m.value < -settings.resign && gamecnt > 20) {
             resign_count++;
             if (resign_count > 3 && opponent_clock > 2000 &&
-                (uint32_t)(opponent_clock + settings.increment * 900) > 9000u) {
+                static_cast<uint32_t>(opponent_clock + settings.increment * 900) > 9000u) {
                 if (settings.xboard != 0)
                     printf("tellics resign\n");
                 printf(side == WHITE ? "1-0 {Black resigns}\n" : "0-1 {White resigns}\n");

@@ -44,7 +44,7 @@ int read_line(char *buffer, int size) {
         int c = next_byte();
         if (c < 0)
             break;
-        buffer[n++] = (char)c;
+        buffer[n++] = static_cast<char>(c);
         if (c == '\n')
             break;
     }
@@ -80,7 +80,7 @@ int read_int(int &value) {
         v = INT32_MAX;
     if (v < INT32_MIN)
         v = INT32_MIN;
-    value = (int)v;
+    value = static_cast<int>(v);
     return 1;
 }
 

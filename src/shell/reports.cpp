@@ -41,7 +41,7 @@ void show_settings() {
     printf(" Transposition table ... ");
     if (settings.hash_entries != 0)
         printf("hashing %i positions in %lu bytes\n", settings.hash_entries,
-               (unsigned long)(uint32_t)settings.hash_entries * 16ul);
+               static_cast<unsigned long>(static_cast<uint32_t>(settings.hash_entries)) * 16ul);
     else
         printf("not used\n");
     if (settings.easy != 0)

@@ -92,15 +92,15 @@ void parse_command_line(int argc, char **argv) {
             break;
         switch (c) {
         case 't':
-            settings.hash_entries = (int32_t)((uint32_t)number_or_usage(vt_optarg) * 64u);
+            settings.hash_entries = static_cast<int32_t>(static_cast<uint32_t>(number_or_usage(vt_optarg)) * 64u);
             break;
         case 'T':
-            settings.hash_entries = (int32_t)number_or_usage(vt_optarg);
+            settings.hash_entries = static_cast<int32_t>(number_or_usage(vt_optarg));
             break;
         case 'f': {
             long long s = number_or_usage(vt_optarg);
             settings.time_mode = 2;
-            settings.time_budget = (int32_t)(s * 100 > INT_MAX ? INT_MAX : s * 100 < INT_MIN ? INT_MIN : s * 100);
+            settings.time_budget = static_cast<int32_t>(s * 100 > INT_MAX ? INT_MAX : s * 100 < INT_MIN ? INT_MIN : s * 100);
             break;
         }
         case 'x': settings.xboard = switch_or_usage(vt_optarg); break;
@@ -112,7 +112,7 @@ void parse_command_line(int argc, char **argv) {
         case 'l': settings.learn = switch_or_usage(vt_optarg); break;
         case 'r': {
             long long r = number_or_usage(vt_optarg);
-            settings.resign = (int32_t)(r < 0 ? (r == INT_MIN ? INT_MAX : -r) : r);
+            settings.resign = static_cast<int32_t>(r < 0 ? (r == INT_MIN ? INT_MAX : -r) : r);
             break;
         }
         case 'e': {
@@ -121,7 +121,7 @@ void parse_command_line(int argc, char **argv) {
             long long e = number_or_usage(vt_optarg);
             if (e > 100 || e < 0)
                 usage_exit();
-            settings.easy = (uint8_t)e;
+            settings.easy = static_cast<uint8_t>(e);
             break;
         }
         case 'v':
@@ -155,7 +155,7 @@ void parse_command_line(int argc, char **argv) {
             return;
         }
         long long s = number_or_usage(arg[0]);
-        settings.time_budget = (int32_t)(s * 100 > INT_MAX ? INT_MAX : s * 100 < INT_MIN ? INT_MIN : s * 100);
+        settings.time_budget = static_cast<int32_t>(s * 100 > INT_MAX ? INT_MAX : s * 100 < INT_MIN ? INT_MIN : s * 100);
         settings.time_mode = 1;
         return;
     }
@@ -165,11 +165,11 @@ void parse_command_line(int argc, char **argv) {
     long long minutes = number_or_usage(arg[1]);
     long long inc = rest == 3 ? number_or_usage(arg[2]) : 0;
     long long budget = minutes * 6000;
-    settings.moves_per_control = (int32_t)moves;
-    settings.time_budget = (int32_t)(budget > INT_MAX ? INT_MAX : budget < INT_MIN ? INT_MIN : budget);
+    settings.moves_per_control = static_cast<int32_t>(moves);
+    settings.time_budget = static_cast<int32_t>(budget > INT_MAX ? INT_MAX : budget < INT_MIN ? INT_MIN : budget);
     settings.time_mode = 0;
     if (rest == 3)
-        settings.increment = (int32_t)inc;
+        settings.increment = static_cast<int32_t>(inc);
     level_base_time = settings.time_budget;
 }
 

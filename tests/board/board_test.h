@@ -26,7 +26,7 @@ protected:
 inline int sq(const char *name) { return (name[0] - 'a' + 1) + 10 * (name[1] - '0' + 1); }
 
 inline std::string sqname(int s) {
-    return std::string{char('a' + s % 10 - 1), char('0' + s / 10 - 1)};
+    return std::string{static_cast<char>('a' + s % 10 - 1), static_cast<char>('0' + s / 10 - 1)};
 }
 
 // Coordinate text of a move; castling as O-O / O-O-O, promotions with the piece letter.

@@ -86,7 +86,7 @@ TEST_F(Board, RandomPlayoutsKeepInvariants) {
             for (int half = 0; half < 160; half++) {
                 std::vector<tmove> moves = legal_moves();
                 if (moves.empty() || G[gamecnt].rule50 >= 100) break;
-                EXPECT_EQ(count_moves(attacked(plist[side].next, side ^ 3)), int(moves.size()))
+                EXPECT_EQ(count_moves(attacked(plist[side].next, side ^ 3)), static_cast<int>(moves.size()))
                     << fen << " after " << half;
                 pins_before_children();
                 for (const tmove &m : moves) {
@@ -108,7 +108,7 @@ TEST_F(Board, RandomPlayoutsKeepInvariants) {
                     EXPECT_EQ(side, before.s ^ 3);
                     EXPECT_EQ(attacked(plist[side ^ 3].next, side), 0) << what;   // the move was legal
                     EXPECT_EQ(check_after(m), attacked(plist[side].next, side ^ 3)) << what;
-                    EXPECT_EQ(count_child(m, check_after(m)), int(legal_moves().size())) << what;
+                    EXPECT_EQ(count_child(m, check_after(m)), static_cast<int>(legal_moves().size())) << what;
                     Snapshot made = Snapshot::take();
                     unmake_move(m);
                     ASSERT_TRUE(board_ok()) << what;

@@ -223,17 +223,17 @@ TEST_F(Board, FenSurvivesGarbage) {
     int accepted = 0;
     for (int round = 0; round < 6000; round++) {
         std::string text = seeds[rng() % 4];
-        const int edits = 1 + int(rng() % 4);
+        const int edits = 1 + static_cast<int>(rng() % 4);
         for (int e = 0; e < edits; e++) {
             const size_t at = rng() % (text.size() + 1);
             const char ch = alphabet[rng() % (sizeof alphabet - 1)];
             switch (rng() % 3) {
             case 0: if (at < text.size()) text[at] = ch; break;
-            case 1: text.insert(text.begin() + long(at), ch); break;
+            case 1: text.insert(text.begin() + static_cast<long>(at), ch); break;
             default: if (at < text.size()) text.erase(at, 1); break;
             }
         }
-        if (round % 7 == 0) text = std::string(size_t(rng() % 90), char(' ' + rng() % 95));
+        if (round % 7 == 0) text = std::string(static_cast<size_t>(rng() % 90), static_cast<char>(' ' + rng() % 95));
         ASSERT_EQ(set_fen(start_fen), 0);
         testing::internal::CaptureStdout();
         const int r = set_fen(text.c_str());

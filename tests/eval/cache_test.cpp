@@ -81,8 +81,8 @@ TEST_F(EvalTest, SecondEvaluateHitsTheCache) {
         EXPECT_EQ(lazy_margin[1], 0);
 
         memset(attack_map, 0, sizeof attack_map);
-        Wknow.quiet = (uint8_t)!wq;
-        Bknow.quiet = (uint8_t)!bq;
+        Wknow.quiet = static_cast<uint8_t>(!wq);
+        Bknow.quiet = static_cast<uint8_t>(!bq);
         positional_part[1] = part + 1;
         lazy_margin[1] = 7;
         EXPECT_EQ(evaluate(), first);
@@ -156,7 +156,7 @@ TEST_F(EvalTest, FiftyMoveScalingAndRaise) {
     // h = 100 and beyond: nothing is left of either part.
     for (int h : {100, 130}) {
         SCOPED_TRACE(h);
-        G[gamecnt].rule50 = (uint16_t)h;
+        G[gamecnt].rule50 = static_cast<uint16_t>(h);
         eval_cache_store(G[gamecnt].hash ^ 0x10000u, 0, 0, 0);
         EXPECT_EQ(evaluate(), 0);
     }

@@ -42,7 +42,7 @@ inline std::string mirror_fen(const std::string &fen) {
             r++;
             continue;
         }
-        if (r < 8) ranks[r] += isupper((unsigned char)c) ? (char)tolower(c) : (char)toupper(c);
+        if (r < 8) ranks[r] += isupper(static_cast<unsigned char>(c)) ? static_cast<char>(tolower(c)) : static_cast<char>(toupper(c));
     }
     std::string out;
     for (int i = 7; i >= 0; i--) {
@@ -53,10 +53,10 @@ inline std::string mirror_fen(const std::string &fen) {
     std::string castle;
     for (char c : std::string("KQkq"))
         for (char d : fields[2])
-            if (d == (isupper((unsigned char)c) ? (char)tolower(c) : (char)toupper(c))) castle += c;
+            if (d == (isupper(static_cast<unsigned char>(c)) ? static_cast<char>(tolower(c)) : static_cast<char>(toupper(c)))) castle += c;
     out += castle.empty() ? "-" : castle;
     std::string ep = fields[3];
-    if (ep.size() == 2) ep[1] = (char)('9' - ep[1] + '0');
+    if (ep.size() == 2) ep[1] = static_cast<char>('9' - ep[1] + '0');
     out += ' ';
     out += ep;
     out += ' ';

@@ -38,14 +38,14 @@ void add_know(tfold &f, const tknow &k) {
                           k.queens, k.king, k.seventh, k.quiet, k.wing_q, k.wing_k, k.undeveloped,
                           k.castle_lost, k.bishop_colours, k.opp_bishop_colours, k.min_bishop_mobility,
                           k.min_pawn_file, k.max_pawn_file};
-    for (int v : fields) f.add((uint64_t)(int64_t)v);
+    for (int v : fields) f.add(static_cast<uint64_t>(static_cast<int64_t>(v)));
 }
 
 // Hash of one evaluation of the current position.
 uint64_t evaluation_hash() {
     total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
     tfold f;
-    f.add((uint64_t)(int64_t)static_eval());
+    f.add(static_cast<uint64_t>(static_cast<int64_t>(static_eval())));
     add_know(f, Wknow);
     add_know(f, Bknow);
     for (int sq = 0; sq < 120; sq++) f.add(attack_map[sq]);

@@ -74,8 +74,8 @@ TEST_F(Ordering, HistoryAndReplyCountOnlyAboveTheHorizon)
     record_cutoff(find_move("e1f2"));
     EXPECT_EQ(history[E1][F2], 41u);
     EXPECT_EQ(history_max, 41u);
-    EXPECT_EQ(reply_move[D8][D5].from, uint32_t(E1));
-    EXPECT_EQ(reply_move[D8][D5].to, uint32_t(F2));
+    EXPECT_EQ(reply_move[D8][D5].from, static_cast<uint32_t>(E1));
+    EXPECT_EQ(reply_move[D8][D5].to, static_cast<uint32_t>(F2));
 
     depth = 150;
     order_moves(count, list, nullptr);

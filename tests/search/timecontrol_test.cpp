@@ -243,7 +243,7 @@ TEST(PollPacing, StartsAfreshAtEverySearchAndStaysBounded)
 
     // A search left the last poll far ahead of a new search's count: the new
     // one still polls at its first node and again within the first interval.
-    nodes_at_poll = uint64_t(1) << 40;
+    nodes_at_poll = static_cast<uint64_t>(1) << 40;
     nodes = 0;
     start_poll_pacing();
     EXPECT_EQ(poll_interval, first_poll_interval);

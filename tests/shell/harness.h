@@ -113,7 +113,7 @@ constexpr double min_patience_seconds = 120;
 inline std::chrono::steady_clock::time_point deadline_after(double seconds) {
     if (seconds < min_patience_seconds)
         seconds = min_patience_seconds;
-    return std::chrono::steady_clock::now() + std::chrono::milliseconds((long long)(seconds * 1000));
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
 }
 
 // A live session.  Output is collected as it comes; wait_for() waits until a
@@ -153,7 +153,7 @@ class session {
             eof_ = true;
             return false;
         }
-        out.append(buf, (size_t)n);
+        out.append(buf, static_cast<size_t>(n));
         return true;
     }
     // Position of `text` in the output at or after `from`, waiting up to
@@ -237,7 +237,7 @@ inline std::string coordinate_of(const std::string &text) {
         return "O-O";
     std::string c = text.substr(1, 2) + text.substr(4, 2);
     if (text.size() > 6 && text[6] >= 'A' && text[6] <= 'Z')
-        c += (char)(text[6] - 'A' + 'a');
+        c += static_cast<char>(text[6] - 'A' + 'a');
     return c;
 }
 

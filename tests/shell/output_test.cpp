@@ -10,8 +10,8 @@ constexpr uint8_t BQ = QUEEN | BLACK, BR = ROOK | BLACK;
 
 tmove mv(int from, int to, int special, int piece, int captured, int newpiece)
 {
-    return tmove{uint8_t(from), uint8_t(to), uint8_t(special), uint8_t(piece), uint8_t(captured),
-                 uint8_t(newpiece), 0, 100};
+    return tmove{static_cast<uint8_t>(from), static_cast<uint8_t>(to), static_cast<uint8_t>(special), static_cast<uint8_t>(piece), static_cast<uint8_t>(captured),
+                 static_cast<uint8_t>(newpiece), 0, 100};
 }
 
 struct move_case {

@@ -186,7 +186,7 @@ TEST(BadInput, BinaryGarbageEndsCleanly) {
     uint32_t x = 12345;
     for (int i = 0; i < 6000; i++) {
         x = x * 1103515245u + 12345u;
-        char c = (char)(x >> 23);
+        char c = static_cast<char>(x >> 23);
         input += (i % 97 == 0) ? '\n' : c;
     }
     input += "\nfen\n";

@@ -31,8 +31,8 @@ parsed parse(std::vector<std::string> args, const char *optstring) {
     vt_opterr = 0;
     parsed p{"", 0};
     int c;
-    while ((c = vt_getopt((int)args.size(), argv.data(), optstring)) != -1) {
-        p.letters += (char)c;
+    while ((c = vt_getopt(static_cast<int>(args.size()), argv.data(), optstring)) != -1) {
+        p.letters += static_cast<char>(c);
         if (c != '?' && vt_optarg) {
             p.letters += '[';
             p.letters += vt_optarg;
