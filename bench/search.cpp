@@ -18,12 +18,16 @@
 #include "eval/eval.h"
 #include "search/search.h"
 
-static double wall_seconds()
+namespace {
+
+double wall_seconds()
 {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
+
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -12,9 +12,11 @@ char *vt_optarg = nullptr;   // argument of the last option
 int vt_optopt = 0;           // last option letter examined
 int vt_opterr = 1;           // print diagnostics to stderr
 
+namespace {
+
 // Step past the option letter at vt_optpos: to the next letter of the
 // cluster, or to the next argument when it was the last one.
-static void step_past(char **argv) {
+void step_past(char **argv) {
     if (argv[vt_optind][vt_optpos + 1] == 0) {
         vt_optind++;
         vt_optpos = 1;
@@ -22,6 +24,8 @@ static void step_past(char **argv) {
         vt_optpos++;
     }
 }
+
+}  // namespace
 
 int vt_getopt(int argc, char **argv, const char *optstring) {
     if (vt_optpos == 1) {

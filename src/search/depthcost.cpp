@@ -10,24 +10,26 @@
 #include "core/settings.h"
 #include "search/search.h"
 
-// Configuration thresholds of own / opponent material.
-static constexpr int recapture_low = tuning_build ? 900 : 1050;
-static constexpr int recapture_mid = tuning_build ? 1200 : 1400;
-static constexpr int endgame_enemy_most = tuning_build ? 1700 : 1850;
+namespace {
 
-static inline bool is_castling(const tmove &m)
+// Configuration thresholds of own / opponent material.
+constexpr int recapture_low = tuning_build ? 900 : 1050;
+constexpr int recapture_mid = tuning_build ? 1200 : 1400;
+constexpr int endgame_enemy_most = tuning_build ? 1700 : 1850;
+
+inline bool is_castling(const tmove &m)
 {
     return m.special == 1 || m.special == 2;
 }
 
-static inline int value_of(int code)
+inline int value_of(int code)
 {
     return piece_value[code >> 4];
 }
 
 // The move that led to the current node, with castling read as a quiet king
 // move (its piece fields are not filled).
-static inline tmove last_move()
+inline tmove last_move()
 {
     tmove m = G[gamecnt - 1].m;
     if (is_castling(m)) {
@@ -37,6 +39,8 @@ static inline tmove last_move()
     }
     return m;
 }
+
+}  // namespace
 
 // Check evasions: all replies to a check get one cost, lower the fewer
 //    replies there are and the longer the series of checks.

@@ -16,10 +16,14 @@ uint32_t hash_age = 0;
 uint32_t tt_mod_size = 0;
 uint64_t tt_mod_magic = 0;
 
+namespace {
+
 // The block behind hash_table: zero-filled by calloc (which leaves the pages
 // of a large table untouched until they are used), with room to move the
 // table's start to a cache-line boundary.
-static void *hash_block = nullptr;
+void *hash_block = nullptr;
+
+}  // namespace
 
 bool alloc_hash_table()
 {

@@ -22,7 +22,9 @@ void clear_ordering()
     history_max = 1;
 }
 
-static inline bool is_castling(const tmove &m)
+namespace {
+
+inline bool is_castling(const tmove &m)
 {
     return m.special == 1 || m.special == 2;
 }
@@ -30,7 +32,7 @@ static inline bool is_castling(const tmove &m)
 // Two moves are the same move when they go from and to the same squares and
 // leave the same piece there.  The two castlings share their squares, so for
 // them `special` tells them apart.
-static inline bool same_move(const tmove &a, const tmove &b)
+inline bool same_move(const tmove &a, const tmove &b)
 {
     return a.from == b.from && a.to == b.to && a.newpiece == b.newpiece &&
            (is_castling(a) || is_castling(b) ? a.special == b.special : true);
@@ -42,10 +44,10 @@ static inline bool same_move(const tmove &a, const tmove &b)
 // 2^40), all in 64 bits.  History counts are halved above 16000, so x and
 // the divisor stay far inside those bounds; outside them it divides.  The
 // magic is kept until history_max changes.
-static uint32_t history_divisor = 0;
-static uint64_t history_magic = 0;
+uint32_t history_divisor = 0;
+uint64_t history_magic = 0;
 
-static inline uint64_t magic_of(uint32_t divisor)
+inline uint64_t magic_of(uint32_t divisor)
 {
     if (divisor != history_divisor) {
         history_divisor = divisor;
@@ -54,7 +56,7 @@ static inline uint64_t magic_of(uint32_t divisor)
     return history_magic;
 }
 
-static inline uint32_t history_quotient(uint32_t x, uint32_t divisor, uint64_t magic)
+inline uint32_t history_quotient(uint32_t x, uint32_t divisor, uint64_t magic)
 {
     uint32_t q;
     if (divisor <= 1)
@@ -66,6 +68,8 @@ static inline uint32_t history_quotient(uint32_t x, uint32_t divisor, uint64_t m
     assert(q == x / divisor);
     return q;
 }
+
+}  // namespace
 
 int order_moves_first(int count, tmove *moves, const thashentry *entry)
 {

@@ -22,20 +22,22 @@ int32_t book_misses = 0;
 int32_t learn_depth = 0;
 int32_t learn_score = 0;
 
+namespace {
+
 // The root list and the nodes each root move took in the current search.
-static tmove root_list[max_moves];
-static uint64_t root_nodes[max_moves];
+tmove root_list[max_moves];
+uint64_t root_nodes[max_moves];
 
 // Deepening stops at 40 plies.
-static constexpr int32_t max_depth = 4000;
+constexpr int32_t max_depth = 4000;
 
-static inline bool messages()
+inline bool messages()
 {
     return settings.post && settings.xboard < 2;
 }
 
 // Row 0 of pv becomes m followed by the line of row 1.
-static void root_line(const tmove &m)
+void root_line(const tmove &m)
 {
     pv[0][0] = m;
     int k = 1;
@@ -44,10 +46,12 @@ static void root_line(const tmove &m)
     pv[0][k].from = 0;
 }
 
-static inline bool gives_check()
+inline bool gives_check()
 {
     return attacked(plist[side].next, side ^ 3) != 0;
 }
+
+}  // namespace
 
 int score_root_moves(tmove *list, int count)
 {
@@ -117,8 +121,10 @@ int score_root_moves(tmove *list, int count)
     return best;
 }
 
+namespace {
+
 // Append the position to the log before a search.
-static void log_position()
+void log_position()
 {
     FILE *log = settings.log;
     if (log == nullptr)
@@ -136,7 +142,7 @@ static void log_position()
 
 // Move the root move at index i to index to, shifting the moves between
 // one place back; the node counts go with their moves.
-static void move_root(tmove *list, int i, int to)
+void move_root(tmove *list, int i, int to)
 {
     tmove m = list[i];
     uint64_t c = root_nodes[i];
@@ -147,6 +153,8 @@ static void move_root(tmove *list, int i, int to)
     list[to] = m;
     root_nodes[to] = c;
 }
+
+}  // namespace
 
 tmove root_search()
 {

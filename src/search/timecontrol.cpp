@@ -21,9 +21,13 @@ int32_t average_is_move_cap = 0;
 uint64_t node_limit = 0;
 int32_t average_hard_limit = 0;
 
+namespace {
+
 // The poll interval adapts by a tenth per poll; below this it could no
 // longer grow again (9 * 11 / 10 == 9), so it is kept at least here.
-static constexpr int32_t min_poll_interval = 10;
+constexpr int32_t min_poll_interval = 10;
+
+}  // namespace
 
 // Every search starts the poll's pacing afresh.  Carried over, it drifted:
 // the first poll of each search came less than a second after the last poll
@@ -54,13 +58,15 @@ int32_t clock_now()
     return static_cast<int32_t>(ms / 10u);
 }
 
-static bool verbose()
+namespace {
+
+bool verbose()
 {
     return settings.post && settings.xboard < 2;
 }
 
 // A 64-bit value brought into the signed 32-bit range.
-static int32_t clamp32(int64_t v)
+int32_t clamp32(int64_t v)
 {
     return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
 }
@@ -77,7 +83,7 @@ static int32_t clamp32(int64_t v)
 // reading holds here for every value.  A negative clock or increment counts
 // as 0.  The limits come out within the 32-bit range and, with time on the
 // clock, within it.
-static void allocate_moves_in_time()
+void allocate_moves_in_time()
 {
     const int64_t c = engine_clock > 0 ? engine_clock : 0;
     const int64_t inc = settings.increment > 0 ? settings.increment : 0;
@@ -144,7 +150,7 @@ static void allocate_moves_in_time()
 // Time kept back for the front end's side of a move (reading the move,
 // sending ours, its own clock's granularity, an adapter in between, a busy
 // machine): 100 ms and a tenth.
-static int32_t latency_margin(int32_t t)
+int32_t latency_margin(int32_t t)
 {
     return t / 10 + 10;
 }
@@ -154,7 +160,7 @@ static int32_t latency_margin(int32_t t)
 // the front end flags any slower move (xboard's st), and never beyond the
 // clock when one has been given.  Easy levels count nodes, not time, and
 // keep no hard stop.
-static void cap_average_time()
+void cap_average_time()
 {
     const int32_t average = settings.time_budget;
     int64_t hard = 4 * static_cast<int64_t>(average);
@@ -171,6 +177,8 @@ static void cap_average_time()
         hard = INT32_MAX;
     average_hard_limit = settings.easy != 0 || average <= 0 ? 0 : static_cast<int32_t>(hard);
 }
+
+}  // namespace
 
 void allocate_time()
 {
@@ -205,10 +213,12 @@ int keep_iterating()
     return t <= limit ? 1 : 0;
 }
 
+namespace {
+
 // nodes % interval == 0, the test of every node in a timed search: a 64-bit
 // division is several times slower than a 32-bit one, and the node count
 // needs more than 32 bits only after billions of nodes.
-static inline bool at_multiple(uint64_t count, int32_t interval)
+inline bool at_multiple(uint64_t count, int32_t interval)
 {
     const uint32_t i = static_cast<uint32_t>(interval);
     if (count <= UINT32_MAX)
@@ -218,7 +228,7 @@ static inline bool at_multiple(uint64_t count, int32_t interval)
 
 // When input waits, the host handles it and says whether the search goes
 // on, stops and discards its move, or stops and plays it.
-static void ask_host()
+void ask_host()
 {
     if (search_host->input_waiting() != 0) {
         const int verdict = search_host->handle_input();
@@ -226,6 +236,8 @@ static void ask_host()
             abort_search = verdict;
     }
 }
+
+}  // namespace
 
 void node_checks()
 {

@@ -27,9 +27,13 @@
 
 int quiet_prompt = 0;
 
-static int starts(const char *line, const char *word) {
+namespace {
+
+int starts(const char *line, const char *word) {
     return strncmp(line, word, strlen(word)) == 0;
 }
+
+}  // namespace
 
 // Stop a running ponder search and keep the line for after it.
 #define STOPS_PONDERING                     \
@@ -40,18 +44,22 @@ static int starts(const char *line, const char *word) {
         }                                   \
     } while (0)
 
+namespace {
+
 // The line has been handled: forget it and go on.
-static int done() {
+int done() {
     input_line[0] = 0;
     return 1;
 }
 
 // The board's FEN reader, with the text noted in the log first.
-static int read_fen(const char *fen) {
+int read_fen(const char *fen) {
     if (fen && settings.log)
         fprintf(settings.log, "\n\nsetting position\n%s\n\n", fen);
     return set_fen(fen);
 }
+
+}  // namespace
 
 int set_position(const char *fen) {
     int refused = read_fen(fen);
@@ -95,9 +103,11 @@ void print_result(int status) {
         printf(side == WHITE ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
 }
 
+namespace {
+
 // atoi on a text, clamped to 32 bits; *end (when given) is set past the
 // sign and digits.
-static long long leading_int(const char *text, const char **end = nullptr) {
+long long leading_int(const char *text, const char **end = nullptr) {
     const char *p = text;
     while (*p == ' ' || *p == '\t')
         p++;
@@ -116,15 +126,17 @@ static long long leading_int(const char *text, const char **end = nullptr) {
     return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : v;
 }
 
-static int32_t clamp32(long long v) {
+int32_t clamp32(long long v) {
     return static_cast<int32_t>(v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : v);
 }
 
-static const char *skip_blanks(const char *p) {
+const char *skip_blanks(const char *p) {
     while (*p == ' ' || *p == '\t')
         p++;
     return p;
 }
+
+}  // namespace
 
 void set_level(const char *text) {
     const char *p = skip_blanks(text);
@@ -164,9 +176,11 @@ void set_level(const char *text) {
     }
 }
 
+namespace {
+
 // `time` and `otim`: a long integer with the base prefixes of %i; the clock
 // is left unchanged when no number follows.
-static void read_clock(const char *text, int32_t &clock) {
+void read_clock(const char *text, int32_t &clock) {
     char *end = nullptr;
     long long v = strtoll(text, &end, 0);
     if (end != text)
@@ -175,7 +189,7 @@ static void read_clock(const char *text, int32_t &clock) {
 
 // `rating E O`: a draw is welcome against a stronger opponent and avoided
 // against a weaker one.  Returns 0 when the line does not hold two integers.
-static int set_rating(const char *text) {
+int set_rating(const char *text) {
     char *end1 = nullptr, *end2 = nullptr;
     long long e = strtoll(text, &end1, 10);
     if (end1 == text)
@@ -191,7 +205,7 @@ static int set_rating(const char *text) {
     return 1;
 }
 
-static void set_depth(const char *line) {
+void set_depth(const char *line) {
     int n = 0;
     if (strcmp(line, "depth\n") == 0) {
         printf("depth= ");
@@ -212,7 +226,7 @@ static void set_depth(const char *line) {
     printf("search depth %i\n", settings.depth_limit / 100);
 }
 
-static void set_average_time(const char *text) {
+void set_average_time(const char *text) {
     char *end = nullptr;
     double t = strtod(text, &end);
     if (end == text) {
@@ -232,12 +246,12 @@ static void set_average_time(const char *text) {
 // Moves made since the position was last set (take-backs stop there: the
 // nodes below hold no moves of this game, at most the made-up node of an
 // en-passant possibility).
-static int moves_since_set() {
+int moves_since_set() {
     int n = gamecnt - base_gamecnt;
     return n < 0 ? 0 : n;
 }
 
-static void undo_move() {
+void undo_move() {
     if (gamecnt == 0 || moves_since_set() < 1 || G[gamecnt - 1].m.from == 0) {
         printf("cannot undo\n");
         return;
@@ -251,7 +265,7 @@ static void undo_move() {
         settings.machine = side ^ 3;
 }
 
-static void remove_moves() {
+void remove_moves() {
     if (gamecnt < 2 || moves_since_set() < 2 || G[gamecnt - 1].m.from == 0 || G[gamecnt - 2].m.from == 0) {
         printf("cannot remove\n");
         return;
@@ -270,7 +284,7 @@ static void remove_moves() {
 
 // Cut a line at its first line feed for an error message (a piece of an
 // over-long line, without a line feed, is emptied).
-static const char *cut_line(char *line) {
+const char *cut_line(char *line) {
     char *nl = strchr(line, '\n');
     if (nl)
         *nl = 0;
@@ -279,12 +293,12 @@ static const char *cut_line(char *line) {
     return line;
 }
 
-static void illegal_move(char *line) {
+void illegal_move(char *line) {
     printf("Illegal move: %s\n", cut_line(line));
 }
 
 // A move typed by the user (or sent by the front end).
-static void user_move(char *line) {
+void user_move(char *line) {
     int status = game_state();
     if (status == 2 || status == 3) {
         illegal_move(line);
@@ -309,6 +323,8 @@ static void user_move(char *line) {
     print_result(game_state());
 }
 
+}  // namespace
+
 // Two moves are the same move.  Castling moves carry only their special
 // code (and the fixed squares) reliably, so only that is compared for them.
 int same_move(const tmove &a, const tmove &b, int full) {
@@ -319,11 +335,13 @@ int same_move(const tmove &a, const tmove &b, int full) {
     return !full || (a.special == b.special && a.captured == b.captured);
 }
 
+namespace {
+
 // The opponent's move arrives while a ponder search runs.  The expected
 // reply turns the ponder search into the real search (or, with no time
 // left for another iteration, stops it to play its best move); anything
 // else stops it, and the line is handled after the ponder move is taken back.
-static int ponder_hit(char *line) {
+int ponder_hit(char *line) {
     // The move list belongs to the position after the engine's move; the
     // recogniser reads the side to move, which the running search has moved on.
     uint8_t search_side = side;
@@ -348,6 +366,8 @@ static int ponder_hit(char *line) {
     abort_search = 1;
     return 0;
 }
+
+}  // namespace
 
 int command() {
     // 1. The prompt.

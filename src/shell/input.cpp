@@ -14,11 +14,13 @@
 #include "core/settings.h"
 #include "shell/shell.h"
 
-static int pushed_back = -1;    // a character read ahead by read_int, or -1
-static int input_ended = 0;     // end of input (or a read error) has been met
+namespace {
+
+int pushed_back = -1;    // a character read ahead by read_int, or -1
+int input_ended = 0;     // end of input (or a read error) has been met
 
 // Next byte of standard input, or -1 at its end.
-static int next_byte() {
+int next_byte() {
     if (pushed_back >= 0) {
         int c = pushed_back;
         pushed_back = -1;
@@ -37,6 +39,8 @@ static int next_byte() {
         return -1;
     }
 }
+
+}  // namespace
 
 int read_line(char *buffer, int size) {
     int n = 0;

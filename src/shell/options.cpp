@@ -11,11 +11,15 @@
 #include "core/settings.h"
 #include "shell/shell.h"
 
+namespace {
+
 // 64 table slots of 16 bytes make a kilobyte, 65536 a megabyte.
-static constexpr int32_t slots_per_mb = 65536;
+constexpr int32_t slots_per_mb = 65536;
 // The size asked for by memory or Hash, kept for when an easy level (which
 // plays without a table) is left again; -1 while none was asked for.
-static int32_t wanted_entries = -1;
+int32_t wanted_entries = -1;
+
+}  // namespace
 
 int parse_whole_int(const char *text, long long &value) {
     const char *p = text;
@@ -75,8 +79,10 @@ void show_more_features() {
            settings.book ? 1 : 0, settings.learn ? 1 : 0, settings.resign, settings.easy);
 }
 
+namespace {
+
 // The text up to the line end, for echoes and error lines.
-static void copy_line(char *dest, int size, const char *text) {
+void copy_line(char *dest, int size, const char *text) {
     int n = 0;
     while (n < size - 1 && text[n] != 0 && text[n] != '\n' && text[n] != '\r') {
         dest[n] = text[n];
@@ -84,6 +90,8 @@ static void copy_line(char *dest, int size, const char *text) {
     }
     dest[n] = 0;
 }
+
+}  // namespace
 
 void answer_ping(const char *text) {
     char arg[input_line_size];
@@ -103,8 +111,10 @@ void set_memory(const char *text) {
     }
 }
 
+namespace {
+
 // One option: 0 set, 1 bad value.
-static int apply_option(const char *name, const char *value) {
+int apply_option(const char *name, const char *value) {
     long long v = 0;
     if (!parse_whole_int(value, v))
         return 1;
@@ -136,6 +146,8 @@ static int apply_option(const char *name, const char *value) {
     }
     return -1;
 }
+
+}  // namespace
 
 void set_option(const char *text) {
     char line[input_line_size];

@@ -10,9 +10,13 @@
 
 int32_t level_base_time = 1000;
 
-static const char *on_off(int flag) {
+namespace {
+
+const char *on_off(int flag) {
     return flag ? "on" : "off";
 }
+
+}  // namespace
 
 void show_settings() {
     printf(" Vantrel ");

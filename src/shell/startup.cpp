@@ -45,11 +45,13 @@ void show_usage() {
     exit(0);
 }
 
+namespace {
+
 // A numeric argument read like the C conversion %i: optional blanks and
 // sign, then decimal, 0x hexadecimal or leading-0 octal digits; whatever
 // follows the number is ignored.  Values beyond 32 bits are clamped.
 // Returns 0 when the text holds no number.
-static int read_number(const char *text, long long &value) {
+int read_number(const char *text, long long &value) {
     char *end = nullptr;
     long long v = strtoll(text, &end, 0);
     if (end == text)
@@ -62,7 +64,7 @@ static int read_number(const char *text, long long &value) {
     return 1;
 }
 
-static long long number_or_usage(const char *text) {
+long long number_or_usage(const char *text) {
     long long v;
     if (!read_number(text, v))
         usage_exit();
@@ -70,13 +72,15 @@ static long long number_or_usage(const char *text) {
 }
 
 // A switch argument is judged by its first character: + on, - off.
-static int switch_or_usage(const char *text) {
+int switch_or_usage(const char *text) {
     if (text[0] == '+')
         return 1;
     if (text[0] == '-')
         return 0;
     usage_exit();
 }
+
+}  // namespace
 
 void parse_command_line(int argc, char **argv) {
     int c;

@@ -14,8 +14,12 @@
 #include "core/settings.h"
 #include "shell/shell.h"
 
-static constexpr const char *tuning_file = "vantrel.ini";
-static constexpr int key_slots = 20;
+namespace {
+
+constexpr const char *tuning_file = "vantrel.ini";
+constexpr int key_slots = 20;
+
+}  // namespace
 
 // How a key's value is echoed.
 enum techo { echo_number, echo_switch, echo_nonzero };
@@ -26,17 +30,19 @@ struct ttunable {
     techo kind;
 };
 
+namespace {
+
 // The keys of the tuning file, slot by slot the same order as `tunables`.
-static const char *const key_names[key_slots] = {
+const char *const key_names[key_slots] = {
     "eval_extension_base", "eval_null_move_pruning", "forward_pruning_on", "recapture_extensions_on",
     "pee_extensions_on", "check_extensions_on", "pawnpush_extensions_on", "pawnstrike_extensions_on",
     "pawn_piece_value", "knight_piece_value", "bishop_piece_value", "rook_piece_value",
     "queen_piece_value", "raise_on", "show_scoring", "quiesce_captures_only",
     "ettc_on", "static_eval_cache_on", "time_reduce", "time_increase",
 };
-static int key_seen[key_slots];
+int key_seen[key_slots];
 
-static const ttunable tunables[key_slots] = {
+const ttunable tunables[key_slots] = {
     {&eval_extension_base, "\nextension base                = %d\n", echo_number},
     {&eval_null_move_pruning, "null move pruning             = %d\n", echo_number},
     {&forward_pruning_on, "forward pruning               = ", echo_switch},
@@ -58,6 +64,8 @@ static const ttunable tunables[key_slots] = {
     {&time_reduce, "time_reduce                   = %d\n", echo_nonzero},
     {&time_increase, "time_increase                 = %d\n", echo_nonzero},
 };
+
+}  // namespace
 
 int tune_lookup(const char *name) {
     if (name[0] == 0)
