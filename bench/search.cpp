@@ -20,8 +20,7 @@
 
 namespace {
 
-double wall_seconds()
-{
+double wall_seconds() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
@@ -29,8 +28,7 @@ double wall_seconds()
 
 }  // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int depths[8] = {8, 10, 12};
     int depth_count = 3;
@@ -96,12 +94,10 @@ int main(int argc, char **argv)
             total_nodes += nodes;
             total_time += t;
             printf("  %2d  %8.3f s  %12llu nodes  %9.0f N/s  score %6d\n", p + 1, t,
-                        static_cast<unsigned long long>(nodes), t > 0 ? static_cast<double>(nodes) / t : 0.0,
-                        m.value);
+                   static_cast<unsigned long long>(nodes), t > 0 ? static_cast<double>(nodes) / t : 0.0, m.value);
         }
-        printf("  all %8.3f s  %12llu nodes  %9.0f N/s\n\n", total_time,
-                    static_cast<unsigned long long>(total_nodes),
-                    total_time > 0 ? static_cast<double>(total_nodes) / total_time : 0.0);
+        printf("  all %8.3f s  %12llu nodes  %9.0f N/s\n\n", total_time, static_cast<unsigned long long>(total_nodes),
+               total_time > 0 ? static_cast<double>(total_nodes) / total_time : 0.0);
     }
     return 0;
 }

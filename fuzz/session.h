@@ -20,9 +20,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/settings.h"
 #include "eval/eval.h"
 #include "search/search.h"
-#include "core/settings.h"
 #include "shell/shell.h"
 
 inline constexpr uint64_t search_node_budget = 2500;

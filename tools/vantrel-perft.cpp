@@ -31,7 +31,8 @@ void coordinate(const tmove &m, char *out) {
     out[n++] = static_cast<char>('0' + from / 10 - 1);
     out[n++] = static_cast<char>('a' + to % 10 - 1);
     out[n++] = static_cast<char>('0' + to / 10 - 1);
-    if (m.special == 0 && m.newpiece != m.piece) out[n++] = "pnbrqk"[(m.newpiece >> 4) - 1];
+    if (m.special == 0 && m.newpiece != m.piece)
+        out[n++] = "pnbrqk"[(m.newpiece >> 4) - 1];
     out[n] = 0;
 }
 
@@ -63,7 +64,8 @@ int main(int argc, char **argv) {
                 printf("FEN too long\n");
                 return 1;
             }
-            if (fen_len) fen[fen_len++] = ' ';
+            if (fen_len)
+                fen[fen_len++] = ' ';
             memcpy(fen + fen_len, argv[i], n + 1);
             fen_len += n;
         }
@@ -78,7 +80,7 @@ int main(int argc, char **argv) {
     }
 
     if (depth_arg == 0) {
-        printf("1\n");      // the root alone
+        printf("1\n");  // the root alone
         return 0;
     }
     if (!divide) {

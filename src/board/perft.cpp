@@ -7,7 +7,8 @@
 namespace {
 
 uint64_t perft_node(int d, int incheck) {
-    if (d <= 1) return static_cast<uint64_t>(count_moves(incheck));
+    if (d <= 1)
+        return static_cast<uint64_t>(count_moves(incheck));
     tmove list[max_moves];
     int count;
     generate(list, count, incheck);
@@ -35,4 +36,6 @@ uint64_t perft_node(int d, int incheck) {
 
 }  // namespace
 
-uint64_t perft(int d) { return perft_node(d, attacked(plist[side].next, side ^ 3)); }
+uint64_t perft(int d) {
+    return perft_node(d, attacked(plist[side].next, side ^ 3));
+}

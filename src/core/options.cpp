@@ -6,11 +6,11 @@
 
 // The parser's state, as POSIX getopt keeps it: reset vt_optind and
 // vt_optpos to 1 before parsing another argument vector.
-int vt_optind = 1;           // next argument to look at
-int vt_optpos = 1;           // letter inside that argument
-char *vt_optarg = nullptr;   // argument of the last option
-int vt_optopt = 0;           // last option letter examined
-int vt_opterr = 1;           // print diagnostics to stderr
+int vt_optind = 1;          // next argument to look at
+int vt_optpos = 1;          // letter inside that argument
+char *vt_optarg = nullptr;  // argument of the last option
+int vt_optopt = 0;          // last option letter examined
+int vt_opterr = 1;          // print diagnostics to stderr
 
 namespace {
 
@@ -70,4 +70,3 @@ int vt_getopt(int argc, char **argv, const char *optstring) {
     vt_optpos = 1;
     return c;
 }
-

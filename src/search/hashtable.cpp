@@ -25,8 +25,7 @@ void *hash_block = nullptr;
 
 }  // namespace
 
-bool alloc_hash_table()
-{
+bool alloc_hash_table() {
     free(hash_block);
     hash_block = nullptr;
     hash_table = nullptr;
@@ -45,8 +44,7 @@ bool alloc_hash_table()
     return true;
 }
 
-const thashentry *tt_find()
-{
+const thashentry *tt_find() {
     if (hash_table == nullptr || settings.hash_entries <= 0)
         return nullptr;
     const uint32_t key = G[gamecnt].hash;
@@ -60,8 +58,7 @@ const thashentry *tt_find()
     return nullptr;
 }
 
-void tt_store(int score, int alpha, int beta)
-{
+void tt_store(int score, int alpha, int beta) {
     if (hash_table == nullptr || settings.hash_entries <= 0)
         return;
     const uint32_t key = G[gamecnt].hash;

@@ -15,8 +15,7 @@ uint32_t history[99][99];
 uint32_t history_max = 1;
 treply reply_move[99][99];
 
-void clear_ordering()
-{
+void clear_ordering() {
     memset(history, 0, sizeof history);
     memset(reply_move, 0, sizeof reply_move);
     history_max = 1;
@@ -24,16 +23,14 @@ void clear_ordering()
 
 namespace {
 
-inline bool is_castling(const tmove &m)
-{
+inline bool is_castling(const tmove &m) {
     return m.special == 1 || m.special == 2;
 }
 
 // Two moves are the same move when they go from and to the same squares and
 // leave the same piece there.  The two castlings share their squares, so for
 // them `special` tells them apart.
-inline bool same_move(const tmove &a, const tmove &b)
-{
+inline bool same_move(const tmove &a, const tmove &b) {
     return a.from == b.from && a.to == b.to && a.newpiece == b.newpiece &&
            (is_castling(a) || is_castling(b) ? a.special == b.special : true);
 }
@@ -47,8 +44,7 @@ inline bool same_move(const tmove &a, const tmove &b)
 uint32_t history_divisor = 0;
 uint64_t history_magic = 0;
 
-inline uint64_t magic_of(uint32_t divisor)
-{
+inline uint64_t magic_of(uint32_t divisor) {
     if (divisor != history_divisor) {
         history_divisor = divisor;
         history_magic = divisor > 1 && divisor < (1u << 16) ? (uint64_t{1} << 40) / divisor + 1 : 0;
@@ -56,8 +52,7 @@ inline uint64_t magic_of(uint32_t divisor)
     return history_magic;
 }
 
-inline uint32_t history_quotient(uint32_t x, uint32_t divisor, uint64_t magic)
-{
+inline uint32_t history_quotient(uint32_t x, uint32_t divisor, uint64_t magic) {
     uint32_t q;
     if (divisor <= 1)
         q = x;
@@ -71,8 +66,7 @@ inline uint32_t history_quotient(uint32_t x, uint32_t divisor, uint64_t magic)
 
 }  // namespace
 
-int order_moves_first(int count, tmove *moves, const thashentry *entry)
-{
+int order_moves_first(int count, tmove *moves, const thashentry *entry) {
     // Copies, not references: the byte fields of a reference into pv would
     // be reloaded after every store to a move's value.
     const tmove pv_move = pv[0][ply];
@@ -159,13 +153,11 @@ int order_moves_first(int count, tmove *moves, const thashentry *entry)
     return first;
 }
 
-void order_moves(int count, tmove *moves, const thashentry *entry)
-{
+void order_moves(int count, tmove *moves, const thashentry *entry) {
     order_moves_first(count, moves, entry);
 }
 
-void record_cutoff(const tmove &m)
-{
+void record_cutoff(const tmove &m) {
     const tmove &last = G[gamecnt - 1].m;
     reply_move[last.from][last.to] = treply{m.from, m.to};
     uint32_t &h = history[m.from][m.to];

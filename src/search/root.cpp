@@ -31,14 +31,12 @@ uint64_t root_nodes[max_moves];
 // Deepening stops at 40 plies.
 constexpr int32_t max_depth = 4000;
 
-inline bool messages()
-{
+inline bool messages() {
     return settings.post && settings.xboard < 2;
 }
 
 // Row 0 of pv becomes m followed by the line of row 1.
-void root_line(const tmove &m)
-{
+void root_line(const tmove &m) {
     pv[0][0] = m;
     int k = 1;
     for (; k < pv_size - 1 && pv[1][k].from != 0; k++)
@@ -46,15 +44,13 @@ void root_line(const tmove &m)
     pv[0][k].from = 0;
 }
 
-inline bool gives_check()
-{
+inline bool gives_check() {
     return attacked(plist[side].next, side ^ 3) != 0;
 }
 
 }  // namespace
 
-int score_root_moves(tmove *list, int count)
-{
+int score_root_moves(tmove *list, int count) {
     pv[0][0] = list[0];
     pv[0][1].from = 0;
     forcing_moves = 0;
@@ -124,8 +120,7 @@ int score_root_moves(tmove *list, int count)
 namespace {
 
 // Append the position to the log before a search.
-void log_position()
-{
+void log_position() {
     FILE *log = settings.log;
     if (log == nullptr)
         return;
@@ -142,8 +137,7 @@ void log_position()
 
 // Move the root move at index i to index to, shifting the moves between
 // one place back; the node counts go with their moves.
-void move_root(tmove *list, int i, int to)
-{
+void move_root(tmove *list, int i, int to) {
     tmove m = list[i];
     uint64_t c = root_nodes[i];
     for (int j = i; j > to; j--) {
@@ -156,8 +150,7 @@ void move_root(tmove *list, int i, int to)
 
 }  // namespace
 
-tmove root_search()
-{
+tmove root_search() {
     abort_search = 0;
     root_scoring = 1;
     if (gamecnt >= game_stack_size - 2) {

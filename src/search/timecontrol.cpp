@@ -35,15 +35,13 @@ constexpr int32_t min_poll_interval = 10;
 // moves grew it without end (and the count of the last poll, left from a
 // longer search, put off the first polls of the next).  An analysis after
 // such a run saw its input only minutes later.
-void start_poll_pacing()
-{
+void start_poll_pacing() {
     poll_interval = first_poll_interval;
     nodes_at_poll = 0;
     time_at_poll = clock_now();
 }
 
-int32_t clock_now()
-{
+int32_t clock_now() {
     if (settings.easy != 0)
         return static_cast<int32_t>(static_cast<uint32_t>(nodes));
     timespec ts;
@@ -53,21 +51,19 @@ int32_t clock_now()
     }
     // A millisecond tick counter that wraps at 2^32, divided by 10.
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    uint32_t ms = static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u +
-                                        static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
+    uint32_t ms =
+        static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
     return static_cast<int32_t>(ms / 10u);
 }
 
 namespace {
 
-bool verbose()
-{
+bool verbose() {
     return settings.post && settings.xboard < 2;
 }
 
 // A 64-bit value brought into the signed 32-bit range.
-int32_t clamp32(int64_t v)
-{
+int32_t clamp32(int64_t v) {
     return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
 }
 
@@ -83,8 +79,7 @@ int32_t clamp32(int64_t v)
 // reading holds here for every value.  A negative clock or increment counts
 // as 0.  The limits come out within the 32-bit range and, with time on the
 // clock, within it.
-void allocate_moves_in_time()
-{
+void allocate_moves_in_time() {
     const int64_t c = engine_clock > 0 ? engine_clock : 0;
     const int64_t inc = settings.increment > 0 ? settings.increment : 0;
     const int64_t g = gamecnt;
@@ -150,8 +145,7 @@ void allocate_moves_in_time()
 // Time kept back for the front end's side of a move (reading the move,
 // sending ours, its own clock's granularity, an adapter in between, a busy
 // machine): 100 ms and a tenth.
-int32_t latency_margin(int32_t t)
-{
+int32_t latency_margin(int32_t t) {
     return t / 10 + 10;
 }
 
@@ -160,8 +154,7 @@ int32_t latency_margin(int32_t t)
 // the front end flags any slower move (xboard's st), and never beyond the
 // clock when one has been given.  Easy levels count nodes, not time, and
 // keep no hard stop.
-void cap_average_time()
-{
+void cap_average_time() {
     const int32_t average = settings.time_budget;
     int64_t hard = 4 * static_cast<int64_t>(average);
     // A front end that flags any slower move gets a quarter of the move (a
@@ -180,8 +173,7 @@ void cap_average_time()
 
 }  // namespace
 
-void allocate_time()
-{
+void allocate_time() {
     search_start = clock_now();
     if (settings.time_mode == 0)
         allocate_moves_in_time();
@@ -193,8 +185,7 @@ void allocate_time()
         soft_limit = 1;
 }
 
-int keep_iterating()
-{
+int keep_iterating() {
     int mode = settings.time_mode;
     if (mode == 3)
         return depth < settings.depth_limit ? 1 : 0;
@@ -218,8 +209,7 @@ namespace {
 // nodes % interval == 0, the test of every node in a timed search: a 64-bit
 // division is several times slower than a 32-bit one, and the node count
 // needs more than 32 bits only after billions of nodes.
-inline bool at_multiple(uint64_t count, int32_t interval)
-{
+inline bool at_multiple(uint64_t count, int32_t interval) {
     const uint32_t i = static_cast<uint32_t>(interval);
     if (count <= UINT32_MAX)
         return static_cast<uint32_t>(count) % i == 0;
@@ -228,8 +218,7 @@ inline bool at_multiple(uint64_t count, int32_t interval)
 
 // When input waits, the host handles it and says whether the search goes
 // on, stops and discards its move, or stops and plays it.
-void ask_host()
-{
+void ask_host() {
     if (search_host->input_waiting() != 0) {
         const int verdict = search_host->handle_input();
         if (verdict != search_go_on)
@@ -239,13 +228,12 @@ void ask_host()
 
 }  // namespace
 
-void node_checks()
-{
+void node_checks() {
     // Hard limit, checked every time_check_interval nodes; the interval is
     // re-estimated so that a check falls about when two thirds of the
     // remaining time are used.
-    const bool hard_stop = settings.time_mode == 0 || settings.time_mode == 2 ||
-                           (settings.time_mode == 1 && average_hard_limit > 0);
+    const bool hard_stop =
+        settings.time_mode == 0 || settings.time_mode == 2 || (settings.time_mode == 1 && average_hard_limit > 0);
     // A real clock is also read every 1024 nodes: the interval is estimated
     // from the node rate so far, and a process that a loaded machine leaves
     // waiting for the processor would otherwise see its limit late.  (At an

@@ -121,14 +121,14 @@ int run_benchmark() {
     }
     int32_t t = clock_now() - start;
     if (t <= 0)
-        t = 1;      // no measurable time: count it as one centisecond
+        t = 1;  // no measurable time: count it as one centisecond
     printf("+\n%10i nodes per second\n", static_cast<int>(total * 100 / t));
     return 0;
 }
 
 void test_position(char *line) {
     if (set_position(line) != 0)
-        return;     // refused (the reader said why); the initial position is set
+        return;  // refused (the reader said why); the initial position is set
     printf("\n%s", line);
     const uint8_t mover = side;
     // The EPD fields are read before the search plays its move on the board.

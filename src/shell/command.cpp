@@ -36,12 +36,12 @@ int starts(const char *line, const char *word) {
 }  // namespace
 
 // Stop a running ponder search and keep the line for after it.
-#define STOPS_PONDERING                     \
-    do {                                    \
-        if (settings.ponder >= 2) {         \
-            abort_search = 1;               \
-            return 0;                       \
-        }                                   \
+#define STOPS_PONDERING                                                                                                \
+    do {                                                                                                               \
+        if (settings.ponder >= 2) {                                                                                    \
+            abort_search = 1;                                                                                          \
+            return 0;                                                                                                  \
+        }                                                                                                              \
     } while (0)
 
 namespace {
@@ -78,7 +78,7 @@ int set_position(const char *fen) {
 int game_state() {
     int status = game_status();
     if (status == 1 && settings.machine == 3)
-        settings.machine = 0;   // stop a game the engine plays against itself
+        settings.machine = 0;  // stop a game the engine plays against itself
     return status;
 }
 
@@ -155,9 +155,11 @@ void set_level(const char *text) {
     p = skip_blanks(p);
     long long inc = leading_int(p, &p);
     if (moves != 0)
-        printf("level: %i moves in %i:%02i, increment %i seconds\n", static_cast<int>(moves), static_cast<int>(minutes), static_cast<int>(seconds), static_cast<int>(inc));
+        printf("level: %i moves in %i:%02i, increment %i seconds\n", static_cast<int>(moves), static_cast<int>(minutes),
+               static_cast<int>(seconds), static_cast<int>(inc));
     else
-        printf("level: all moves in %i:%02i, increment %i seconds\n", static_cast<int>(minutes), static_cast<int>(seconds), static_cast<int>(inc));
+        printf("level: all moves in %i:%02i, increment %i seconds\n", static_cast<int>(minutes),
+               static_cast<int>(seconds), static_cast<int>(inc));
     if (settings.easy == 0) {
         settings.time_mode = 0;
         settings.moves_per_control = static_cast<int32_t>(moves);
@@ -510,7 +512,7 @@ int command() {
         printf("pondering off\n");
         return done();
     }
-    static const char *const ignored[] = {"beep\n", "bogus\n", "draw\n", "name ", "random\n",
+    static const char *const ignored[] = {"beep\n", "bogus\n",   "draw\n",    "name ",      "random\n",
                                           "noise ", "accepted ", "rejected ", "computer\n", ".\n"};
     for (const char *word : ignored)
         if (starts(line, word))

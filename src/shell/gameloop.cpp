@@ -11,7 +11,7 @@
 #include "shell/shell.h"
 #include "shell/uci.h"
 
-tmove ponder_list[max_moves];   // opponent's legal moves after the engine's move
+tmove ponder_list[max_moves];  // opponent's legal moves after the engine's move
 int ponder_count = 0;
 int ponder_side = WHITE;
 int resign_count = 0;
@@ -229,18 +229,17 @@ int starts_any(const char *line, const char *const *words, int n) {
 // Lines that change nothing of the game: clocks, the thinking switch,
 // comments, empty lines and the words the interpreter ignores.  They are
 // handled at once and the search goes on.
-const char *const harmless_words[] = {
-    "time ", "otim ", "post", "nopost", "#", "\n", ".\n", "beep\n", "bogus\n", "draw\n", "name ",
-    "random\n", "noise ", "accepted ", "rejected ", "computer\n", "hard", "easy", "protover", "xboard",
-    "ping"};
+const char *const harmless_words[] = {"time ",     "otim ",      "post",   "nopost", "#",        "\n",     ".\n",
+                                      "beep\n",    "bogus\n",    "draw\n", "name ",  "random\n", "noise ", "accepted ",
+                                      "rejected ", "computer\n", "hard",   "easy",   "protover", "xboard", "ping"};
 // Lines that change the game or the engine's side: a normal search stops
 // and its move is not played.
-const char *const leaving_words[] = {
-    "new", "force", "setboard", "undo", "u\n", "remove", "white", "black", "both", "go", "analyze", "result"};
+const char *const leaving_words[] = {"new",   "force", "setboard", "undo", "u\n",     "remove",
+                                     "white", "black", "both",     "go",   "analyze", "result"};
 
 void handle_now() {
     int quiet = quiet_prompt;
-    quiet_prompt = 1;           // no prompt in the middle of a search
+    quiet_prompt = 1;  // no prompt in the middle of a search
     command();
     quiet_prompt |= quiet;
 }
@@ -249,11 +248,11 @@ void handle_now() {
 void normal_search_line(int at_end) {
     const char *line = input_line;
     if (at_end)
-        return;                 // end of input: quit once the move is played
+        return;  // end of input: quit once the move is played
     if (starts(line, "quit") || starts(line, "exit"))
         exit(0);
     if (starts(line, "ping"))
-        return;                 // answered after the move, as the protocol asks
+        return;  // answered after the move, as the protocol asks
     if (starts_any(line, harmless_words, sizeof harmless_words / sizeof *harmless_words)) {
         handle_now();
         return;
@@ -294,7 +293,7 @@ int input_during_search() {
         if (abort_search != 0)
             return 1;
         if (input_line[0] != 0)
-            return 0;           // a line already waits for the end of the search
+            return 0;  // a line already waits for the end of the search
         if (settings.ponder >= 2) {
             command();
         } else {

@@ -16,8 +16,8 @@
 
 namespace {
 
-int pushed_back = -1;    // a character read ahead by read_int, or -1
-int input_ended = 0;     // end of input (or a read error) has been met
+int pushed_back = -1;  // a character read ahead by read_int, or -1
+int input_ended = 0;   // end of input (or a read error) has been met
 
 // Next byte of standard input, or -1 at its end.
 int next_byte() {

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "book/book.h"
-#include "search/search.h"
 #include "core/settings.h"
+#include "search/search.h"
 #include "shell/shell.h"
 
 namespace {

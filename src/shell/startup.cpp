@@ -98,13 +98,13 @@ void parse_command_line(int argc, char **argv) {
         case 't':
             settings.hash_entries = static_cast<int32_t>(static_cast<uint32_t>(number_or_usage(vt_optarg)) * 64u);
             break;
-        case 'T':
-            settings.hash_entries = static_cast<int32_t>(number_or_usage(vt_optarg));
-            break;
+        case 'T': settings.hash_entries = static_cast<int32_t>(number_or_usage(vt_optarg)); break;
         case 'f': {
             long long s = number_or_usage(vt_optarg);
             settings.time_mode = 2;
-            settings.time_budget = static_cast<int32_t>(s * 100 > INT_MAX ? INT_MAX : s * 100 < INT_MIN ? INT_MIN : s * 100);
+            settings.time_budget = static_cast<int32_t>(s * 100 > INT_MAX   ? INT_MAX
+                                                        : s * 100 < INT_MIN ? INT_MIN
+                                                                            : s * 100);
             break;
         }
         case 'x': settings.xboard = switch_or_usage(vt_optarg); break;
@@ -128,8 +128,7 @@ void parse_command_line(int argc, char **argv) {
             settings.easy = static_cast<uint8_t>(e);
             break;
         }
-        case 'v':
-            exit(0);
+        case 'v': exit(0);
         case 'P': pbook_dir = vt_optarg; break;
         case 'S': sbook_dir = vt_optarg; break;
         case 'L': learn_dir = vt_optarg; break;
@@ -144,8 +143,7 @@ void parse_command_line(int argc, char **argv) {
             else
                 printf("telluser Vantrel: cannot open log file\n");
             break;
-        default:
-            usage_exit();
+        default: usage_exit();
         }
     }
 
@@ -159,7 +157,9 @@ void parse_command_line(int argc, char **argv) {
             return;
         }
         long long s = number_or_usage(arg[0]);
-        settings.time_budget = static_cast<int32_t>(s * 100 > INT_MAX ? INT_MAX : s * 100 < INT_MIN ? INT_MIN : s * 100);
+        settings.time_budget = static_cast<int32_t>(s * 100 > INT_MAX   ? INT_MAX
+                                                    : s * 100 < INT_MIN ? INT_MIN
+                                                                        : s * 100);
         settings.time_mode = 1;
         return;
     }

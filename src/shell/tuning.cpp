@@ -26,7 +26,7 @@ enum techo { echo_number, echo_switch, echo_nonzero };
 
 struct ttunable {
     int32_t *value;
-    const char *echo;   // label (and for numbers the whole format)
+    const char *echo;  // label (and for numbers the whole format)
     techo kind;
 };
 
@@ -34,11 +34,26 @@ namespace {
 
 // The keys of the tuning file, slot by slot the same order as `tunables`.
 const char *const key_names[key_slots] = {
-    "eval_extension_base", "eval_null_move_pruning", "forward_pruning_on", "recapture_extensions_on",
-    "pee_extensions_on", "check_extensions_on", "pawnpush_extensions_on", "pawnstrike_extensions_on",
-    "pawn_piece_value", "knight_piece_value", "bishop_piece_value", "rook_piece_value",
-    "queen_piece_value", "raise_on", "show_scoring", "quiesce_captures_only",
-    "ettc_on", "static_eval_cache_on", "time_reduce", "time_increase",
+    "eval_extension_base",
+    "eval_null_move_pruning",
+    "forward_pruning_on",
+    "recapture_extensions_on",
+    "pee_extensions_on",
+    "check_extensions_on",
+    "pawnpush_extensions_on",
+    "pawnstrike_extensions_on",
+    "pawn_piece_value",
+    "knight_piece_value",
+    "bishop_piece_value",
+    "rook_piece_value",
+    "queen_piece_value",
+    "raise_on",
+    "show_scoring",
+    "quiesce_captures_only",
+    "ettc_on",
+    "static_eval_cache_on",
+    "time_reduce",
+    "time_increase",
 };
 int key_seen[key_slots];
 
@@ -84,12 +99,8 @@ void tune_set(const char *name, const char *text) {
     int32_t v = atoi(text);
     *t.value = v;
     switch (t.kind) {
-    case echo_number:
-        printf(t.echo, v);
-        break;
-    case echo_switch:
-        printf("%s%s", t.echo, v ? "on\n" : "off\n");
-        break;
+    case echo_number: printf(t.echo, v); break;
+    case echo_switch: printf("%s%s", t.echo, v ? "on\n" : "off\n"); break;
     case echo_nonzero:
         if (v != 0)
             printf(t.echo, v);

@@ -19,8 +19,8 @@
 #include <cstring>
 
 #include "book/book.h"
-#include "search/search.h"
 #include "core/settings.h"
+#include "search/search.h"
 #include "shell/options.h"
 #include "shell/output.h"
 #include "shell/shell.h"
@@ -111,7 +111,8 @@ int is_word(const char *line, const char *word) {
 
 // Run something that prints in the xboard or console style with standard
 // output sent nowhere (the UCI dialogue must not see it).
-template <typename F> void silently(F f) {
+template <typename F>
+void silently(F f) {
     fflush(stdout);
     int saved = dup(1);
     int null_fd = open("/dev/null", O_WRONLY);
@@ -133,8 +134,12 @@ template <typename F> void silently(F f) {
 
 // ---- moves in UCI form --------------------------------------------------------------
 
-char file_of(int sq) { return static_cast<char>('a' + sq % 10 - 1); }
-char rank_of(int sq) { return static_cast<char>('1' + sq / 10 - 2); }
+char file_of(int sq) {
+    return static_cast<char>('a' + sq % 10 - 1);
+}
+char rank_of(int sq) {
+    return static_cast<char>('1' + sq / 10 - 2);
+}
 
 // "e2e4", "e7e8q", castling as the king's move; `mover` is the colour moving
 // (castling records carry no piece).
@@ -162,7 +167,9 @@ void move_uci(const tmove &m, int mover, char *out) {
 
 // ---- the handshake and the options ---------------------------------------------------
 
-const char *or_empty(const char *text) { return text != nullptr && text[0] != 0 ? text : "<empty>"; }
+const char *or_empty(const char *text) {
+    return text != nullptr && text[0] != 0 ? text : "<empty>";
+}
 
 void identify() {
     printf("id name Vantrel REZUZ QX\n");
@@ -201,7 +208,9 @@ void reopen_data_files() {
     silently([] { open_data_files(); });
     printf("info string primary book %s, secondary book %s, learning file %s\n",
            pbook_file && pbook_path ? pbook_path : "not found", sbook_file && sbook_path ? sbook_path : "not found",
-           learn_file && learn_path ? learn_path : settings.learn ? "not found" : "off");
+           learn_file && learn_path ? learn_path
+           : settings.learn         ? "not found"
+                                    : "off");
 }
 
 int check_value(const char *value, int &on) {
@@ -344,9 +353,9 @@ struct go_limits {
 };
 
 void read_go(const char *args, go_limits &g) {
-    static const char *const numbers[] = {"wtime", "btime", "winc", "binc", "movestogo",
+    static const char *const numbers[] = {"wtime",    "btime", "winc",  "binc", "movestogo",
                                           "movetime", "depth", "nodes", "mate"};
-    long long *fields[] = {&g.wtime, &g.btime, &g.winc, &g.binc, &g.movestogo,
+    long long *fields[] = {&g.wtime,    &g.btime, &g.winc,  &g.binc, &g.movestogo,
                            &g.movetime, &g.depth, &g.nodes, &g.mate};
     const char *p = args;
     char word[64];
@@ -419,7 +428,7 @@ void wait_for_release() {
     char line[line_size];
     while (waiting_release) {
         if (!read_command(line, sizeof line))
-            return;             // the end of input: the bestmove, then the end
+            return;  // the end of input: the bestmove, then the end
         if (is_word(line, "quit"))
             exit(0);
         if (is_word(line, "isready"))
@@ -534,7 +543,7 @@ void handle(const char *line) {
     // unknown are ignored, as the protocol asks.
 }
 
-} // namespace
+}  // namespace
 
 int uci_first_line(const char *line) {
     static int first = 1;
@@ -633,7 +642,7 @@ int uci_input_during_search() {
 
 void uci_thinking(int kind, int32_t t) {
     if (kind == 4)
-        return;             // a fail low: the new score follows
+        return;  // a fail low: the new score follows
     const long long ms = t > 0 ? 10LL * t : 0;
     const long long nps = t > 0 ? static_cast<long long>(nodes * 100 / static_cast<uint64_t>(t)) : 0;
     char text[4096];

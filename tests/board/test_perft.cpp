@@ -43,8 +43,7 @@ const PerftCase standard[] = {
 
 // The same positions at depths 1 to 3, where a fault is easiest to locate.
 const uint64_t standard_shallow[6][3] = {
-    {20, 400, 8902},      {48, 2039, 97862},  {14, 191, 2812},
-    {6, 264, 9467},       {44, 1486, 62379},  {46, 2079, 89890},
+    {20, 400, 8902}, {48, 2039, 97862}, {14, 191, 2812}, {6, 264, 9467}, {44, 1486, 62379}, {46, 2079, 89890},
 };
 
 }  // namespace
@@ -53,7 +52,8 @@ TEST_F(Board, PerftStandardPositions) {
     for (int i = 0; i < 6; i++) {
         const PerftCase &c = standard[i];
         ASSERT_EQ(set_fen(c.fen), 0) << c.fen;
-        for (int d = 1; d <= 3; d++) EXPECT_EQ(perft(d), standard_shallow[i][d - 1]) << c.fen << " depth " << d;
+        for (int d = 1; d <= 3; d++)
+            EXPECT_EQ(perft(d), standard_shallow[i][d - 1]) << c.fen << " depth " << d;
         if (deep_counts) {
             EXPECT_EQ(perft(c.depth), c.nodes) << c.fen;
         }
@@ -69,7 +69,8 @@ TEST_F(Board, PerftSuiteSample) {
     std::string line;
     int positions = 0;
     while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
+        if (line.empty() || line[0] == '#')
+            continue;
         const size_t semi = line.find(';');
         ASSERT_NE(semi, std::string::npos) << line;
         const std::string fen = line.substr(0, semi);
@@ -85,7 +86,8 @@ TEST_F(Board, PerftSuiteSample) {
                 best_nodes = n;
             }
         }
-        if (!best_depth) continue;
+        if (!best_depth)
+            continue;
         ASSERT_EQ(set_fen(fen.c_str()), 0) << fen;
         const uint32_t key = G[gamecnt].hash;
         EXPECT_EQ(perft(best_depth), best_nodes) << fen << " depth " << best_depth;
@@ -93,5 +95,5 @@ TEST_F(Board, PerftSuiteSample) {
         EXPECT_TRUE(board_ok()) << fen;
         positions++;
     }
-    EXPECT_GT(positions, 60);   // the fixture was read
+    EXPECT_GT(positions, 60);  // the fixture was read
 }

@@ -20,11 +20,19 @@
 // interrupt requests, '1' for on and '0' for off.
 inline std::string reported_thinking;
 inline std::string reported_interrupt;
-inline int no_input() { return 0; }
-inline int go_on() { return search_go_on; }
-inline void record_thinking(int kind) { reported_thinking += static_cast<char>('0' + kind); }
+inline int no_input() {
+    return 0;
+}
+inline int go_on() {
+    return search_go_on;
+}
+inline void record_thinking(int kind) {
+    reported_thinking += static_cast<char>('0' + kind);
+}
 inline void no_progress(const tmove *, int, int) {}
-inline void record_interrupt(int on) { reported_interrupt += on ? '1' : '0'; }
+inline void record_interrupt(int on) {
+    reported_interrupt += on ? '1' : '0';
+}
 inline constexpr tsearch_host test_host = {no_input, go_on, record_thinking, no_progress, record_interrupt};
 
 inline void engine_reset(int hash_entries = 70000) {

@@ -18,14 +18,13 @@
 #include "../common/moves.h"
 
 // Set a position; fails the test when the FEN is refused.
-inline void set_position(const char *fen)
-{
+inline void set_position(const char *fen) {
     ASSERT_EQ(set_fen(fen), 0) << fen;
 }
 
 // Capture what a function prints to standard output.
-template <class F> std::string printed(F f)
-{
+template <class F>
+std::string printed(F f) {
     fflush(stdout);
     FILE *tmp = std::tmpfile();
     int saved = dup(fileno(stdout));

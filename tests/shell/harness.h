@@ -42,9 +42,9 @@ inline std::string make_work_dir() {
 }
 
 struct run_result {
-    std::string out;    // standard output
-    int status;         // exit status, -1 when killed or not run
-    std::string dir;    // the working folder (files the run left)
+    std::string out;  // standard output
+    int status;       // exit status, -1 when killed or not run
+    std::string dir;  // the working folder (files the run left)
 };
 
 // Split a command line on blanks (the tests' arguments hold none inside).
@@ -119,7 +119,7 @@ inline std::chrono::steady_clock::time_point deadline_after(double seconds) {
 // A live session.  Output is collected as it comes; wait_for() waits until a
 // text appears after a given offset.
 class session {
-  public:
+public:
     explicit session(const std::string &args, std::string dir = "") {
         dir_ = dir.empty() ? make_work_dir() : dir;
         pid_ = spawn(dir_, args, in_, out_);
@@ -191,7 +191,7 @@ class session {
     pid_t pid() const { return pid_; }
     std::string out;
 
-  private:
+private:
     std::string dir_;
     pid_t pid_ = -1;
     int in_ = -1, out_ = -1;
@@ -200,8 +200,7 @@ class session {
 
 // A whole session: the input is written at once and closed (end of input
 // acts as quit); returns the output and the exit status.
-inline run_result run(const std::string &args, const std::string &input, std::string dir = "",
-                      double seconds = 60) {
+inline run_result run(const std::string &args, const std::string &input, std::string dir = "", double seconds = 60) {
     session s(args, dir);
     s.send(input);
     s.close_input();

@@ -22,7 +22,7 @@ TEST(SetPosition, NewGameLogAndRefusal) {
     settings.machine = 0;
     draw_score = 20;
     EXPECT_EQ(set_position("4k3/8/8/8/8/8/8/4K3 b - - 0 1"), 0);
-    EXPECT_EQ(settings.machine, WHITE);     // the engine takes the side not to move
+    EXPECT_EQ(settings.machine, WHITE);  // the engine takes the side not to move
     EXPECT_EQ(draw_score, 0);
     std::rewind(settings.log);
     char buf[200] = {};
@@ -49,8 +49,8 @@ TEST(GameState, DrawEndsBothPlay) {
     for (int round = 0; round < 2; round++)
         for (const char *m : {"g1f3", "g8f6", "f3g1", "f6g8"})
             ASSERT_TRUE(play(m)) << m;
-    EXPECT_EQ(game_state(), 1);             // threefold repetition
+    EXPECT_EQ(game_state(), 1);  // threefold repetition
     EXPECT_EQ(settings.machine, 0);
 }
 
-} // namespace
+}  // namespace
