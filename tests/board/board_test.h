@@ -32,6 +32,9 @@ inline std::string sqname(int s) {
 }
 
 // Coordinate text of a move; castling as O-O / O-O-O, promotions with the piece letter.
+// Built here from the move's fields rather than with the board's own move
+// printer (which tests/common/moves.h uses): the notation tests check that
+// printer, so the board tests name their moves independently of it.
 inline std::string coord(const tmove &m) {
     if (m.special == 1)
         return "O-O";
@@ -49,8 +52,7 @@ inline int in_check() {
 
 inline std::vector<tmove> legal_moves() {
     tmove list[max_moves];
-    int n;
-    generate(list, n, in_check());
+    const int n = legal_moves(list);
     return std::vector<tmove>(list, list + n);
 }
 
