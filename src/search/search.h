@@ -200,6 +200,9 @@ int32_t clock_now();
 // root search calls it before its first node.
 void start_poll_pacing();
 void allocate_time();
+// Note that the engine's turn begins now, before its search can start: the
+// next search's clock then runs from here (see timecontrol.cpp).
+void mark_turn_start();
 int keep_iterating();
 void node_checks();
 

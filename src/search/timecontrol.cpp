@@ -21,11 +21,26 @@ int32_t average_is_move_cap = 0;
 uint64_t node_limit = 0;
 int32_t average_hard_limit = 0;
 
+// The clock reading at which the engine's turn began, when that came before
+// its search could start.  An opponent's move other than the one pondered
+// on arrives while the ponder search runs; the reply's search starts only
+// once the ponder search has unwound and the move is made, but the front
+// end's clock for the engine runs from the move.  The next search (whichever
+// comes first) takes the reading and counts its time from there; a reading
+// older than stale_turn_start is dropped (no search followed that move).
+namespace {
+int32_t turn_start = 0;
+bool turn_start_marked = false;
+}  // namespace
+
 namespace {
 
 // The poll interval adapts by a tenth per poll; below this it could no
 // longer grow again (9 * 11 / 10 == 9), so it is kept at least here.
 constexpr int32_t min_poll_interval = 10;
+
+// Two seconds: far more than a ponder search takes to stop.
+constexpr int32_t stale_turn_start = 200;
 
 }  // namespace
 
@@ -173,8 +188,19 @@ void cap_average_time() {
 
 }  // namespace
 
+void mark_turn_start() {
+    turn_start = clock_now();
+    turn_start_marked = settings.easy == 0;  // at an easy level the clock counts nodes
+}
+
 void allocate_time() {
     search_start = clock_now();
+    if (turn_start_marked) {
+        turn_start_marked = false;
+        const int32_t waited = search_start - turn_start;
+        if (waited >= 0 && waited <= stale_turn_start)
+            search_start = turn_start;
+    }
     if (settings.time_mode == 0)
         allocate_moves_in_time();
     else if (settings.time_mode == 1) {

@@ -365,7 +365,9 @@ int ponder_hit(char *line) {
         }
         return 0;
     }
+    // A miss: the reply's search counts its time from this moment.
     abort_search = 1;
+    mark_turn_start();
     return 0;
 }
 

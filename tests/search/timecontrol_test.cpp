@@ -244,3 +244,30 @@ TEST(PollPacing, StartsAfreshAtEverySearchAndStaysBounded) {
 }
 
 }  // namespace
+
+// After a ponder miss the reply's search counts its time from the miss, not
+// from its own start after the ponder search has unwound; the next search
+// after that starts its clock afresh.  At an easy level (a node clock) the
+// mark is ignored.
+TEST(RootTime, TurnStartMarkedBeforeTheSearchCountsFromTheMark) {
+    engine_reset(0);
+    settings.easy = 0;
+    const int32_t before = clock_now();
+    mark_turn_start();
+    const int32_t after = clock_now();
+    while (clock_now() < after + 3) {
+    }  // the unwinding of a ponder search: the clock moves on
+    allocate_time();
+    EXPECT_GE(search_start, before);
+    EXPECT_LE(search_start, after);
+    allocate_time();
+    EXPECT_GE(search_start, after + 3);
+
+    settings.easy = 1;
+    nodes = 100;
+    mark_turn_start();
+    nodes = 5000;
+    allocate_time();
+    EXPECT_EQ(search_start, 5000);
+    settings.easy = 0;
+}
