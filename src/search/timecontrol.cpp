@@ -190,11 +190,8 @@ void allocate_moves_in_time() {
 void cap_average_time() {
     const int32_t average = settings.time_budget;
     int64_t hard = 4 * static_cast<int64_t>(average);
-    // A front end that flags any slower move gets a quarter of the move (a
-    // second at most) and 100 ms back: on a busy machine the finished move
-    // may wait that long before the front end reads it.
     if (average_is_move_cap)
-        hard = average - ((average / 4 < 100 ? average / 4 : 100) + 10);
+        hard = fixed_move_stop(average);
     if (engine_clock > 0 && hard > engine_clock - latency_margin(engine_clock))
         hard = engine_clock - latency_margin(engine_clock);
     if (hard < 1)
@@ -205,6 +202,15 @@ void cap_average_time() {
 }
 
 }  // namespace
+
+// A front end that flags any slower move (xboard's st, UCI's movetime
+// through an adapter) gets a quarter of the move (a second at most) and
+// 100 ms back: on a busy machine the finished move may wait that long
+// before the front end reads it.
+int32_t fixed_move_stop(int32_t t) {
+    const int32_t stop = t - ((t / 4 < 100 ? t / 4 : 100) + 10);
+    return stop > 1 ? stop : 1;
+}
 
 void mark_turn_start() {
     turn_start = clock_now();
