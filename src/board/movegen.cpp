@@ -636,12 +636,25 @@ int generate_side(tmove *list, int incheck) {
 // material.  Down to depth -200 the exchange evaluation decides; deeper the
 // evaluation's attack map of the opponent's half.  `qdepth` is the remaining
 // depth of the quiescence node that asks.
+//
+// A square an enemy pawn attacks needs no exchange evaluation when the mover
+// is worth more than a pawn above the victim: the pawn takes the mover, and
+// whatever follows, the side that moved wins back at most that pawn, so the
+// exchange comes out below zero.
+template <int C>
 inline bool bad_exchange(int from, int to, int mover_value, int victim_value, int qdepth) {
     if (mover_value <= victim_value)
         return false;
-    if (qdepth >= -200)
+    if (qdepth >= -200) {
+        const bool pawn_guard = C == WHITE ? (board[to + 9] == (PAWN | BLACK) || board[to + 11] == (PAWN | BLACK))
+                                           : (board[to - 9] == (PAWN | WHITE) || board[to - 11] == (PAWN | WHITE));
+        if (pawn_guard && mover_value > victim_value + 100) {
+            assert(see_move(from, to) < 0);
+            return true;
+        }
         return see_move(from, to) < 0;
-    return side == WHITE ? (attack_map[to] >> 8) != 0 : (attack_map[to] & 0xff) != 0;
+    }
+    return C == WHITE ? (attack_map[to] >> 8) != 0 : (attack_map[to] & 0xff) != 0;
 }
 
 template <int C>
@@ -678,7 +691,7 @@ int captures_side(tmove *list, int threshold, int qdepth) {
                 if ((v & 3) != X)
                     continue;
                 const int vv = piece_value[v >> 4];
-                if (vv < threshold || bad_exchange(s, t, mv, vv, qdepth))
+                if (vv < threshold || bad_exchange<C>(s, t, mv, vv, qdepth))
                     continue;
                 put(list, count, s, t, piece, v, piece, 0, mark);
             }
@@ -694,7 +707,7 @@ int captures_side(tmove *list, int threshold, int qdepth) {
             if ((v & 3) != X)
                 continue;
             const int vv = piece_value[v >> 4];
-            if (vv < threshold || bad_exchange(s, t, mv, vv, qdepth))
+            if (vv < threshold || bad_exchange<C>(s, t, mv, vv, qdepth))
                 continue;
             put(list, count, s, t, piece, v, piece, absdir(d), mark);
         }
@@ -757,7 +770,7 @@ int checks_side(tmove *list, int qdepth) {
                     vv = 0;
                 else
                     continue;
-                if (bad_exchange(s, t, mv, vv, qdepth))
+                if (bad_exchange<C>(s, t, mv, vv, qdepth))
                     continue;
                 put(list, count, s, t, piece, v, piece, 0, mark);
             }
@@ -770,14 +783,14 @@ int checks_side(tmove *list, int qdepth) {
             for (; board[t] == EMPTY; t += d) {
                 const int gives = checksq[t];
                 if (gives == type || (type == QUEEN && (gives == ROOK || gives == BISHOP))) {
-                    if (!bad_exchange(s, t, mv, 0, qdepth))
+                    if (!bad_exchange<C>(s, t, mv, 0, qdepth))
                         put(list, count, s, t, piece, 0, piece, ad, mark);
                 }
             }
             const int v = board[t];
             if ((v & 3) != X)
                 continue;
-            if (bad_exchange(s, t, mv, piece_value[v >> 4], qdepth))
+            if (bad_exchange<C>(s, t, mv, piece_value[v >> 4], qdepth))
                 continue;
             put(list, count, s, t, piece, v, piece, ad, mark);
         }
