@@ -355,10 +355,20 @@ __attribute__((noinline)) bool check_legal(tmove &m, int mark, int dir) {
 [[gnu::always_inline]] inline void put(tmove *list, int &count, int from, int to, int piece, int captured, int newpiece,
                                        int dir, int mark) {
     fill(list[count], from, to, 0, piece, captured, newpiece);
-    if (!mark)
+    if (!mark) {
         count++;
-    else
+    } else if (!captured && mark != PIN_FULL) {
+        // check_legal's verdicts for a move that takes nothing, without the
+        // call: nothing to link back into a list.
+        if (mark == PIN_KING)
+            count += !king_square_attacked(from, to);
+        else if (mark == PIN_CHECK)
+            count += block[to] != 0;
+        else
+            count += mark == dir;  // PIN_NEVER matches no step
+    } else {
         count += check_legal(list[count], mark, dir);
+    }
 }
 
 // Pin scan for the side to move: the king's square gets PIN_KING, and each
