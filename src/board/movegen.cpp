@@ -39,8 +39,13 @@ uint8_t pinned[120];
 // between it and the king.
 uint8_t block[120];
 
-// Squares from which a piece would attack the enemy king directly: ROOK on
-// its orthogonal lines, BISHOP on its diagonals, KNIGHT on knight squares.
+// Squares from which a piece would attack the enemy king directly, as bits
+// of the kinds of piece that would: CHECK_ORTH on its orthogonal lines,
+// CHECK_DIAG on its diagonals, CHECK_KNIGHT on knight squares.  check_by
+// gives each type (code >> 4) its bits: a queen checks from both lines, a
+// king or pawn never by a step to an empty square of these.
+constexpr uint8_t CHECK_ORTH = 1, CHECK_DIAG = 2, CHECK_KNIGHT = 4;
+constexpr uint8_t check_by[8] = {0, 0, CHECK_KNIGHT, CHECK_DIAG, CHECK_ORTH, CHECK_ORTH | CHECK_DIAG, 0, 0};
 uint8_t checksq[120];
 
 inline void fill(tmove &m, int from, int to, int special, int piece, int captured, int newpiece) {
@@ -738,13 +743,13 @@ int checks_side(tmove *list, int qdepth) {
     const int k = plist[X].next;
     for (int i = 0; i < 8; i++) {
         const int d = line_steps[i];
-        const uint8_t line_type = i < 4 ? ROOK : BISHOP;
+        const uint8_t line_bit = i < 4 ? CHECK_ORTH : CHECK_DIAG;
         for (int t = k + d; board[t] == EMPTY; t += d)
-            checksq[t] = line_type;
+            checksq[t] = line_bit;
     }
     for (int st : knight_steps)
         if (board[k + st] == EMPTY)
-            checksq[k + st] = KNIGHT;
+            checksq[k + st] = CHECK_KNIGHT;
 
     for (int s = plist[C].next; s; s = plist[s].next) {
         const int piece = board[s], type = piece & 0x7c, mark = pinned[s];
@@ -768,7 +773,7 @@ int checks_side(tmove *list, int qdepth) {
             }
             continue;
         }
-        const int mv = piece_value[type >> 4];
+        const int mv = piece_value[type >> 4], gives = check_by[type >> 4];
         if (type == KNIGHT || type == KING) {
             const int *steps = type == KNIGHT ? knight_steps : line_steps;
             for (int i = 0; i < 8; i++) {
@@ -776,7 +781,7 @@ int checks_side(tmove *list, int qdepth) {
                 int vv;
                 if ((v & 3) == X)
                     vv = piece_value[v >> 4];
-                else if (v == EMPTY && checksq[t] == type)
+                else if (v == EMPTY && (checksq[t] & gives))
                     vv = 0;
                 else
                     continue;
@@ -791,8 +796,7 @@ int checks_side(tmove *list, int qdepth) {
             const int d = line_steps[i], ad = absdir(d);
             int t = s + d;
             for (; board[t] == EMPTY; t += d) {
-                const int gives = checksq[t];
-                if (gives == type || (type == QUEEN && (gives == ROOK || gives == BISHOP))) {
+                if (checksq[t] & gives) {
                     if (!bad_exchange<C>(s, t, mv, 0, qdepth))
                         put(list, count, s, t, piece, 0, piece, ad, mark);
                 }
