@@ -228,6 +228,9 @@ void prefetch_children(const tmove *moves, int count) {
         const uint32_t slot0 = static_cast<uint32_t>((static_cast<unsigned __int128>(magic * key) * size) >> 64);
         __builtin_prefetch(&hash_table[slot0]);
         __builtin_prefetch(&hash_table[slot0 + 2 < size ? slot0 + 2 : 0]);
+        // The child's evaluation looks up its cache entry (the key's low
+        // 16 bits) first, and that load too would wait for memory.
+        __builtin_prefetch(&eval_cache[key & (eval_cache_entries - 1)]);
     }
 }
 
@@ -449,7 +452,7 @@ int search(int alpha, int beta) {
         if (count != 0) {
             // Start loading every child's table slots: the probe at the
             // start of a child otherwise waits for memory.
-            if (table && count <= 12)
+            if (table)
                 prefetch_children(moves, count);
             recapture_costs(moves, count, est, rs);
             pawn_endgame_costs(moves, count);
