@@ -212,6 +212,11 @@ __attribute__((noinline)) int null_move(tgamenode &n, int est, int alpha, int be
 // start of a child otherwise waits for memory.
 void prefetch_children(const tmove *moves, int count) {
     const uint32_t size = static_cast<uint32_t>(settings.hash_entries);
+    // Without an evaluation cache (never allocated) the third prefetch below
+    // asks for the table's first line instead, which does no harm and forms
+    // no pointer from a null one.
+    const uint32_t *cache = eval_cache != nullptr ? eval_cache : &hash_table[0].key;
+    const uint32_t cache_mask = eval_cache != nullptr ? eval_cache_entries - 1 : 0;
     tt_home(0, size);  // makes sure the magic belongs to this size
     const uint64_t magic = tt_mod_magic;
     const uint32_t base = G[gamecnt].hash ^ side_key;
@@ -230,7 +235,7 @@ void prefetch_children(const tmove *moves, int count) {
         __builtin_prefetch(&hash_table[slot0 + 2 < size ? slot0 + 2 : 0]);
         // The child's evaluation looks up its cache entry (the key's low
         // 16 bits) first, and that load too would wait for memory.
-        __builtin_prefetch(&eval_cache[key & (eval_cache_entries - 1)]);
+        __builtin_prefetch(&cache[key & cache_mask]);
     }
 }
 
