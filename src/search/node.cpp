@@ -212,6 +212,11 @@ __attribute__((noinline)) int null_move(tgamenode &n, int est, int alpha, int be
 // start of a child otherwise waits for memory.
 void prefetch_children(const tmove *moves, int count) {
     const uint32_t size = static_cast<uint32_t>(settings.hash_entries);
+    // Without an evaluation cache (never allocated) the third prefetch below
+    // asks for the table's first line instead, which does no harm and forms
+    // no pointer from a null one.
+    const uint32_t *cache = eval_cache != nullptr ? eval_cache : &hash_table[0].key;
+    const uint32_t cache_mask = eval_cache != nullptr ? eval_cache_entries - 1 : 0;
     tt_home(0, size);  // makes sure the magic belongs to this size
     const uint64_t magic = tt_mod_magic;
     const uint32_t base = G[gamecnt].hash ^ side_key;
@@ -228,6 +233,9 @@ void prefetch_children(const tmove *moves, int count) {
         const uint32_t slot0 = static_cast<uint32_t>((static_cast<unsigned __int128>(magic * key) * size) >> 64);
         __builtin_prefetch(&hash_table[slot0]);
         __builtin_prefetch(&hash_table[slot0 + 2 < size ? slot0 + 2 : 0]);
+        // The child's evaluation looks up its cache entry (the key's low
+        // 16 bits) first, and that load too would wait for memory.
+        __builtin_prefetch(&cache[key & cache_mask]);
     }
 }
 
@@ -449,7 +457,7 @@ int search(int alpha, int beta) {
         if (count != 0) {
             // Start loading every child's table slots: the probe at the
             // start of a child otherwise waits for memory.
-            if (table && count <= 12)
+            if (table)
                 prefetch_children(moves, count);
             recapture_costs(moves, count, est, rs);
             pawn_endgame_costs(moves, count);
