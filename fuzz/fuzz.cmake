@@ -9,6 +9,16 @@ add_library(vt_fuzz_engine OBJECT ${VT_FUZZ_ENGINE})
 target_include_directories(vt_fuzz_engine PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(vt_fuzz_engine PUBLIC VANTREL_TUNE=0)
 target_compile_options(vt_fuzz_engine PUBLIC -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+# The search, the evaluation and the move generator run hundreds of nodes
+# per input in the targets that search; tracing their comparisons (which
+# guides the fuzzer towards the values a parser compares its input with)
+# costs a large part of the run there and finds nothing an input can steer.
+# Their edges stay covered; the readers of text keep the tracing.
+foreach(src ${VT_FUZZ_ENGINE})
+  if(src MATCHES "/src/(search|eval)/" OR src MATCHES "/src/board/(attack|makemove|movegen|see|status)\\.cpp$")
+    set_source_files_properties(${src} PROPERTIES COMPILE_OPTIONS -fno-sanitize-coverage=trace-cmp)
+  endif()
+endforeach()
 
 file(GLOB VT_FUZZ_TARGETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
 foreach(src ${VT_FUZZ_TARGETS})
@@ -18,9 +28,9 @@ foreach(src ${VT_FUZZ_TARGETS})
   target_compile_definitions(fuzz-${name} PRIVATE VANTREL_TUNE=0 VANTREL_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
   target_compile_options(fuzz-${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(fuzz-${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-  # The targets that run searches bound them through the input poll
-  # (session.h): the search's calls of poll_input() reach the wrapper.
-  if(name STREQUAL "command" OR name STREQUAL "session")
-    target_link_options(fuzz-${name} PRIVATE -Wl,--wrap=_Z10poll_inputv)
+  # The targets that run searches bound them (session.h): every call of
+  # root_search() reaches the wrapper.
+  if(name STREQUAL "command" OR name STREQUAL "session" OR name STREQUAL "uci")
+    target_link_options(fuzz-${name} PRIVATE -Wl,--wrap=_Z11root_searchv)
   endif()
 endforeach()

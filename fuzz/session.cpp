@@ -73,7 +73,7 @@ int setup() {
 int input_waiting() {
     const int polling = settings.polling;
     settings.polling = 1;
-    int n = __real__Z10poll_inputv();
+    int n = poll_input();
     settings.polling = polling;
     return n != 0;
 }
@@ -224,7 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // The steps of the main loop (game_loop), with standard input fed as
     // the engine asks for it.
     int kept_again = 0;     // steps that handled the same kept line in vain
-    for (int step = 0; step < max_steps; step++) {
+    for (int step = 0; step < max_steps && !input_spent(); step++) {
         if (input_line[0] != 0) {
             char before[input_line_size];
             memcpy(before, input_line, sizeof before);
@@ -252,14 +252,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             size_t mark = out_len;
             int start = gamecnt;
             engine_turn();
-            after_search();
             check_turn(output_since(mark), start);
             continue;
         }
         if (!input_waiting() && !feed(lines))
             break;
         command();
-        after_search();
     }
     drain();
     input_line[0] = 0;

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-inline char fuzz_work_dir[64];
+inline char fuzz_work_dir[256];
 
 // Start the watcher of the work folder: it reads its standard input (the
 // read end of a pipe) to its end, which comes when the fuzzer is gone, and
@@ -50,9 +50,14 @@ inline void watch_fuzz_work_dir() {
     close(p[0]);
 }
 
-// Creates /tmp/vantrel-fuzz-TAG-XXXXXX, removed when the run ends.
+// Creates $TMPDIR/vantrel-fuzz-TAG-XXXXXX (/tmp without TMPDIR), removed
+// when the run ends.  The targets write and remove small files with every
+// input: a TMPDIR in memory (/dev/shm) spares them the disk.
 inline void make_fuzz_work_dir(const char *tag) {
-    snprintf(fuzz_work_dir, sizeof fuzz_work_dir, "/tmp/vantrel-fuzz-%s-XXXXXX", tag);
+    const char *tmp = getenv("TMPDIR");
+    if (!tmp || tmp[0] != '/' || strlen(tmp) > 160)
+        tmp = "/tmp";
+    snprintf(fuzz_work_dir, sizeof fuzz_work_dir, "%s/vantrel-fuzz-%s-XXXXXX", tmp, tag);
     if (!mkdtemp(fuzz_work_dir))
         abort();
     watch_fuzz_work_dir();
