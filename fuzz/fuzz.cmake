@@ -28,9 +28,14 @@ foreach(src ${VT_FUZZ_TARGETS})
   target_compile_definitions(fuzz-${name} PRIVATE VANTREL_TUNE=0 VANTREL_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
   target_compile_options(fuzz-${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(fuzz-${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-  # The targets that run searches bound them (session.h): every call of
-  # root_search() reaches the wrapper.
+  # The targets that run searches bound them and the hash table (session.h):
+  # every call of root_search() and alloc_hash_table() reaches a wrapper.
   if(name STREQUAL "command" OR name STREQUAL "session" OR name STREQUAL "uci")
-    target_link_options(fuzz-${name} PRIVATE -Wl,--wrap=_Z11root_searchv)
+    target_link_options(fuzz-${name} PRIVATE -Wl,--wrap=_Z11root_searchv -Wl,--wrap=_Z16alloc_hash_tablev)
+  endif()
+  # The UCI target runs the UCI loop, which reads standard input and ends
+  # with exit(): its reads, its poll and its end reach the target (uci.cpp).
+  if(name STREQUAL "uci")
+    target_link_options(fuzz-${name} PRIVATE -Wl,--wrap=exit -Wl,--wrap=_Z9read_linePci -Wl,--wrap=_Z10poll_inputv)
   endif()
 endforeach()

@@ -31,6 +31,7 @@
 #include <string>
 
 #include "work_dir.h"
+#include "legal.h"
 #include "session.h"
 
 #include "book/book.h"
@@ -139,16 +140,8 @@ std::string announced(const std::string &out, const char *label, size_t &from) {
 
 // A move text must name the legal move `played` of the current position.
 void check_names(const std::string &text, const tmove &played) {
-    tmove list[max_moves];
-    const int count = legal_moves(list);
-    char buf[input_line_size];
-    snprintf(buf, sizeof buf, "%s\n", text.c_str());
-    const tmove *m = parse_move(buf, count, list);
-    if (!m) {
-        fprintf(stderr, "announced move \"%s\" is not legal here\n", text.c_str());
-        abort();
-    }
-    if (!same_move(*m, played, 1)) {
+    const tmove m = named_legal_move(text.c_str(), "announced move");
+    if (!same_move(m, played, 1)) {
         fprintf(stderr, "announced move \"%s\" is not the move played\n", text.c_str());
         abort();
     }

@@ -1,5 +1,5 @@
 // What the fuzz targets of the command readers share: a bound on every
-// search, so that any setting of the clock (level, st, time, otim, depth,
+// search and on the hash table, so that any setting of the clock (level, st, time, otim, depth,
 // go wtime ...) can be fuzzed, and the process set-up.
 //
 // The bound: the program is linked with --wrap for root_search (see
@@ -36,6 +36,10 @@ inline constexpr uint64_t search_node_budget = 200;
 inline constexpr uint64_t input_node_budget = 600;
 inline uint64_t input_nodes_left = input_node_budget;
 inline int searches_run = 0;        // searches of the current input
+inline int in_root_search = 0;      // set while a search runs
+// Called as a search starts (nullptr: nothing), so that a target can hand
+// the search input to meet.
+inline void (*search_starting)() = nullptr;
 
 extern "C" tmove __real__Z11root_searchv();
 
@@ -48,20 +52,41 @@ extern "C" tmove __wrap__Z11root_searchv() {
     searches_run++;
     // A book move returns before the search counts its nodes.
     nodes = 0;
+    if (search_starting)
+        search_starting();
+    in_root_search = 1;
     const tmove m = __real__Z11root_searchv();
+    in_root_search = 0;
     node_limit = caller_limit;
     input_nodes_left -= nodes < input_nodes_left ? nodes : input_nodes_left;
     return m;
+}
+
+// The table: the program is also linked with --wrap for alloc_hash_table,
+// and the wrapper keeps every table small whatever size a command asks for
+// (memory, UCI's Hash: gigabytes, which would only measure the memory).
+inline constexpr int32_t largest_table = 4096;
+
+extern "C" bool __real__Z16alloc_hash_tablev();
+
+extern "C" bool __wrap__Z16alloc_hash_tablev() {
+    if (settings.hash_entries > largest_table)
+        settings.hash_entries = largest_table;
+    return __real__Z16alloc_hash_tablev();
 }
 
 // Whether the input's node budget is used up.
 inline bool input_spent() { return input_nodes_left == 0; }
 
 // The engine's state at the start of an input: default settings with a
-// small hash table, the initial position, no kept line.
+// small hash table, empty (the last input may have resized it, and what it
+// left there would change the searches), the initial position, no kept
+// line.
 inline void reset_engine(int32_t hash_entries) {
     settings_defaults();
     settings.hash_entries = hash_entries;
+    if (!alloc_hash_table())
+        abort();
     settings.book = 0;
     settings.learn = 0;
     set_position(start_fen);
