@@ -34,8 +34,10 @@ foreach(src ${VT_FUZZ_TARGETS})
     target_link_options(fuzz-${name} PRIVATE -Wl,--wrap=_Z11root_searchv -Wl,--wrap=_Z16alloc_hash_tablev)
   endif()
   # The UCI target runs the UCI loop, which reads standard input and ends
-  # with exit(): its reads, its poll and its end reach the target (uci.cpp).
+  # with exit(): its reads (of lines and of bytes), its poll and its end
+  # reach the target (uci.cpp).
   if(name STREQUAL "uci")
-    target_link_options(fuzz-${name} PRIVATE -Wl,--wrap=exit -Wl,--wrap=_Z9read_linePci -Wl,--wrap=_Z10poll_inputv)
+    target_link_options(fuzz-${name} PRIVATE -Wl,--wrap=exit -Wl,--wrap=_Z9read_linePci -Wl,--wrap=read
+                        -Wl,--wrap=_Z10poll_inputv)
   endif()
 endforeach()

@@ -1,10 +1,14 @@
 // Fuzz target: the UCI dialogue.  The input is a whole session, one command
 // a line (uci, isready, setoption, ucinewgame, position, go with its limits,
 // ponderhit, stop, anything else), and the engine's UCI loop reads it from
-// standard input, a pipe, as it reads a GUI:
-// - a line is written to the pipe when the loop wants to read and nothing
-//   waits, and one more as a search starts, so that stop, ponderhit and
-//   isready (and any other line) also meet a running search;
+// standard input as it reads a GUI.  Standard input is kept in memory: the
+// loop reads a byte per read(2), and the target is linked with --wrap for
+// read, so that the reads of descriptor 0 take the bytes from here (an
+// over-long line would otherwise cost 20,000 system calls); the input poll
+// is answered from here too.
+// - a line is made waiting when the loop wants to read and nothing waits,
+//   and one more as a search starts, so that stop, ponderhit and isready
+//   (and any other line) also meet a running search;
 // - when the input is used up (or its node budget, session.h) the loop
 //   meets the end of input, in a search too, and ends the program: the
 //   target is linked with --wrap for exit (fuzz.cmake), and the wrapper
@@ -27,7 +31,7 @@
 // table stays small whatever Hash says (session.h).
 //
 //   make fuzz && build-fuzz/fuzz-uci -max_total_time=60 fuzz/seeds/fuzz-uci
-#include <poll.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <csetjmp>
@@ -49,7 +53,9 @@ namespace {
 constexpr int32_t hash_entries = 4096;
 constexpr size_t long_line = 20000;
 
-int pipe_in = -1;           // the write end of standard input
+// Standard input: the bytes of the lines made waiting, not read yet.
+std::string waiting;
+size_t waiting_pos = 0;
 std::jmp_buf session_end;   // where exit() returns to while a session runs
 int in_session = 0;
 int exit_status = 0;
@@ -59,7 +65,7 @@ int exit_status = 0;
 const uint8_t *in_data = nullptr;
 size_t in_size = 0, in_pos = 0;
 std::string prefix;
-long isready_sent = 0;      // isready lines written to the pipe
+long isready_sent = 0;      // isready lines made waiting
 long readyok_seen = 0;
 
 int starts_word(const std::string &line, const char *word) {
@@ -101,13 +107,10 @@ std::string next_line() {
 
 int lines_left() { return !prefix.empty() || (in_pos < in_size && !input_spent()); }
 
-int pipe_waiting() {
-    pollfd p{0, POLLIN, 0};
-    return poll(&p, 1, 0) > 0;
-}
+int input_waiting() { return waiting_pos < waiting.size(); }
 
-// Write the next line to the pipe (none that ends the program); 0 when
-// none is left.
+// Make the next line waiting (none that ends the program); 0 when none is
+// left.
 int feed() {
     while (lines_left()) {
         std::string line = next_line();
@@ -118,16 +121,17 @@ int feed() {
             continue;
         if (starts_word(seen, "isready"))
             isready_sent++;
-        line += '\n';
-        if (write(pipe_in, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
-            abort();
+        waiting.erase(0, waiting_pos);
+        waiting_pos = 0;
+        waiting += line;
+        waiting += '\n';
         return 1;
     }
     return 0;
 }
 
 void feed_at_search() {
-    if (!pipe_waiting())
+    if (!input_waiting())
         feed();
 }
 
@@ -210,11 +214,10 @@ void open_shipped_data() {
 
 int setup() {
     make_fuzz_work_dir("uci");
-    int p[2];
-    if (pipe(p) != 0 || dup2(p[0], 0) < 0)
+    // Nothing else reads descriptor 0.
+    int null_in = open("/dev/null", O_RDONLY);
+    if (null_in < 0 || dup2(null_in, 0) < 0)
         abort();
-    close(p[0]);
-    pipe_in = p[1];
     cookie_io_functions_t io{nullptr, out_write, nullptr, nullptr};
     stdout = fopencookie(nullptr, "w", io);
     if (!stdout || setvbuf(stdout, nullptr, _IONBF, 0) != 0)
@@ -228,12 +231,10 @@ int setup() {
     return 0;
 }
 
-// Empty the pipe between inputs.
+// Forget what the session left unread.
 void drain() {
-    char buf[4096];
-    while (pipe_waiting())
-        if (read(0, buf, sizeof buf) <= 0)
-            abort();
+    waiting.clear();
+    waiting_pos = 0;
 }
 
 }  // namespace
@@ -253,20 +254,34 @@ extern "C" [[noreturn]] void __wrap_exit(int status) {
 // of input comes when the input is used up.
 extern "C" int __real__Z9read_linePci(char *buffer, int size);
 extern "C" int __wrap__Z9read_linePci(char *buffer, int size) {
-    if (!pipe_waiting() && !feed()) {
+    if (!input_waiting() && !feed()) {
         buffer[0] = 0;
         return 0;
     }
     return __real__Z9read_linePci(buffer, size);
 }
 
-// The poll: at the end of input a search sees input waiting (the end), as
-// it does on a closed pipe.
+extern "C" ssize_t __real_read(int fd, void *buf, size_t count);
+extern "C" ssize_t __wrap_read(int fd, void *buf, size_t count) {
+    if (!in_session || fd != 0)
+        return __real_read(fd, buf, count);
+    size_t n = waiting.size() - waiting_pos;
+    if (n > count)
+        n = count;
+    memcpy(buf, waiting.data() + waiting_pos, n);
+    waiting_pos += n;
+    return static_cast<ssize_t>(n);
+}
+
+// The poll: the bytes waiting; at the end of input a search sees input
+// waiting (the end), as it does on a closed pipe.
 extern "C" int __real__Z10poll_inputv();
 extern "C" int __wrap__Z10poll_inputv() {
-    if (in_session && in_root_search && !lines_left() && !pipe_waiting())
-        return 1;
-    return __real__Z10poll_inputv();
+    if (!in_session)
+        return __real__Z10poll_inputv();
+    if (input_waiting())
+        return static_cast<int>(waiting.size() - waiting_pos);
+    return in_root_search && !lines_left() ? 1 : 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
