@@ -102,18 +102,23 @@ double run(int64_t &sum, long &n) {
     double t = 0;
     n = 0;
     for (const char *fen : positions) {
-        if (set_fen(fen) != 0) continue;
+        if (set_fen(fen) != 0)
+            continue;
         tmove list[max_moves];
         int count = legal_moves(list);
         const auto t0 = std::chrono::steady_clock::now();
         for (int r = 0; r < rounds; r++)
             for (int i = -1; i < count; i++) {
-                if (i >= 0) make_move(list[i]);
+                if (i >= 0)
+                    make_move(list[i]);
                 total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
-                if (how == uncached) sum += static_eval();
-                if (how == cached) sum += evaluate();
+                if (how == uncached)
+                    sum += static_eval();
+                if (how == cached)
+                    sum += evaluate();
                 n++;
-                if (i >= 0) unmake_move(list[i]);
+                if (i >= 0)
+                    unmake_move(list[i]);
             }
         t += seconds_since(t0);
     }
@@ -130,7 +135,7 @@ int main(int argc, char **argv) {
             printf("usage: bench-eval [rounds, 1 to 100000]\n");
             return 1;
         }
-        rounds = (int)n;
+        rounds = static_cast<int>(n);
     }
     settings_defaults();
     init_distances();
@@ -139,7 +144,8 @@ int main(int argc, char **argv) {
         return 0;
     }
     printf("evaluation benchmark%s: %d positions and their children, %d rounds\n",
-           tuning_build ? " (tuning configuration)" : "", (int)(sizeof positions / sizeof *positions), rounds);
+           tuning_build ? " (tuning configuration)" : "", static_cast<int>(sizeof positions / sizeof *positions),
+           rounds);
 
     // The time of making and unmaking the moves is measured on its own and
     // taken off the figures below.
@@ -160,6 +166,6 @@ int main(int argc, char **argv) {
                n / t_on);
     else
         printf("cache on (evaluate)       below the timing noise\n");
-    printf("score checksum            %lld\n", (long long)(sum_off / rounds));
+    printf("score checksum            %lld\n", static_cast<long long>(sum_off / rounds));
     return 0;
 }

@@ -18,26 +18,28 @@
 #include "eval/eval.h"
 #include "search/search.h"
 
-static double wall_seconds()
-{
+namespace {
+
+double wall_seconds() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-int main(int argc, char **argv)
-{
+}  // namespace
+
+int main(int argc, char **argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int depths[8] = {8, 10, 12};
     int depth_count = 3;
     bool wanted[10] = {true, true, true, true, true, true, true, true, true, true};
     bool depths_given = false;
     for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "-p") == 0 && i + 1 < argc) {
+        if (strcmp(argv[i], "-p") == 0 && i + 1 < argc) {
             for (bool &w : wanted)
                 w = false;
             for (const char *t = argv[++i]; *t != 0;) {
-                const int n = std::atoi(t);
+                const int n = atoi(t);
                 if (n >= 1 && n <= 10)
                     wanted[n - 1] = true;
                 while (*t != 0 && *t != ',')
@@ -51,7 +53,7 @@ int main(int argc, char **argv)
             depths_given = true;
             depth_count = 0;
         }
-        const int d = std::atoi(argv[i]);
+        const int d = atoi(argv[i]);
         if (d >= 3 && d <= 39 && depth_count < 8)
             depths[depth_count++] = d;
     }
@@ -59,7 +61,7 @@ int main(int argc, char **argv)
     settings_defaults();
     init_distances();
     if (!alloc_eval_cache()) {
-        std::printf("cannot alloc static eval cache!\n");
+        printf("cannot alloc static eval cache!\n");
         return 0;
     }
     settings.polling = 0;
@@ -71,14 +73,14 @@ int main(int argc, char **argv)
 
     for (int k = 0; k < depth_count; k++) {
         const int d = depths[k];
-        std::printf("depth %d\n", d);
+        printf("depth %d\n", d);
         uint64_t total_nodes = 0;
         double total_time = 0;
         for (int p = 0; p < 10; p++) {
             if (!wanted[p])
                 continue;
             if (!alloc_hash_table()) {
-                std::printf("cannot alloc hashtable\n");
+                printf("cannot alloc hashtable\n");
                 return 0;
             }
             for (int i = 0; i < eval_cache_entries; i++)
@@ -91,13 +93,11 @@ int main(int argc, char **argv)
             unmake_move(m);
             total_nodes += nodes;
             total_time += t;
-            std::printf("  %2d  %8.3f s  %12llu nodes  %9.0f N/s  score %6d\n", p + 1, t,
-                        static_cast<unsigned long long>(nodes), t > 0 ? static_cast<double>(nodes) / t : 0.0,
-                        m.value);
+            printf("  %2d  %8.3f s  %12llu nodes  %9.0f N/s  score %6d\n", p + 1, t,
+                   static_cast<unsigned long long>(nodes), t > 0 ? static_cast<double>(nodes) / t : 0.0, m.value);
         }
-        std::printf("  all %8.3f s  %12llu nodes  %9.0f N/s\n\n", total_time,
-                    static_cast<unsigned long long>(total_nodes),
-                    total_time > 0 ? static_cast<double>(total_nodes) / total_time : 0.0);
+        printf("  all %8.3f s  %12llu nodes  %9.0f N/s\n\n", total_time, static_cast<unsigned long long>(total_nodes),
+               total_time > 0 ? static_cast<double>(total_nodes) / total_time : 0.0);
     }
     return 0;
 }

@@ -16,8 +16,8 @@
 #include <cstring>
 #include <string>
 
-#include "work_dir.h"
 #include "session.h"
+#include "work_dir.h"
 
 namespace {
 

@@ -30,9 +30,9 @@
 #include <cstring>
 #include <string>
 
-#include "work_dir.h"
 #include "legal.h"
 #include "session.h"
+#include "work_dir.h"
 
 #include "book/book.h"
 #include "shell/output.h"
@@ -42,7 +42,7 @@ namespace {
 constexpr int32_t hash_entries = 4096;
 constexpr int max_steps = 200;
 
-int pipe_in = -1;       // the write end of standard input
+int pipe_in = -1;  // the write end of standard input
 
 // The engine's output, kept in memory and looked at after each step.
 char *out_buf = nullptr;
@@ -216,7 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     tlines lines{data, size, 0};
     // The steps of the main loop (game_loop), with standard input fed as
     // the engine asks for it.
-    int kept_again = 0;     // steps that handled the same kept line in vain
+    int kept_again = 0;  // steps that handled the same kept line in vain
     for (int step = 0; step < max_steps && !input_spent(); step++) {
         if (input_line[0] != 0) {
             char before[input_line_size];

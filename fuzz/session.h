@@ -27,16 +27,16 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/settings.h"
 #include "eval/eval.h"
 #include "search/search.h"
-#include "core/settings.h"
 #include "shell/shell.h"
 
 inline constexpr uint64_t search_node_budget = 200;
 inline constexpr uint64_t input_node_budget = 600;
 inline uint64_t input_nodes_left = input_node_budget;
-inline int searches_run = 0;        // searches of the current input
-inline int in_root_search = 0;      // set while a search runs
+inline int searches_run = 0;    // searches of the current input
+inline int in_root_search = 0;  // set while a search runs
 // Called as a search starts (nullptr: nothing), so that a target can hand
 // the search input to meet.
 inline void (*search_starting)() = nullptr;
@@ -76,7 +76,9 @@ extern "C" bool __wrap__Z16alloc_hash_tablev() {
 }
 
 // Whether the input's node budget is used up.
-inline bool input_spent() { return input_nodes_left == 0; }
+inline bool input_spent() {
+    return input_nodes_left == 0;
+}
 
 // The engine's state at the start of an input: default settings with a
 // small hash table, empty (the last input may have resized it, and what it

@@ -41,9 +41,9 @@
 #include <cstring>
 #include <string>
 
-#include "work_dir.h"
 #include "legal.h"
 #include "session.h"
+#include "work_dir.h"
 
 #include "book/book.h"
 #include "shell/uci.h"
@@ -56,7 +56,7 @@ constexpr size_t long_line = 20000;
 // Standard input: the bytes of the lines made waiting, not read yet.
 std::string waiting;
 size_t waiting_pos = 0;
-std::jmp_buf session_end;   // where exit() returns to while a session runs
+jmp_buf session_end;  // where exit() returns to while a session runs
 int in_session = 0;
 int exit_status = 0;
 
@@ -65,7 +65,7 @@ int exit_status = 0;
 const uint8_t *in_data = nullptr;
 size_t in_size = 0, in_pos = 0;
 std::string prefix;
-long isready_sent = 0;      // isready lines made waiting
+long isready_sent = 0;  // isready lines made waiting
 long readyok_seen = 0;
 
 int starts_word(const std::string &line, const char *word) {
@@ -105,9 +105,13 @@ std::string next_line() {
     return line;
 }
 
-int lines_left() { return !prefix.empty() || (in_pos < in_size && !input_spent()); }
+int lines_left() {
+    return !prefix.empty() || (in_pos < in_size && !input_spent());
+}
 
-int input_waiting() { return waiting_pos < waiting.size(); }
+int input_waiting() {
+    return waiting_pos < waiting.size();
+}
 
 // Make the next line waiting (none that ends the program); 0 when none is
 // left.
@@ -247,7 +251,7 @@ extern "C" [[noreturn]] void __wrap_exit(int status) {
         __real_exit(status);
     in_session = 0;
     exit_status = status;
-    std::longjmp(session_end, 1);
+    longjmp(session_end, 1);
 }
 
 // The loop's reads: a line is written first when none waits, and the end

@@ -34,7 +34,7 @@ inline void watch_fuzz_work_dir() {
     int p[2];
     if (pipe(p) != 0)
         abort();
-    fcntl(p[1], F_SETFD, FD_CLOEXEC);   // held by this process alone
+    fcntl(p[1], F_SETFD, FD_CLOEXEC);  // held by this process alone
     pid_t pid = fork();
     if (pid < 0)
         abort();
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     static std::vector<std::string> args;
     static std::vector<char *> out;
     static const char *const path_flags[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict=",
-                                             "-features_dir=", "-stop_file=", "-mutation_graph_file="};
+                                             "-features_dir=",    "-stop_file=",           "-mutation_graph_file="};
     bool have_prefix = false;
     for (int i = 0; i < *argc; i++) {
         std::string a = (*argv)[i];

@@ -11,12 +11,12 @@
 //
 //   [code name]
 //   e4 e5 Nf3
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
-#include <algorithm>
 
 #include "board/position.h"
 #include "book/book.h"
@@ -25,7 +25,7 @@ namespace {
 
 struct trecord {
     std::string header;
-    std::string moves;   // without move numbers
+    std::string moves;  // without move numbers
     int plies;
     int order;
 };
@@ -40,7 +40,7 @@ std::string replay(const std::string &pgn, int &plies) {
     snprintf(buf, sizeof buf, "%s", pgn.c_str());
     for (char *t = strtok(buf, " \t\r\n"); t; t = strtok(nullptr, " \t\r\n")) {
         if ((*t >= '0' && *t <= '9') || *t == '.')
-            continue;   // a move number
+            continue;  // a move number
         if (strlen(t) > static_cast<size_t>(eco_token_max))
             return "";
         tmove list[max_moves];
@@ -100,8 +100,7 @@ int main(int argc, char **argv) {
         std::stable_sort(records.begin(), records.end(),
                          [](const trecord &x, const trecord &y) { return x.plies < y.plies; });
         records.resize(eco_index_size);
-        std::sort(records.begin(), records.end(),
-                  [](const trecord &x, const trecord &y) { return x.order < y.order; });
+        std::sort(records.begin(), records.end(), [](const trecord &x, const trecord &y) { return x.order < y.order; });
     }
     FILE *out = fopen(argv[1], "wb");
     if (!out) {

@@ -145,7 +145,7 @@ int main(int argc, char **argv) {
         if (kept.empty())
             continue;
         std::sort(kept.begin(), kept.end());
-        std::string line = key;   // ends in its space
+        std::string line = key;  // ends in its space
         int written = 0;
         for (auto &[neg, move] : kept) {
             double share = -neg / static_cast<double>(p.games);

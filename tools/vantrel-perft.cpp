@@ -16,7 +16,7 @@
 namespace {
 
 void usage() {
-    std::printf("usage: vantrel-perft [--divide] DEPTH [FEN]\n");
+    printf("usage: vantrel-perft [--divide] DEPTH [FEN]\n");
 }
 
 // Coordinate text of a move: e2e4, e7e8q, and the king's move for castling.
@@ -27,11 +27,12 @@ void coordinate(const tmove &m, char *out) {
         to = from + (m.special == 1 ? 2 : -2);
     }
     int n = 0;
-    out[n++] = char('a' + from % 10 - 1);
-    out[n++] = char('0' + from / 10 - 1);
-    out[n++] = char('a' + to % 10 - 1);
-    out[n++] = char('0' + to / 10 - 1);
-    if (m.special == 0 && m.newpiece != m.piece) out[n++] = "pnbrqk"[(m.newpiece >> 4) - 1];
+    out[n++] = static_cast<char>('a' + from % 10 - 1);
+    out[n++] = static_cast<char>('0' + from / 10 - 1);
+    out[n++] = static_cast<char>('a' + to % 10 - 1);
+    out[n++] = static_cast<char>('0' + to / 10 - 1);
+    if (m.special == 0 && m.newpiece != m.piece)
+        out[n++] = "pnbrqk"[(m.newpiece >> 4) - 1];
     out[n] = 0;
 }
 
@@ -47,24 +48,25 @@ int main(int argc, char **argv) {
     char fen[1024] = "";
     size_t fen_len = 0;
     for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "--divide") == 0) {
+        if (strcmp(argv[i], "--divide") == 0) {
             divide = true;
         } else if (depth_arg < 0) {
             char *end;
-            long v = std::strtol(argv[i], &end, 10);
+            long v = strtol(argv[i], &end, 10);
             if (*end || end == argv[i] || v < 0 || v > 20) {
                 usage();
                 return 1;
             }
-            depth_arg = int(v);
+            depth_arg = static_cast<int>(v);
         } else {
-            size_t n = std::strlen(argv[i]);
+            size_t n = strlen(argv[i]);
             if (fen_len + n + 2 > sizeof fen) {
-                std::printf("FEN too long\n");
+                printf("FEN too long\n");
                 return 1;
             }
-            if (fen_len) fen[fen_len++] = ' ';
-            std::memcpy(fen + fen_len, argv[i], n + 1);
+            if (fen_len)
+                fen[fen_len++] = ' ';
+            memcpy(fen + fen_len, argv[i], n + 1);
             fen_len += n;
         }
     }
@@ -73,16 +75,16 @@ int main(int argc, char **argv) {
         return 1;
     }
     if (set_fen(fen_len ? fen : start_fen)) {
-        std::printf("Illegal position\n");
+        printf("Illegal position\n");
         return 1;
     }
 
     if (depth_arg == 0) {
-        std::printf("1\n");      // the root alone
+        printf("1\n");  // the root alone
         return 0;
     }
     if (!divide) {
-        std::printf("%llu\n", (unsigned long long)perft(depth_arg));
+        printf("%llu\n", static_cast<unsigned long long>(perft(depth_arg)));
         return 0;
     }
     tmove list[max_moves];
@@ -98,8 +100,8 @@ int main(int argc, char **argv) {
             unmake_move(list[i]);
         }
         total += n;
-        std::printf("%s %llu\n", text, (unsigned long long)n);
+        printf("%s %llu\n", text, static_cast<unsigned long long>(n));
     }
-    std::printf("%llu\n", (unsigned long long)total);
+    printf("%llu\n", static_cast<unsigned long long>(total));
     return 0;
 }

@@ -9,7 +9,9 @@
 // the king test is one lookup by difference; it gives the same answer as
 // dist[sq][k].max == 1 without touching the 230 KB distance table.
 namespace {
-struct tking_near { uint8_t v[23]; };
+struct tking_near {
+    uint8_t v[23];
+};
 constexpr tking_near king_near = [] {
     tking_near t{};
     for (int d : {1, 9, 10, 11}) {
@@ -26,29 +28,37 @@ constexpr tking_near king_near = [] {
 int attacked(int sq, int c) {
     // Pawns attack diagonally forward: a white pawn on sq - 11 or sq - 9.
     if (c == WHITE) {
-        if (board[sq - 11] == (PAWN | WHITE) || board[sq - 9] == (PAWN | WHITE)) return 2;
+        if (board[sq - 11] == (PAWN | WHITE) || board[sq - 9] == (PAWN | WHITE))
+            return 2;
     } else {
-        if (board[sq + 11] == (PAWN | BLACK) || board[sq + 9] == (PAWN | BLACK)) return 2;
+        if (board[sq + 11] == (PAWN | BLACK) || board[sq + 9] == (PAWN | BLACK))
+            return 2;
     }
 
     const int knight = KNIGHT | c;
     for (int s : knight_steps)
-        if (board[sq + s] == knight) return 2;
+        if (board[sq + s] == knight)
+            return 2;
 
     // Orthogonal lines: the first piece met must be a rook or queen of c.
     const int rook = ROOK | c, bishop = BISHOP | c, queen = QUEEN | c;
     for (int i = 0; i < 4; i++) {
         int d = line_steps[i], t = sq + d;
-        while (board[t] == EMPTY) t += d;
-        if (board[t] == rook || board[t] == queen) return 2;
+        while (board[t] == EMPTY)
+            t += d;
+        if (board[t] == rook || board[t] == queen)
+            return 2;
     }
     for (int i = 4; i < 8; i++) {
         int d = line_steps[i], t = sq + d;
-        while (board[t] == EMPTY) t += d;
-        if (board[t] == bishop || board[t] == queen) return 2;
+        while (board[t] == EMPTY)
+            t += d;
+        if (board[t] == bishop || board[t] == queen)
+            return 2;
     }
 
     int diff = sq - plist[c].next;
-    if (diff >= -11 && diff <= 11 && king_near.v[diff + 11]) return 1;
+    if (diff >= -11 && diff <= 11 && king_near.v[diff + 11])
+        return 1;
     return 0;
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr char piece_letters[] = "PNBRQK";     // by type number 1..6
+constexpr char piece_letters[] = "PNBRQK";  // by type number 1..6
 
 int type_of_letter(char ch) {
     switch (ch | 0x20) {
@@ -25,7 +25,9 @@ int refuse() {
     return 1;
 }
 
-inline bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
+inline bool is_digit(char ch) {
+    return ch >= '0' && ch <= '9';
+}
 
 // Reads a decimal number; values beyond `cap` read as `cap`, so that no
 // text can overflow the counter.
@@ -33,7 +35,8 @@ int read_number(const char *&p, int cap) {
     int v = 0;
     while (is_digit(*p)) {
         v = v * 10 + (*p - '0');
-        if (v > cap) v = cap;
+        if (v > cap)
+            v = cap;
         p++;
     }
     return v;
@@ -45,12 +48,17 @@ int read_number(const char *&p, int cap) {
 // lists of the exchange evaluation.
 bool material_possible(const int *count) {
     int pawns = count[PAWN >> 4];
-    if (pawns > 8) return false;
+    if (pawns > 8)
+        return false;
     int extra = 0;
-    if (count[QUEEN >> 4] > 1) extra += count[QUEEN >> 4] - 1;
-    if (count[ROOK >> 4] > 2) extra += count[ROOK >> 4] - 2;
-    if (count[BISHOP >> 4] > 2) extra += count[BISHOP >> 4] - 2;
-    if (count[KNIGHT >> 4] > 2) extra += count[KNIGHT >> 4] - 2;
+    if (count[QUEEN >> 4] > 1)
+        extra += count[QUEEN >> 4] - 1;
+    if (count[ROOK >> 4] > 2)
+        extra += count[ROOK >> 4] - 2;
+    if (count[BISHOP >> 4] > 2)
+        extra += count[BISHOP >> 4] - 2;
+    if (count[KNIGHT >> 4] > 2)
+        extra += count[KNIGHT >> 4] - 2;
     return extra <= 8 - pawns;
 }
 
@@ -64,13 +72,15 @@ bool material_possible(const int *count) {
 // past its limit (game_stack_limit).  Castling rights whose king or rook is
 // not on its home square are dropped.
 int set_fen(const char *text) {
-    if (!text) return refuse();
+    if (!text)
+        return refuse();
 
     // Piece placement, into a scratch board.
     uint8_t b[120];
-    std::memset(b, EDGE, sizeof b);
+    memset(b, EDGE, sizeof b);
     for (int r = 0; r < 8; r++)
-        for (int f = 0; f < 8; f++) b[21 + f + 10 * r] = EMPTY;
+        for (int f = 0; f < 8; f++)
+            b[21 + f + 10 * r] = EMPTY;
     int king_sq[3] = {0, 0, 0};
     int count[3][8] = {};
 
@@ -79,42 +89,56 @@ int set_fen(const char *text) {
     while (sq != 29) {
         const char ch = *p;
         if (ch >= '1' && ch <= '8') {
-            if (sq % 10 + (ch - '0') > 9) return refuse();    // past the square after h
+            if (sq % 10 + (ch - '0') > 9)
+                return refuse();  // past the square after h
             sq += ch - '0';
         } else if (ch == '/') {
-            if (sq % 10 != 9) return refuse();
+            if (sq % 10 != 9)
+                return refuse();
             sq -= 18;
         } else if (int type = type_of_letter(ch)) {
-            if (sq % 10 == 9) return refuse();                // a ninth square on the rank
+            if (sq % 10 == 9)
+                return refuse();  // a ninth square on the rank
             const int c = (ch & 0x20) ? BLACK : WHITE;
-            b[sq] = uint8_t(type | c);
+            b[sq] = static_cast<uint8_t>(type | c);
             count[c][type >> 4]++;
-            if (type == KING) king_sq[c] = sq;
+            if (type == KING)
+                king_sq[c] = sq;
             sq++;
         } else {
-            return refuse();                                   // end of text, space, anything else
+            return refuse();  // end of text, space, anything else
         }
         p++;
     }
 
     // Side to move.
-    while (*p == ' ') p++;
+    while (*p == ' ')
+        p++;
     int s;
-    if (*p == 'w') s = WHITE;
-    else if (*p == 'b') s = BLACK;
-    else return refuse();
+    if (*p == 'w')
+        s = WHITE;
+    else if (*p == 'b')
+        s = BLACK;
+    else
+        return refuse();
     p++;
-    while (*p == ' ') p++;
+    while (*p == ' ')
+        p++;
 
     // Castling rights: all lost unless named in this field.
     int castle = 15;
     for (; *p && *p != ' '; p++) {
-        if (*p == 'K') castle &= ~1;
-        else if (*p == 'Q') castle &= ~2;
-        else if (*p == 'k') castle &= ~4;
-        else if (*p == 'q') castle &= ~8;
+        if (*p == 'K')
+            castle &= ~1;
+        else if (*p == 'Q')
+            castle &= ~2;
+        else if (*p == 'k')
+            castle &= ~4;
+        else if (*p == 'q')
+            castle &= ~8;
     }
-    while (*p == ' ') p++;
+    while (*p == ' ')
+        p++;
 
     // En passant: the square passed over by a pawn of the side not to move
     // that has just made its double step.  Recorded only when that pawn is
@@ -124,54 +148,70 @@ int set_fen(const char *text) {
         const int t = (*p - 'a' + 1) + 10 * (p[1] - '0' + 1);
         const int pawn_sq = s == WHITE ? t - 10 : t + 10;
         const int origin = s == WHITE ? t + 10 : t - 10;
-        if (b[pawn_sq] == (PAWN | (s ^ 3)) && b[t] == EMPTY && b[origin] == EMPTY) ep = t;
+        if (b[pawn_sq] == (PAWN | (s ^ 3)) && b[t] == EMPTY && b[origin] == EMPTY)
+            ep = t;
     }
-    while (*p && *p != ' ') p++;
-    while (*p == ' ') p++;
+    while (*p && *p != ' ')
+        p++;
+    while (*p == ' ')
+        p++;
 
     // Half-move clock (stored as at most 50) and move number.
     int clock = 0;
     if (is_digit(*p)) {
         clock = read_number(p, 50);
-        while (*p == ' ') p++;
+        while (*p == ' ')
+            p++;
     }
     int cnt = ep ? (s == BLACK ? 1 : 2) : 0;
     if (is_digit(*p)) {
         int number = read_number(p, game_stack_size);
-        if (number >= 1) cnt = 2 * (number - 1) + (s == BLACK ? 1 : 0);
+        if (number >= 1)
+            cnt = 2 * (number - 1) + (s == BLACK ? 1 : 0);
     }
     // The double step needs a node below the current one.  White to move at
     // move 1 has none, and the capture it allows would be lost, so such a
     // text is read as move 2.
-    if (ep && cnt == 0) cnt = 2;
+    if (ep && cnt == 0)
+        cnt = 2;
 
     // What the rest of the engine cannot handle.
-    if (count[WHITE][KING >> 4] != 1 || count[BLACK][KING >> 4] != 1) return refuse();
+    if (count[WHITE][KING >> 4] != 1 || count[BLACK][KING >> 4] != 1)
+        return refuse();
     for (int f = 0; f < 8; f++) {
-        if ((b[A1 + f] & 0x7c) == PAWN || (b[A8 + f] & 0x7c) == PAWN) return refuse();
+        if ((b[A1 + f] & 0x7c) == PAWN || (b[A8 + f] & 0x7c) == PAWN)
+            return refuse();
     }
-    if (!material_possible(count[WHITE]) || !material_possible(count[BLACK])) return refuse();
-    if (cnt > game_stack_limit) return refuse();
+    if (!material_possible(count[WHITE]) || !material_possible(count[BLACK]))
+        return refuse();
+    if (cnt > game_stack_limit)
+        return refuse();
 
     // Castling rights need the king and the rook on their home squares.
-    if (b[E1] != (KING | WHITE)) castle |= 3;
-    if (b[H1] != (ROOK | WHITE)) castle |= 1;
-    if (b[A1] != (ROOK | WHITE)) castle |= 2;
-    if (b[E8] != (KING | BLACK)) castle |= 12;
-    if (b[H8] != (ROOK | BLACK)) castle |= 4;
-    if (b[A8] != (ROOK | BLACK)) castle |= 8;
+    if (b[E1] != (KING | WHITE))
+        castle |= 3;
+    if (b[H1] != (ROOK | WHITE))
+        castle |= 1;
+    if (b[A1] != (ROOK | WHITE))
+        castle |= 2;
+    if (b[E8] != (KING | BLACK))
+        castle |= 12;
+    if (b[H8] != (ROOK | BLACK))
+        castle |= 4;
+    if (b[A8] != (ROOK | BLACK))
+        castle |= 8;
 
     // The side not to move must not be in check.  The attack test reads the
     // board and the list heads, so try the new board and put the old back
     // if the test fails.
     uint8_t old_board[120];
-    std::memcpy(old_board, board, sizeof board);
+    memcpy(old_board, board, sizeof board);
     const uint8_t old_wk = plist[WHITE].next, old_bk = plist[BLACK].next;
-    std::memcpy(board, b, sizeof board);
-    plist[WHITE].next = uint8_t(king_sq[WHITE]);
-    plist[BLACK].next = uint8_t(king_sq[BLACK]);
+    memcpy(board, b, sizeof board);
+    plist[WHITE].next = static_cast<uint8_t>(king_sq[WHITE]);
+    plist[BLACK].next = static_cast<uint8_t>(king_sq[BLACK]);
     if (attacked(king_sq[s ^ 3], s)) {
-        std::memcpy(board, old_board, sizeof board);
+        memcpy(board, old_board, sizeof board);
         plist[WHITE].next = old_wk;
         plist[BLACK].next = old_bk;
         return refuse();
@@ -179,8 +219,8 @@ int set_fen(const char *text) {
 
     // Commit: a fresh game stack with the one node of this position, and
     // below it, after a double step, a made-up node holding that step.
-    std::memset(G, 0, sizeof G);
-    side = uint8_t(s);
+    memset(G, 0, sizeof G);
+    side = static_cast<uint8_t>(s);
     init_position();
     const uint32_t key = G[0].hash;
     const int16_t mtrl = G[0].mtrl, xmtrl = G[0].xmtrl;
@@ -190,22 +230,22 @@ int set_fen(const char *text) {
 
     gamecnt = cnt;
     tgamenode &n = G[gamecnt];
-    std::memset(&n.m, 0, sizeof n.m);
+    memset(&n.m, 0, sizeof n.m);
     n.hash = key;
-    n.rule50 = uint16_t(clock);
-    n.castle = uint8_t(castle);
+    n.rule50 = static_cast<uint16_t>(clock);
+    n.castle = static_cast<uint8_t>(castle);
     n.incheck = 0;
     n.mtrl = mtrl;
     n.xmtrl = xmtrl;
     if (ep && gamecnt > 0) {
         tgamenode &e = G[gamecnt - 1];
-        std::memset(&e, 0, sizeof e);
+        memset(&e, 0, sizeof e);
         const int pawn = PAWN | (s ^ 3);
-        e.m.from = uint8_t(s == WHITE ? ep + 10 : ep - 10);
-        e.m.to = uint8_t(s == WHITE ? ep - 10 : ep + 10);
-        e.m.piece = e.m.newpiece = uint8_t(pawn);
-        e.m.special = uint8_t(ep);
-        e.rule50 = uint16_t(clock > 0 ? clock - 1 : 0);
+        e.m.from = static_cast<uint8_t>(s == WHITE ? ep + 10 : ep - 10);
+        e.m.to = static_cast<uint8_t>(s == WHITE ? ep - 10 : ep + 10);
+        e.m.piece = e.m.newpiece = static_cast<uint8_t>(pawn);
+        e.m.special = static_cast<uint8_t>(ep);
+        e.rule50 = static_cast<uint16_t>(clock > 0 ? clock - 1 : 0);
         e.mtrl = xmtrl;
         e.xmtrl = mtrl;
     }
@@ -223,30 +263,37 @@ void print_fen() {
                 empty++;
                 continue;
             }
-            if (empty) out[n++] = char('0' + empty);
+            if (empty)
+                out[n++] = static_cast<char>('0' + empty);
             empty = 0;
             char ch = piece_letters[(code >> 4) - 1];
-            out[n++] = (code & 3) == BLACK ? char(ch | 0x20) : ch;
+            out[n++] = (code & 3) == BLACK ? static_cast<char>(ch | 0x20) : ch;
         }
-        if (empty) out[n++] = char('0' + empty);
+        if (empty)
+            out[n++] = static_cast<char>('0' + empty);
         out[n++] = r ? '/' : ' ';
     }
     out[n++] = side == WHITE ? 'w' : 'b';
     out[n++] = ' ';
     const int castle = G[gamecnt].castle;
     const int before = n;
-    if (!(castle & 1)) out[n++] = 'K';
-    if (!(castle & 2)) out[n++] = 'Q';
-    if (!(castle & 4)) out[n++] = 'k';
-    if (!(castle & 8)) out[n++] = 'q';
-    if (n == before) out[n++] = '-';
+    if (!(castle & 1))
+        out[n++] = 'K';
+    if (!(castle & 2))
+        out[n++] = 'Q';
+    if (!(castle & 4))
+        out[n++] = 'k';
+    if (!(castle & 8))
+        out[n++] = 'q';
+    if (n == before)
+        out[n++] = '-';
     out[n++] = ' ';
     if (gamecnt > 0) {
         const tmove &m = G[gamecnt - 1].m;
         if ((m.piece & 0x7c) == PAWN && (m.from - m.to == 20 || m.to - m.from == 20)) {
             const int t = side == WHITE ? m.to + 10 : m.to - 10;
-            out[n++] = char('a' + t % 10 - 1);
-            out[n++] = char('0' + t / 10 - 1);
+            out[n++] = static_cast<char>('a' + t % 10 - 1);
+            out[n++] = static_cast<char>('0' + t / 10 - 1);
         } else {
             out[n++] = '-';
         }
@@ -255,7 +302,7 @@ void print_fen() {
     }
     out[n++] = ' ';
     out[n] = 0;
-    std::printf("%s%d %d\n", out, int(G[gamecnt].rule50), int(gamecnt / 2 + 1));
+    printf("%s%d %d\n", out, static_cast<int>(G[gamecnt].rule50), (gamecnt / 2 + 1));
 }
 
 // The diagram: 628 characters, white pieces as " X ", black ones as "*X".
@@ -264,7 +311,8 @@ void show_board(char *buffer) {
     char out[640];
     int n = 0;
     auto put = [&](const char *s) {
-        while (*s) out[n++] = *s++;
+        while (*s)
+            out[n++] = *s++;
     };
     put(border);
     put("\n");
@@ -285,10 +333,13 @@ void show_board(char *buffer) {
         }
         put("|\n");
         put(border);
-        if (r) put("\n");
+        if (r)
+            put("\n");
     }
     put(side == WHITE ? "   White to move\n" : "   Black to move\n");
     out[n] = 0;
-    if (buffer) std::memcpy(buffer, out, size_t(n) + 1);
-    else std::fputs(out, stdout);
+    if (buffer)
+        memcpy(buffer, out, static_cast<size_t>(n) + 1);
+    else
+        fputs(out, stdout);
 }

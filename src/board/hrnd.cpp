@@ -18,6 +18,7 @@
 //              output z ^ (z >> 31)
 #include "board/position.h"
 
+// clang-format off
 const uint32_t hrnd[768] = {
     // black pawn, a1 .. h8 (eight squares a row, rank 1 first)
     0x8c78407c, 0xc3667b4a, 0x22ad4ced, 0x0bcae627, 0x5be2a9a3, 0xc4940655, 0x274c9dcb, 0xb55eb368,
@@ -128,3 +129,4 @@ const uint32_t hrnd[768] = {
     0x89de973b, 0xe918d8a3, 0xc70cd9f9, 0x856b35cc, 0x7871582b, 0xec9ead16, 0xed547844, 0xa8c2984b,
     0xef790c37, 0x7397c996, 0xfc9d2a4f, 0x24ab1266, 0x984be5c5, 0xc90f66ed, 0x34ef4af9, 0xc7ff7682,
 };
+// clang-format on

@@ -10,11 +10,17 @@ namespace {
 // Castling rights destroyed by a move from or to a square (OR-ed into
 // `castle`): a king leaving home loses both rights of its colour, a rook
 // leaving its corner, or a piece captured there, loses that corner's right.
-struct tcastle_mask { uint8_t v[120]; };
+struct tcastle_mask {
+    uint8_t v[120];
+};
 constexpr tcastle_mask castle_mask = [] {
     tcastle_mask t{};
-    t.v[A1] = 2;  t.v[E1] = 3;  t.v[H1] = 1;
-    t.v[A8] = 8;  t.v[E8] = 12; t.v[H8] = 4;
+    t.v[A1] = 2;
+    t.v[E1] = 3;
+    t.v[H1] = 1;
+    t.v[A8] = 8;
+    t.v[E8] = 12;
+    t.v[H8] = 4;
     return t;
 }();
 
@@ -22,25 +28,28 @@ constexpr tcastle_mask castle_mask = [] {
 inline void relink(int f, int t) {
     tplistnode n = plist[f];
     plist[t] = n;
-    plist[n.prev].next = uint8_t(t);
-    if (n.next) plist[n.next].prev = uint8_t(t);
+    plist[n.prev].next = static_cast<uint8_t>(t);
+    if (n.next)
+        plist[n.next].prev = static_cast<uint8_t>(t);
 }
 
 // Takes the node of square s out of its list.
 inline void unlink(int s) {
     tplistnode n = plist[s];
     plist[n.prev].next = n.next;
-    if (n.next) plist[n.next].prev = n.prev;
+    if (n.next)
+        plist[n.next].prev = n.prev;
 }
 
 // Puts the node of square s back into colour c's list, directly after its king.
 inline void link_after_king(int s, int c) {
     int k = plist[c].next;
     int nx = plist[k].next;
-    plist[s].prev = uint8_t(k);
-    plist[s].next = uint8_t(nx);
-    if (nx) plist[nx].prev = uint8_t(s);
-    plist[k].next = uint8_t(s);
+    plist[s].prev = static_cast<uint8_t>(k);
+    plist[s].next = static_cast<uint8_t>(nx);
+    if (nx)
+        plist[nx].prev = static_cast<uint8_t>(s);
+    plist[k].next = static_cast<uint8_t>(s);
 }
 
 // Rook squares of castling by colour: [colour][0 king side, 1 queen side].
@@ -53,7 +62,7 @@ constexpr uint8_t rook_dest[3][2] = {{0, 0}, {F1, D1}, {F8, D8}};
 }  // namespace
 
 void make_move(const tmove &m) {
-    assert(gamecnt >= 0 && gamecnt < game_stack_size - 1);   // callers keep to game_stack_limit
+    assert(gamecnt >= 0 && gamecnt < game_stack_size - 1);  // callers keep to game_stack_limit
     const int n = gamecnt, N = n + 1;
     G[n].m = m;
     gamecnt = N;
@@ -61,7 +70,7 @@ void make_move(const tmove &m) {
     tgamenode &q = G[N];
     uint32_t key = p.hash ^ side_key;
     int32_t mtrl = p.xmtrl, xmtrl = p.mtrl;
-    uint16_t rule50 = uint16_t(p.rule50 + 1);
+    uint16_t rule50 = static_cast<uint16_t>(p.rule50 + 1);
     uint8_t castle = p.castle;
     ply++;
 
@@ -77,7 +86,8 @@ void make_move(const tmove &m) {
             rule50 = 0;
         }
         relink(from, to);
-        if (m.newpiece != m.piece) xmtrl += piece_value[m.newpiece >> 4] - 100;
+        if (m.newpiece != m.piece)
+            xmtrl += piece_value[m.newpiece >> 4] - 100;
         board[from] = EMPTY;
         board[to] = m.newpiece;
         castle |= castle_mask.v[from] | castle_mask.v[to];
@@ -89,8 +99,8 @@ void make_move(const tmove &m) {
         key ^= hterm(king, kf) ^ hterm(king, kt) ^ hterm(rook, rf) ^ hterm(rook, rt);
         board[kf] = EMPTY;
         board[rf] = EMPTY;
-        board[kt] = uint8_t(king);
-        board[rt] = uint8_t(rook);
+        board[kt] = static_cast<uint8_t>(king);
+        board[rt] = static_cast<uint8_t>(rook);
         relink(kf, kt);
         relink(rf, rt);
     } else {
@@ -106,8 +116,8 @@ void make_move(const tmove &m) {
     }
 
     q.hash = key;
-    q.mtrl = int16_t(mtrl);
-    q.xmtrl = int16_t(xmtrl);
+    q.mtrl = static_cast<int16_t>(mtrl);
+    q.xmtrl = static_cast<int16_t>(xmtrl);
     q.rule50 = rule50;
     q.castle = castle;
     side ^= 3;
@@ -126,22 +136,23 @@ void unmake_move(const tmove &m) {
         board[from] = m.piece;
         board[to] = m.captured;
         relink(to, from);
-        if (m.captured) link_after_king(to, side ^ 3);
+        if (m.captured)
+            link_after_king(to, side ^ 3);
     } else if (m.special <= 2) {
         const int c = side, w = m.special - 1;
         const int kf = king_home[c], kt = king_dest[c][w], rf = rook_home[c][w], rt = rook_dest[c][w];
         board[kt] = EMPTY;
         board[rt] = EMPTY;
-        board[kf] = uint8_t(KING | c);
-        board[rf] = uint8_t(ROOK | c);
+        board[kf] = static_cast<uint8_t>(KING | c);
+        board[rf] = static_cast<uint8_t>(ROOK | c);
         relink(kt, kf);
         relink(rt, rf);
     } else {
         const int sp = m.special;
         board[to] = EMPTY;
         relink(to, from);
-        board[from] = uint8_t(PAWN | side);
-        board[sp] = uint8_t(PAWN | (side ^ 3));
+        board[from] = static_cast<uint8_t>(PAWN | side);
+        board[sp] = static_cast<uint8_t>(PAWN | (side ^ 3));
         link_after_king(sp, side ^ 3);
     }
     assert(board_ok());
@@ -166,7 +177,8 @@ void perft_make(const tmove &m) {
     uint8_t castle = G[n].castle;
     const int from = m.from, to = m.to;
     if (m.special == 0) {
-        if (m.captured) unlink(to);
+        if (m.captured)
+            unlink(to);
         relink(from, to);
         board[from] = EMPTY;
         board[to] = m.newpiece;
@@ -177,8 +189,8 @@ void perft_make(const tmove &m) {
         castle |= c == WHITE ? 3 : 12;
         board[kf] = EMPTY;
         board[rf] = EMPTY;
-        board[kt] = uint8_t(KING | c);
-        board[rt] = uint8_t(ROOK | c);
+        board[kt] = static_cast<uint8_t>(KING | c);
+        board[rt] = static_cast<uint8_t>(ROOK | c);
         relink(kf, kt);
         relink(rf, rt);
     } else {
@@ -205,22 +217,23 @@ void perft_unmake(const tmove &m) {
         board[from] = m.piece;
         board[to] = m.captured;
         relink(to, from);
-        if (m.captured) link_after_king(to, side ^ 3);
+        if (m.captured)
+            link_after_king(to, side ^ 3);
     } else if (m.special <= 2) {
         const int c = side, w = m.special - 1;
         const int kf = king_home[c], kt = king_dest[c][w], rf = rook_home[c][w], rt = rook_dest[c][w];
         board[kt] = EMPTY;
         board[rt] = EMPTY;
-        board[kf] = uint8_t(KING | c);
-        board[rf] = uint8_t(ROOK | c);
+        board[kf] = static_cast<uint8_t>(KING | c);
+        board[rf] = static_cast<uint8_t>(ROOK | c);
         relink(kt, kf);
         relink(rt, rf);
     } else {
         const int sp = m.special;
         board[to] = EMPTY;
         relink(to, from);
-        board[from] = uint8_t(PAWN | side);
-        board[sp] = uint8_t(PAWN | (side ^ 3));
+        board[from] = static_cast<uint8_t>(PAWN | side);
+        board[sp] = static_cast<uint8_t>(PAWN | (side ^ 3));
         link_after_king(sp, side ^ 3);
     }
 }
@@ -235,7 +248,8 @@ void child_hash(const tmove &m) {
     const int from = m.from, to = m.to;
     if (m.special == 0) {
         key ^= hterm(m.piece, from) ^ hterm(m.newpiece, to);
-        if (m.captured) key ^= hterm(m.captured, to);
+        if (m.captured)
+            key ^= hterm(m.captured, to);
     } else if (m.special <= 2) {
         const int c = side, w = m.special - 1;
         const int king = KING | c, rook = ROOK | c;

@@ -1,8 +1,7 @@
 // The 16-bit move code (see movecode.h).
 #include "board/movecode.h"
 
-uint16_t move_code(const tmove &m)
-{
+uint16_t move_code(const tmove &m) {
     uint32_t low;
     if (m.special != 0) {
         low = m.special;

@@ -44,12 +44,12 @@ uint8_t block[120];
 uint8_t checksq[120];
 
 inline void fill(tmove &m, int from, int to, int special, int piece, int captured, int newpiece) {
-    m.from = uint8_t(from);
-    m.to = uint8_t(to);
-    m.special = uint8_t(special);
-    m.piece = uint8_t(piece);
-    m.captured = uint8_t(captured);
-    m.newpiece = uint8_t(newpiece);
+    m.from = static_cast<uint8_t>(from);
+    m.to = static_cast<uint8_t>(to);
+    m.special = static_cast<uint8_t>(special);
+    m.piece = static_cast<uint8_t>(piece);
+    m.captured = static_cast<uint8_t>(captured);
+    m.newpiece = static_cast<uint8_t>(newpiece);
     m.value = 0;
     m.cost = 100;
 }
@@ -59,18 +59,19 @@ inline void fill(tmove &m, int from, int to, int special, int piece, int capture
 struct tgeometry {
     uint8_t kind[239];
     int8_t step[239];
-    uint8_t line[239];      // index of the step in line_steps
+    uint8_t line[239];  // index of the step in line_steps
 };
 constexpr uint8_t GEO_KNIGHT = 1, GEO_ORTH = 2, GEO_DIAG = 4;
 constexpr tgeometry geometry = [] {
     tgeometry g{};
-    for (int st : knight_steps) g.kind[119 + st] = GEO_KNIGHT;
+    for (int st : knight_steps)
+        g.kind[119 + st] = GEO_KNIGHT;
     for (int i = 0; i < 8; i++) {
         const int d = line_steps[i];
         for (int n = 1; n <= 7; n++) {
             g.kind[119 + n * d] = i < 4 ? GEO_ORTH : GEO_DIAG;
-            g.step[119 + n * d] = int8_t(d);
-            g.line[119 + n * d] = uint8_t(i);
+            g.step[119 + n * d] = static_cast<int8_t>(d);
+            g.line[119 + n * d] = static_cast<uint8_t>(i);
         }
     }
     return g;
@@ -82,8 +83,7 @@ constexpr tgeometry geometry = [] {
 // rook, bishop or queen the line between must still be found empty (the
 // difference alone may also fit a line that wraps round the frame, which
 // the walk then stops at).
-constexpr uint8_t REACH_WPAWN = 1, REACH_BPAWN = 2, REACH_KNIGHT = 4, REACH_KING = 8, REACH_ORTH = 16,
-                  REACH_DIAG = 32;
+constexpr uint8_t REACH_WPAWN = 1, REACH_BPAWN = 2, REACH_KNIGHT = 4, REACH_KING = 8, REACH_ORTH = 16, REACH_DIAG = 32;
 struct treach {
     uint8_t by_diff[239];
     uint8_t by_code[128];
@@ -91,11 +91,15 @@ struct treach {
 constexpr treach reach = [] {
     treach r{};
     for (int i = 0; i < 239; i++) {
-        if (geometry.kind[i] == GEO_KNIGHT) r.by_diff[i] |= REACH_KNIGHT;
-        if (geometry.kind[i] == GEO_ORTH) r.by_diff[i] |= REACH_ORTH;
-        if (geometry.kind[i] == GEO_DIAG) r.by_diff[i] |= REACH_DIAG;
+        if (geometry.kind[i] == GEO_KNIGHT)
+            r.by_diff[i] |= REACH_KNIGHT;
+        if (geometry.kind[i] == GEO_ORTH)
+            r.by_diff[i] |= REACH_ORTH;
+        if (geometry.kind[i] == GEO_DIAG)
+            r.by_diff[i] |= REACH_DIAG;
     }
-    for (int d : line_steps) r.by_diff[119 + d] |= REACH_KING;
+    for (int d : line_steps)
+        r.by_diff[119 + d] |= REACH_KING;
     r.by_diff[119 + 9] |= REACH_WPAWN;
     r.by_diff[119 + 11] |= REACH_WPAWN;
     r.by_diff[119 - 9] |= REACH_BPAWN;
@@ -119,12 +123,16 @@ constexpr treach reach = [] {
 bool attacked_from_list(int sq, int c) {
     for (int p = plist[c].next; p; p = plist[p].next) {
         const int hit = reach.by_diff[119 + sq - p] & reach.by_code[board[p]];
-        if (!hit) continue;
-        if (hit < REACH_ORTH) return true;
+        if (!hit)
+            continue;
+        if (hit < REACH_ORTH)
+            return true;
         const int d = geometry.step[119 + sq - p];
         int t = p + d;
-        while (t != sq && board[t] == EMPTY) t += d;
-        if (t == sq) return true;
+        while (t != sq && board[t] == EMPTY)
+            t += d;
+        if (t == sq)
+            return true;
     }
     return false;
 }
@@ -143,28 +151,38 @@ int see_move(int from, int to) {
     const int x = (board[from] & 3) ^ 3;
     for (int p = plist[x].next; p; p = plist[p].next) {
         const int hit = reach.by_diff[119 + to - p] & reach.by_code[board[p]];
-        if (!hit) continue;
-        if (hit < REACH_ORTH) return see(from, to, board);
+        if (!hit)
+            continue;
+        if (hit < REACH_ORTH)
+            return see(from, to, board);
         const int d = geometry.step[119 + p - to];
         const int fits = hit & REACH_ORTH ? ROOK : BISHOP;
         int s = to + d;
-        while (board[s] == EMPTY || s == from) s += d;
-        if (s == p) return see(from, to, board);
+        while (board[s] == EMPTY || s == from)
+            s += d;
+        if (s == p)
+            return see(from, to, board);
         if (s == to + d) {
             const int code = board[s], type = code & 0x7c;
-            if (type == KING) continue;
+            if (type == KING)
+                continue;
             if (type == PAWN && fits == BISHOP && (code & 3) == (d < 0 ? WHITE : BLACK)) {
                 s += d;
-                while (board[s] == EMPTY || s == from) s += d;
-                if (s == p) return see(from, to, board);
+                while (board[s] == EMPTY || s == from)
+                    s += d;
+                if (s == p)
+                    return see(from, to, board);
             }
         }
         for (;;) {
             const int type = board[s] & 0x7c;
-            if (type != QUEEN && type != fits) break;
+            if (type != QUEEN && type != fits)
+                break;
             s += d;
-            while (board[s] == EMPTY || s == from) s += d;
-            if (s == p) return see(from, to, board);
+            while (board[s] == EMPTY || s == from)
+                s += d;
+            if (s == p)
+                return see(from, to, board);
         }
     }
     assert(see(from, to, board) == piece_value[board[to] >> 4]);
@@ -176,7 +194,9 @@ namespace {
 // Is a square the own king goes to attacked by the other side?  Through
 // the other side's piece list: cheaper than looking along every line from
 // the square, at any material.
-inline bool king_square_attacked(int sq) { return attacked_from_list(sq, side ^ 3); }
+inline bool king_square_attacked(int sq) {
+    return attacked_from_list(sq, side ^ 3);
+}
 
 // The full test: make, is the own king attacked, unmake.
 inline bool legal_by_making(const tmove &m) {
@@ -204,19 +224,21 @@ __attribute__((noinline)) bool check_legal(tmove &m, int mark, int dir) {
         } else if (mark == PIN_CHECK) {
             ok = block[m.to] != 0;
         } else {
-            ok = mark == dir;       // PIN_NEVER matches no step
+            ok = mark == dir;  // PIN_NEVER matches no step
         }
         if (m.captured) {
             // unlink the captured piece and put it back directly after its king
             int s = m.to, c = m.captured & 3;
             tplistnode n = plist[s];
             plist[n.prev].next = n.next;
-            if (n.next) plist[n.next].prev = n.prev;
+            if (n.next)
+                plist[n.next].prev = n.prev;
             int k = plist[c].next, nx = plist[k].next;
-            plist[s].prev = uint8_t(k);
-            plist[s].next = uint8_t(nx);
-            if (nx) plist[nx].prev = uint8_t(s);
-            plist[k].next = uint8_t(s);
+            plist[s].prev = static_cast<uint8_t>(k);
+            plist[s].next = static_cast<uint8_t>(nx);
+            if (nx)
+                plist[nx].prev = static_cast<uint8_t>(s);
+            plist[k].next = static_cast<uint8_t>(s);
         }
     }
     return ok;
@@ -229,15 +251,17 @@ __attribute__((noinline)) bool check_legal(tmove &m, int mark, int dir) {
 [[gnu::always_inline]] inline void put(tmove *list, int &count, int from, int to, int piece, int captured, int newpiece,
                                        int dir, int mark) {
     fill(list[count], from, to, 0, piece, captured, newpiece);
-    if (!mark) count++;
-    else count += check_legal(list[count], mark, dir);
+    if (!mark)
+        count++;
+    else
+        count += check_legal(list[count], mark, dir);
 }
 
 // Pin scan for the side to move: the king's square gets PIN_KING, and each
 // own piece that alone stands between the king and an enemy slider moving
 // along that line gets the line's step.
 void pin_scan() {
-    std::memset(pinned + 20, 0, 80);
+    memset(pinned + 20, 0, 80);
     const int c = side, x = side ^ 3;
     const int k = plist[c].next;
     pinned[k] = PIN_KING;
@@ -248,9 +272,11 @@ void pin_scan() {
     unsigned lines = 0;
     for (int s = plist[x].next; s; s = plist[s].next) {
         const int type = board[s] & 0x7c;
-        if (type < BISHOP || type == KING) continue;
+        if (type < BISHOP || type == KING)
+            continue;
         const int g = 119 + s - k, kind = geometry.kind[g];
-        if (kind < GEO_ORTH || (type == ROOK && kind != GEO_ORTH) || (type == BISHOP && kind != GEO_DIAG)) continue;
+        if (kind < GEO_ORTH || (type == ROOK && kind != GEO_ORTH) || (type == BISHOP && kind != GEO_DIAG))
+            continue;
         lines |= 1u << geometry.line[g];
     }
     while (lines) {
@@ -258,15 +284,20 @@ void pin_scan() {
         lines &= lines - 1;
         const int d = line_steps[i];
         int s = k + d;
-        while (board[s] == EMPTY) s += d;
-        if ((board[s] & 3) != c) continue;
+        while (board[s] == EMPTY)
+            s += d;
+        if ((board[s] & 3) != c)
+            continue;
         const int p = s;
         s += d;
-        while (board[s] == EMPTY) s += d;
+        while (board[s] == EMPTY)
+            s += d;
         const int code = board[s];
-        if ((code & 3) != x) continue;
+        if ((code & 3) != x)
+            continue;
         const int type = code & 0x7c;
-        if (type == QUEEN || (type == ROOK && i < 4) || (type == BISHOP && i >= 4)) pinned[p] = uint8_t(d < 0 ? -d : d);
+        if (type == QUEEN || (type == ROOK && i < 4) || (type == BISHOP && i >= 4))
+            pinned[p] = static_cast<uint8_t>(d < 0 ? -d : d);
     }
 }
 
@@ -276,16 +307,20 @@ void pin_scan() {
 inline int pin_ray(uint8_t *marks, int k, int i, int c, int x) {
     const int d = line_steps[i];
     int s = k + d;
-    while (board[s] == EMPTY) s += d;
-    if ((board[s] & 3) != c) return 0;
+    while (board[s] == EMPTY)
+        s += d;
+    if ((board[s] & 3) != c)
+        return 0;
     const int p = s;
     s += d;
-    while (board[s] == EMPTY) s += d;
+    while (board[s] == EMPTY)
+        s += d;
     const int code = board[s];
-    if ((code & 3) != x) return 0;
+    if ((code & 3) != x)
+        return 0;
     const int type = code & 0x7c;
     if (type == QUEEN || (type == ROOK && i < 4) || (type == BISHOP && i >= 4)) {
-        marks[p] = uint8_t(d < 0 ? -d : d);
+        marks[p] = static_cast<uint8_t>(d < 0 ? -d : d);
         return p;
     }
     return 0;
@@ -294,11 +329,12 @@ inline int pin_ray(uint8_t *marks, int k, int i, int c, int x) {
 // The same marks found by walking the eight lines from the king.  Cheaper
 // than the piece-list test in the perft's positions, dearer in the search's.
 void pin_scan_rays() {
-    std::memset(pinned + 20, 0, 80);
+    memset(pinned + 20, 0, 80);
     const int c = side, x = side ^ 3;
     const int k = plist[c].next;
     pinned[k] = PIN_KING;
-    for (int i = 0; i < 8; i++) pin_ray(pinned, k, i, c, x);
+    for (int i = 0; i < 8; i++)
+        pin_ray(pinned, k, i, c, x);
 }
 
 // The marks of the side not to move, kept by the perft's last-but-one ply
@@ -314,7 +350,7 @@ uint8_t child_pin_of_ray[8];
 void mark_in_check() {
     pin_scan();
     const int c = side, x = side ^ 3, k = plist[c].next;
-    std::memset(block + 20, 0, 80);
+    memset(block + 20, 0, 80);
     int checkers = 0;
     const int pawn_a = c == WHITE ? k + 9 : k - 9, pawn_b = c == WHITE ? k + 11 : k - 11;
     for (int p : {pawn_a, pawn_b}) {
@@ -332,27 +368,36 @@ void mark_in_check() {
     for (int i = 0; i < 8; i++) {
         const int d = line_steps[i];
         int t = k + d;
-        while (board[t] == EMPTY) t += d;
+        while (board[t] == EMPTY)
+            t += d;
         const int code = board[t];
-        if ((code & 3) != x) continue;
+        if ((code & 3) != x)
+            continue;
         const int type = code & 0x7c;
         if (type == QUEEN || (type == ROOK && i < 4) || (type == BISHOP && i >= 4)) {
-            for (int u = k + d; u != t; u += d) block[u] = 1;
+            for (int u = k + d; u != t; u += d)
+                block[u] = 1;
             block[t] = 1;
             checkers++;
         }
     }
     for (int s = plist[k].next; s; s = plist[s].next) {
-        if (checkers == 0) pinned[s] = PIN_FULL;     // not a check we can see: test by making
-        else if (pinned[s] || checkers > 1) pinned[s] = PIN_NEVER;
-        else pinned[s] = PIN_CHECK;
+        if (checkers == 0)
+            pinned[s] = PIN_FULL;  // not a check we can see: test by making
+        else if (pinned[s] || checkers > 1)
+            pinned[s] = PIN_NEVER;
+        else
+            pinned[s] = PIN_CHECK;
     }
 }
 
-inline int absdir(int d) { return d < 0 ? -d : d; }
+inline int absdir(int d) {
+    return d < 0 ? -d : d;
+}
 
 // The four promotions, queen first.
-[[gnu::always_inline]] inline void promotions(tmove *list, int &count, int from, int to, int captured, int c, int dir, int mark) {
+[[gnu::always_inline]] inline void promotions(tmove *list, int &count, int from, int to, int captured, int c, int dir,
+                                              int mark) {
     const int pawn = PAWN | c;
     put(list, count, from, to, pawn, captured, QUEEN | c, dir, mark);
     put(list, count, from, to, pawn, captured, ROOK | c, dir, mark);
@@ -382,7 +427,7 @@ int generate_side(tmove *list, int incheck) {
     int count = 0;
     constexpr int X = C ^ 3;
     constexpr int up = C == WHITE ? 10 : -10;
-    constexpr int cap1 = C == WHITE ? 9 : -9;      // first capture, then the second
+    constexpr int cap1 = C == WHITE ? 9 : -9;  // first capture, then the second
     constexpr int cap2 = C == WHITE ? 11 : -11;
 
     for (int s = plist[C].next; s; s = plist[s].next) {
@@ -402,22 +447,27 @@ int generate_side(tmove *list, int incheck) {
             }
             for (int cd : {cap1, cap2}) {
                 const int u = s + cd, v = board[u];
-                if ((v & 3) != X) continue;
-                if (last) promotions(list, count, s, u, v, C, absdir(cd), mark);
-                else put(list, count, s, u, piece, v, piece, absdir(cd), mark);
+                if ((v & 3) != X)
+                    continue;
+                if (last)
+                    promotions(list, count, s, u, v, C, absdir(cd), mark);
+                else
+                    put(list, count, s, u, piece, v, piece, absdir(cd), mark);
             }
             break;
         }
         case KNIGHT:
             for (int st : knight_steps) {
                 const int t = s + st, v = board[t];
-                if (!(v & C)) put(list, count, s, t, piece, v, piece, 0, mark);
+                if (!(v & C))
+                    put(list, count, s, t, piece, v, piece, 0, mark);
             }
             break;
         case KING:
             for (int st : line_steps) {
                 const int t = s + st, v = board[t];
-                if (!(v & C)) put(list, count, s, t, piece, v, piece, 0, mark);
+                if (!(v & C))
+                    put(list, count, s, t, piece, v, piece, 0, mark);
             }
             break;
         default: {
@@ -432,7 +482,8 @@ int generate_side(tmove *list, int incheck) {
                     put(list, count, s, t, piece, 0, piece, ad, mark);
                     t += d;
                 }
-                if ((board[t] & 3) == X) put(list, count, s, t, piece, board[t], piece, ad, mark);
+                if ((board[t] & 3) == X)
+                    put(list, count, s, t, piece, board[t], piece, ad, mark);
             }
             break;
         }
@@ -445,7 +496,8 @@ int generate_side(tmove *list, int incheck) {
         if ((prev.piece & 0x7c) == PAWN && (prev.from - prev.to == 20 || prev.to - prev.from == 20)) {
             const int passed = prev.to + up;
             for (int p : {prev.to - 1, prev.to + 1})
-                if (board[p] == (PAWN | C)) add_special(list, count, p, passed, prev.to, PAWN | C);
+                if (board[p] == (PAWN | C))
+                    add_special(list, count, p, passed, prev.to, PAWN | C);
         }
     }
 
@@ -479,8 +531,10 @@ int generate_side(tmove *list, int incheck) {
 // evaluation's attack map of the opponent's half.  `qdepth` is the remaining
 // depth of the quiescence node that asks.
 inline bool bad_exchange(int from, int to, int mover_value, int victim_value, int qdepth) {
-    if (mover_value <= victim_value) return false;
-    if (qdepth >= -200) return see_move(from, to) < 0;
+    if (mover_value <= victim_value)
+        return false;
+    if (qdepth >= -200)
+        return see_move(from, to) < 0;
     return side == WHITE ? (attack_map[to] >> 8) != 0 : (attack_map[to] & 0xff) != 0;
 }
 
@@ -497,12 +551,16 @@ int captures_side(tmove *list, int threshold, int qdepth) {
         if (type == PAWN) {
             const int t = s + up;
             const bool last = C == WHITE ? t >= A8 : t <= H1;
-            if (last && board[t] == EMPTY) add_special(list, count, s, t, 0, QUEEN | C);
+            if (last && board[t] == EMPTY)
+                add_special(list, count, s, t, 0, QUEEN | C);
             for (int cd : {cap1, cap2}) {
                 const int u = s + cd, v = board[u];
-                if ((v & 3) != X) continue;
-                if (last) add_special(list, count, s, u, 0, QUEEN | C);
-                else if (piece_value[v >> 4] >= threshold) put(list, count, s, u, piece, v, piece, absdir(cd), mark);
+                if ((v & 3) != X)
+                    continue;
+                if (last)
+                    add_special(list, count, s, u, 0, QUEEN | C);
+                else if (piece_value[v >> 4] >= threshold)
+                    put(list, count, s, u, piece, v, piece, absdir(cd), mark);
             }
             continue;
         }
@@ -511,9 +569,11 @@ int captures_side(tmove *list, int threshold, int qdepth) {
             const int *steps = type == KNIGHT ? knight_steps : line_steps;
             for (int i = 0; i < 8; i++) {
                 const int t = s + steps[i], v = board[t];
-                if ((v & 3) != X) continue;
+                if ((v & 3) != X)
+                    continue;
                 const int vv = piece_value[v >> 4];
-                if (vv < threshold || bad_exchange(s, t, mv, vv, qdepth)) continue;
+                if (vv < threshold || bad_exchange(s, t, mv, vv, qdepth))
+                    continue;
                 put(list, count, s, t, piece, v, piece, 0, mark);
             }
             continue;
@@ -522,11 +582,14 @@ int captures_side(tmove *list, int threshold, int qdepth) {
         for (int i = first; i < end; i++) {
             const int d = line_steps[i];
             int t = s + d;
-            while (board[t] == EMPTY) t += d;
+            while (board[t] == EMPTY)
+                t += d;
             const int v = board[t];
-            if ((v & 3) != X) continue;
+            if ((v & 3) != X)
+                continue;
             const int vv = piece_value[v >> 4];
-            if (vv < threshold || bad_exchange(s, t, mv, vv, qdepth)) continue;
+            if (vv < threshold || bad_exchange(s, t, mv, vv, qdepth))
+                continue;
             put(list, count, s, t, piece, v, piece, absdir(d), mark);
         }
     }
@@ -542,15 +605,17 @@ int checks_side(tmove *list, int qdepth) {
     constexpr int cap2 = C == WHITE ? 11 : -11;
 
     // Squares from which a piece would check the enemy king.
-    std::memset(checksq + 20, 0, 80);
+    memset(checksq + 20, 0, 80);
     const int k = plist[X].next;
     for (int i = 0; i < 8; i++) {
         const int d = line_steps[i];
         const uint8_t line_type = i < 4 ? ROOK : BISHOP;
-        for (int t = k + d; board[t] == EMPTY; t += d) checksq[t] = line_type;
+        for (int t = k + d; board[t] == EMPTY; t += d)
+            checksq[t] = line_type;
     }
     for (int st : knight_steps)
-        if (board[k + st] == EMPTY) checksq[k + st] = KNIGHT;
+        if (board[k + st] == EMPTY)
+            checksq[k + st] = KNIGHT;
 
     for (int s = plist[C].next; s; s = plist[s].next) {
         const int piece = board[s], type = piece & 0x7c, mark = pinned[s];
@@ -563,7 +628,8 @@ int checks_side(tmove *list, int qdepth) {
             }
             for (int cd : {cap1, cap2}) {
                 const int u = s + cd, v = board[u];
-                if ((v & 3) != X) continue;
+                if ((v & 3) != X)
+                    continue;
                 if (last) {
                     add_special(list, count, s, u, 0, QUEEN | C);
                     add_special(list, count, s, u, 0, KNIGHT | C);
@@ -579,10 +645,14 @@ int checks_side(tmove *list, int qdepth) {
             for (int i = 0; i < 8; i++) {
                 const int t = s + steps[i], v = board[t];
                 int vv;
-                if ((v & 3) == X) vv = piece_value[v >> 4];
-                else if (v == EMPTY && checksq[t] == type) vv = 0;
-                else continue;
-                if (bad_exchange(s, t, mv, vv, qdepth)) continue;
+                if ((v & 3) == X)
+                    vv = piece_value[v >> 4];
+                else if (v == EMPTY && checksq[t] == type)
+                    vv = 0;
+                else
+                    continue;
+                if (bad_exchange(s, t, mv, vv, qdepth))
+                    continue;
                 put(list, count, s, t, piece, v, piece, 0, mark);
             }
             continue;
@@ -594,12 +664,15 @@ int checks_side(tmove *list, int qdepth) {
             for (; board[t] == EMPTY; t += d) {
                 const int gives = checksq[t];
                 if (gives == type || (type == QUEEN && (gives == ROOK || gives == BISHOP))) {
-                    if (!bad_exchange(s, t, mv, 0, qdepth)) put(list, count, s, t, piece, 0, piece, ad, mark);
+                    if (!bad_exchange(s, t, mv, 0, qdepth))
+                        put(list, count, s, t, piece, 0, piece, ad, mark);
                 }
             }
             const int v = board[t];
-            if ((v & 3) != X) continue;
-            if (bad_exchange(s, t, mv, piece_value[v >> 4], qdepth)) continue;
+            if ((v & 3) != X)
+                continue;
+            if (bad_exchange(s, t, mv, piece_value[v >> 4], qdepth))
+                continue;
             put(list, count, s, t, piece, v, piece, ad, mark);
         }
     }
@@ -637,16 +710,18 @@ int count_side() {
     // the square (attacked): its loads do not wait on each other, where the
     // walk of the piece list does, and in the perft's positions that wins.
     board[k] = EMPTY;
-    bool east_free = false, west_free = false;   // empty and not attacked
+    bool east_free = false, west_free = false;  // empty and not attacked
     for (int st : line_steps) {
         const int t = k + st;
         if (!(board[t] & C) && !attacked(t, X)) {
             count++;
-            if (st == 1) east_free = board[t] == EMPTY;
-            else if (st == -1) west_free = board[t] == EMPTY;
+            if (st == 1)
+                east_free = board[t] == EMPTY;
+            else if (st == -1)
+                west_free = board[t] == EMPTY;
         }
     }
-    board[k] = uint8_t(KING | C);
+    board[k] = static_cast<uint8_t>(KING | C);
 
     for (int s = plist[k].next; s; s = plist[s].next) {
         const int piece = board[s], mark = pinned[s];
@@ -656,26 +731,33 @@ int count_side() {
             const int n = (C == WHITE ? t >= A8 : t <= H1) ? 4 : 1;
             if ((!mark || mark == 10) && board[t] == EMPTY) {
                 count += n;
-                count += int(C == WHITE ? s < A3 : s > H6) & int(board[t + up] == EMPTY);
+                count += static_cast<int>(C == WHITE ? s < A3 : s > H6) & static_cast<int>(board[t + up] == EMPTY);
             }
-            if ((!mark || mark == 9) && (board[s + cap1] & 3) == X) count += n;
-            if ((!mark || mark == 11) && (board[s + cap2] & 3) == X) count += n;
+            if ((!mark || mark == 9) && (board[s + cap1] & 3) == X)
+                count += n;
+            if ((!mark || mark == 11) && (board[s + cap2] & 3) == X)
+                count += n;
             break;
         }
         case KNIGHT:
             if (!mark)
-                for (int st : knight_steps) count += !(board[s + st] & C);
+                for (int st : knight_steps)
+                    count += !(board[s + st] & C);
             break;
         // Sliders, each kind with its lines written out (a loop whose length
         // depends on the kind costs a mispredicted exit per piece); a pinned
         // one along the pin line both ways, when it moves along it.
         case BISHOP:
-            if (!mark) count += count_line(s, 11) + count_line(s, -11) + count_line(s, 9) + count_line(s, -9);
-            else if (mark == 9 || mark == 11) count += count_line(s, mark) + count_line(s, -mark);
+            if (!mark)
+                count += count_line(s, 11) + count_line(s, -11) + count_line(s, 9) + count_line(s, -9);
+            else if (mark == 9 || mark == 11)
+                count += count_line(s, mark) + count_line(s, -mark);
             break;
         case ROOK:
-            if (!mark) count += count_line(s, 1) + count_line(s, -1) + count_line(s, 10) + count_line(s, -10);
-            else if (mark == 1 || mark == 10) count += count_line(s, mark) + count_line(s, -mark);
+            if (!mark)
+                count += count_line(s, 1) + count_line(s, -1) + count_line(s, 10) + count_line(s, -10);
+            else if (mark == 1 || mark == 10)
+                count += count_line(s, mark) + count_line(s, -mark);
             break;
         default:
             if (!mark)
@@ -693,7 +775,8 @@ int count_side() {
             const int passed = prev.to + up;
             tmove m;
             for (int p : {prev.to - 1, prev.to + 1}) {
-                if (board[p] != (PAWN | C)) continue;
+                if (board[p] != (PAWN | C))
+                    continue;
                 fill(m, p, passed, prev.to, PAWN | C, board[passed], PAWN | C);
                 count += legal_by_making(m);
             }
@@ -705,11 +788,15 @@ int count_side() {
     // squares beside it.
     const int castle = G[gamecnt].castle;
     if (C == WHITE) {
-        if (!(castle & 1) && east_free && board[G1] == EMPTY && !attacked(G1, BLACK)) count++;
-        if (!(castle & 2) && west_free && board[B1] == EMPTY && board[C1] == EMPTY && !attacked(C1, BLACK)) count++;
+        if (!(castle & 1) && east_free && board[G1] == EMPTY && !attacked(G1, BLACK))
+            count++;
+        if (!(castle & 2) && west_free && board[B1] == EMPTY && board[C1] == EMPTY && !attacked(C1, BLACK))
+            count++;
     } else {
-        if (!(castle & 4) && east_free && board[G8] == EMPTY && !attacked(G8, WHITE)) count++;
-        if (!(castle & 8) && west_free && board[B8] == EMPTY && board[C8] == EMPTY && !attacked(C8, WHITE)) count++;
+        if (!(castle & 4) && east_free && board[G8] == EMPTY && !attacked(G8, WHITE))
+            count++;
+        if (!(castle & 8) && west_free && board[B8] == EMPTY && board[C8] == EMPTY && !attacked(C8, WHITE))
+            count++;
     }
     return count;
 }
@@ -721,8 +808,10 @@ void add_move(tmove *list, int &count, int from, int to, int special, int newpie
 }
 
 void generate(tmove *list, int &count, int incheck) {
-    if (incheck) mark_in_check();
-    else pin_scan();
+    if (incheck)
+        mark_in_check();
+    else
+        pin_scan();
     count = side == WHITE ? generate_side<WHITE>(list, incheck) : generate_side<BLACK>(list, incheck);
 }
 
@@ -733,36 +822,41 @@ void generate(tmove *list, int &count, int incheck) {
 // each other, so the answer is 0 or 2.
 int check_after(const tmove &m) {
     const int k = plist[side].next;
-    if (m.special) return attacked(k, side ^ 3);
+    if (m.special)
+        return attacked(k, side ^ 3);
     const int to = m.to;
     const int hit = reach.by_diff[119 + k - to] & reach.by_code[board[to]];
     if (hit) {
-        if (hit < REACH_ORTH) return 2;
+        if (hit < REACH_ORTH)
+            return 2;
         const int d = geometry.step[119 + k - to];
         int t = to + d;
-        while (board[t] == EMPTY) t += d;
-        if (t == k) return 2;
+        while (board[t] == EMPTY)
+            t += d;
+        if (t == k)
+            return 2;
     }
     const int g = 119 + m.from - k;
     const int kind = geometry.kind[g];
     if (kind >= GEO_ORTH) {
         const int d = geometry.step[g];
         int t = k + d;
-        while (board[t] == EMPTY) t += d;
+        while (board[t] == EMPTY)
+            t += d;
         const int code = board[t], type = code & 0x7c;
-        if ((code & 3) == (side ^ 3) &&
-            (type == QUEEN || type == (kind == GEO_ORTH ? ROOK : BISHOP)))
+        if ((code & 3) == (side ^ 3) && (type == QUEEN || type == (kind == GEO_ORTH ? ROOK : BISHOP)))
             return 2;
     }
     return 0;
 }
 
 void pins_before_children() {
-    std::memset(child_pinned + 20, 0, 80);
+    memset(child_pinned + 20, 0, 80);
     const int c = side ^ 3, x = side;
     const int k = plist[c].next;
     child_pinned[k] = PIN_KING;
-    for (int i = 0; i < 8; i++) child_pin_of_ray[i] = uint8_t(pin_ray(child_pinned, k, i, c, x));
+    for (int i = 0; i < 8; i++)
+        child_pin_of_ray[i] = static_cast<uint8_t>(pin_ray(child_pinned, k, i, c, x));
 }
 
 // A move other than castling and en passant changes only its two squares,
@@ -771,13 +865,15 @@ void pins_before_children() {
 // (A square difference that fits a ray only round the frame names a ray the
 // move did not touch; walking it again gives the same mark.)
 int count_child(const tmove &m, int incheck) {
-    if (incheck || m.special) return count_moves(incheck);
-    std::memcpy(pinned + 20, child_pinned + 20, 80);
+    if (incheck || m.special)
+        return count_moves(incheck);
+    memcpy(pinned + 20, child_pinned + 20, 80);
     const int c = side, x = side ^ 3, k = plist[c].next;
     unsigned rays = 0;
-    for (int sq : {int(m.from), int(m.to)}) {
+    for (int sq : {static_cast<int>(m.from), static_cast<int>(m.to)}) {
         const int g = 119 + sq - k;
-        if (geometry.kind[g] >= GEO_ORTH) rays |= 1u << geometry.line[g];
+        if (geometry.kind[g] >= GEO_ORTH)
+            rays |= 1u << geometry.line[g];
     }
     while (rays) {
         const int i = __builtin_ctz(rays);
@@ -787,7 +883,7 @@ int count_child(const tmove &m, int incheck) {
     }
 #ifndef NDEBUG
     uint8_t kept[120];
-    std::memcpy(kept, pinned, sizeof kept);
+    memcpy(kept, pinned, sizeof kept);
     pin_scan_rays();
     assert(std::memcmp(kept + 20, pinned + 20, 80) == 0);
 #endif
@@ -807,7 +903,8 @@ int count_moves(int incheck) {
 
 void generate_captures(tmove *list, int &count, int threshold, int qdepth) {
     pin_scan();
-    count = side == WHITE ? captures_side<WHITE>(list, threshold, qdepth) : captures_side<BLACK>(list, threshold, qdepth);
+    count =
+        side == WHITE ? captures_side<WHITE>(list, threshold, qdepth) : captures_side<BLACK>(list, threshold, qdepth);
 }
 
 void generate_checks(tmove *list, int &count, int qdepth) {

@@ -12,34 +12,29 @@ namespace {
 constexpr char piece_letters[] = " PNBRQK";
 constexpr char piece_lower[] = " pnbrqk";
 
-void emit(const char *text, char *dest)
-{
+void emit(const char *text, char *dest) {
     if (dest != nullptr)
         std::strcpy(dest, text);
     else
-        std::fputs(text, stdout);
+        fputs(text, stdout);
 }
 
-char file_letter(int sq)
-{
+char file_letter(int sq) {
     int f = sq % 10;
     return sq < 120 && f >= 1 && f <= 8 ? static_cast<char>('a' + f - 1) : '?';
 }
 
-char rank_digit(int sq)
-{
+char rank_digit(int sq) {
     int r = sq / 10;
     return sq < 120 && r >= 2 && r <= 9 ? static_cast<char>('1' + r - 2) : '?';
 }
 
-char letter(const char *table, int code)
-{
+char letter(const char *table, int code) {
     int t = (code >> 4) & 7;
     return t <= 6 ? table[t] : '?';
 }
 
-void text_of_move(const tmove &m, char *out)
-{
+void text_of_move(const tmove &m, char *out) {
     if (m.special == 1) {
         std::strcpy(out, "O-O  ");
         return;
@@ -62,17 +57,15 @@ void text_of_move(const tmove &m, char *out)
     out[k] = 0;
 }
 
-} // namespace
+}  // namespace
 
-void move_text(const tmove &m, char *dest)
-{
+void move_text(const tmove &m, char *dest) {
     char text[move_buffer_size];
     text_of_move(m, text);
     emit(text, dest);
 }
 
-void move_coord(const tmove &m, char *dest)
-{
+void move_coord(const tmove &m, char *dest) {
     char text[move_buffer_size];
     if (m.special == 1) {
         std::strcpy(text, "o-o");
@@ -88,4 +81,3 @@ void move_coord(const tmove &m, char *dest)
     }
     emit(text, dest);
 }
-

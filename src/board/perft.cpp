@@ -7,7 +7,8 @@
 namespace {
 
 uint64_t perft_node(int d, int incheck) {
-    if (d <= 1) return uint64_t(count_moves(incheck));
+    if (d <= 1)
+        return static_cast<uint64_t>(count_moves(incheck));
     tmove list[max_moves];
     int count;
     generate(list, count, incheck);
@@ -18,7 +19,7 @@ uint64_t perft_node(int d, int incheck) {
             perft_make(list[i]);
             const int check = check_after(list[i]);
             assert(check == attacked(plist[side].next, side ^ 3));
-            total += uint64_t(count_child(list[i], check));
+            total += static_cast<uint64_t>(count_child(list[i], check));
             perft_unmake(list[i]);
         }
         return total;
@@ -35,4 +36,6 @@ uint64_t perft_node(int d, int incheck) {
 
 }  // namespace
 
-uint64_t perft(int d) { return perft_node(d, attacked(plist[side].next, side ^ 3)); }
+uint64_t perft(int d) {
+    return perft_node(d, attacked(plist[side].next, side ^ 3));
+}

@@ -6,16 +6,16 @@
 
 #include "board/position.h"
 
-uint8_t board[120];             // square codes, EDGE on the frame
-uint8_t side;                   // colour to move
-tplistnode plist[120];          // piece lists threaded through the squares; heads at 1 and 2
-tgamenode G[game_stack_size];   // game stack; G[gamecnt] is the current position
-int32_t gamecnt;                // half-moves on the stack
-int32_t base_gamecnt = 0;       // where the game record of the position set last starts
-int32_t ply;                    // distance from the search root
-int32_t depth;                  // remaining depth in hundredths of a ply
-uint16_t attack_map[120];       // written by the evaluation, read by generate_captures
-tdist dist[120][120];           // square distances, filled once at start-up
+uint8_t board[120];            // square codes, EDGE on the frame
+uint8_t side;                  // colour to move
+tplistnode plist[120];         // piece lists threaded through the squares; heads at 1 and 2
+tgamenode G[game_stack_size];  // game stack; G[gamecnt] is the current position
+int32_t gamecnt;               // half-moves on the stack
+int32_t base_gamecnt = 0;      // where the game record of the position set last starts
+int32_t ply;                   // distance from the search root
+int32_t depth;                 // remaining depth in hundredths of a ply
+uint16_t attack_map[120];      // written by the evaluation, read by generate_captures
+tdist dist[120][120];          // square distances, filled once at start-up
 
 // The key of board and side from scratch: every piece's hrnd entry, and the
 // side constant when black is to move.
@@ -23,9 +23,11 @@ uint32_t compute_hash() {
     uint32_t key = 0;
     for (int sq = 21; sq <= 98; sq++) {
         int code = board[sq];
-        if (code != EMPTY && code != EDGE) key ^= hterm(code, sq);
+        if (code != EMPTY && code != EDGE)
+            key ^= hterm(code, sq);
     }
-    if (side == BLACK) key ^= side_key;
+    if (side == BLACK)
+        key ^= side_key;
     return key;
 }
 
@@ -40,25 +42,28 @@ void init_position() {
     int32_t own = 0, other = 0;
     for (int sq = 21; sq <= 98; sq++) {
         int code = board[sq];
-        if ((code & 3) == side) own += piece_value[code >> 4];
-        else other += piece_value[code >> 4];     // empty and frame add 0
+        if ((code & 3) == side)
+            own += piece_value[code >> 4];
+        else
+            other += piece_value[code >> 4];  // empty and frame add 0
     }
-    G[0].mtrl = int16_t(own);
-    G[0].xmtrl = int16_t(other);
+    G[0].mtrl = static_cast<int16_t>(own);
+    G[0].xmtrl = static_cast<int16_t>(other);
 
     int last[3];
     for (int c = WHITE; c <= BLACK; c++) {
         int k = plist[c].next;
-        plist[k].prev = uint8_t(c);
+        plist[k].prev = static_cast<uint8_t>(c);
         plist[k].next = 0;
         last[c] = k;
     }
     for (int sq = 21; sq <= 98; sq++) {
         int code = board[sq];
-        if (code == EMPTY || code == EDGE || sq == plist[WHITE].next || sq == plist[BLACK].next) continue;
+        if (code == EMPTY || code == EDGE || sq == plist[WHITE].next || sq == plist[BLACK].next)
+            continue;
         int c = code & 3;
-        plist[last[c]].next = uint8_t(sq);
-        plist[sq].prev = uint8_t(last[c]);
+        plist[last[c]].next = static_cast<uint8_t>(sq);
+        plist[sq].prev = static_cast<uint8_t>(last[c]);
         plist[sq].next = 0;
         last[c] = sq;
     }
@@ -86,42 +91,57 @@ bool board_ok() {
     for (int sq = 0; sq < 120; sq++) {
         int f = sq % 10, code = board[sq];
         bool frame = sq < 21 || sq > 98 || f == 0 || f == 9;
-        if (frame != (code == EDGE)) return false;
+        if (frame != (code == EDGE))
+            return false;
         if (!frame && code != EMPTY) {
             int type = code >> 4;
-            if ((code & 0x8c) != 0 || type < 1 || type > 6 || (code & 3) == 0 || (code & 3) == 3) return false;
+            if ((code & 0x8c) != 0 || type < 1 || type > 6 || (code & 3) == 0 || (code & 3) == 3)
+                return false;
         }
     }
-    if (side != WHITE && side != BLACK) return false;
-    if (gamecnt < 0 || gamecnt >= game_stack_size) return false;
+    if (side != WHITE && side != BLACK)
+        return false;
+    if (gamecnt < 0 || gamecnt >= game_stack_size)
+        return false;
     const tgamenode &n = G[gamecnt];
-    if (n.hash != compute_hash()) return false;
+    if (n.hash != compute_hash())
+        return false;
 
     // Material recount.
     int32_t own = 0, other = 0;
     for (int sq = 21; sq <= 98; sq++) {
         int code = board[sq];
-        if ((code & 3) == side) own += piece_value[code >> 4];
-        else other += piece_value[code >> 4];
+        if ((code & 3) == side)
+            own += piece_value[code >> 4];
+        else
+            other += piece_value[code >> 4];
     }
-    if (n.mtrl != own || n.xmtrl != other) return false;
+    if (n.mtrl != own || n.xmtrl != other)
+        return false;
 
     // Piece lists: king first, each piece once, exactly the pieces of the colour.
     for (int c = WHITE; c <= BLACK; c++) {
         int onboard = 0;
         for (int sq = 21; sq <= 98; sq++)
-            if (board[sq] != EDGE && (board[sq] & 3) == c) onboard++;
+            if (board[sq] != EDGE && (board[sq] & 3) == c)
+                onboard++;
         int k = plist[c].next;
-        if (k < 21 || k > 98 || board[k] != (KING | c) || plist[k].prev != c) return false;
+        if (k < 21 || k > 98 || board[k] != (KING | c) || plist[k].prev != c)
+            return false;
         int seen = 0, prev = c;
         for (int sq = k; sq != 0; sq = plist[sq].next) {
-            if (sq < 21 || sq > 98 || board[sq] == EDGE || (board[sq] & 3) != c) return false;
-            if (plist[sq].prev != prev) return false;
-            if (sq != k && (board[sq] & 0x7c) == KING) return false;
-            if (++seen > onboard) return false;
+            if (sq < 21 || sq > 98 || board[sq] == EDGE || (board[sq] & 3) != c)
+                return false;
+            if (plist[sq].prev != prev)
+                return false;
+            if (sq != k && (board[sq] & 0x7c) == KING)
+                return false;
+            if (++seen > onboard)
+                return false;
             prev = sq;
         }
-        if (seen != onboard) return false;
+        if (seen != onboard)
+            return false;
     }
     return true;
 }

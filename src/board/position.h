@@ -41,6 +41,7 @@ inline constexpr uint8_t QUEEN = 80;
 inline constexpr uint8_t KING = 96;
 
 // Named squares used all over the program.
+// clang-format off
 enum : uint8_t {
     A1 = 21, B1, C1, D1, E1, F1, G1, H1,
     A2 = 31, B2, C2, D2, E2, F2, G2, H2,
@@ -51,6 +52,7 @@ enum : uint8_t {
     A7 = 81, B7, C7, D7, E7, F7, G7, H7,
     A8 = 91, B8, C8, D8, E8, F8, G8, H8,
 };
+// clang-format on
 
 // ---- move record -------------------------------------------------------------
 //
@@ -60,14 +62,14 @@ enum : uint8_t {
 // Castling moves have from = to = 21 and cost 100; their piece, captured,
 // newpiece and value fields are not set by the generator.
 struct tmove {
-    uint8_t from;       // origin square
-    uint8_t to;         // destination square
-    uint8_t special;    // see above
-    uint8_t piece;      // square code of the mover before the move
-    uint8_t captured;   // square code found on `to` (0 for quiet moves and en passant)
-    uint8_t newpiece;   // square code placed on `to` (differs from piece on promotion)
-    int16_t value;      // move-ordering score, 0 when generated
-    int16_t cost;       // depth consumed in hundredths of a ply, 100 when generated
+    uint8_t from;      // origin square
+    uint8_t to;        // destination square
+    uint8_t special;   // see above
+    uint8_t piece;     // square code of the mover before the move
+    uint8_t captured;  // square code found on `to` (0 for quiet moves and en passant)
+    uint8_t newpiece;  // square code placed on `to` (differs from piece on promotion)
+    int16_t value;     // move-ordering score, 0 when generated
+    int16_t cost;      // depth consumed in hundredths of a ply, 100 when generated
 };
 
 // A move list for one position needs room for 256 moves.
@@ -78,13 +80,13 @@ inline constexpr int max_moves = 256;
 // G[gamecnt] is the current position; G[i], i < gamecnt, holds in m the move
 // played from position i.
 struct tgamenode {
-    tmove m;            // move played from this position
-    uint32_t hash;      // hashkey of this position
-    uint16_t rule50;    // half-moves since the last capture or pawn move
-    uint8_t castle;     // rights LOST: 1 white O-O, 2 white O-O-O, 4 black O-O, 8 black O-O-O
-    uint8_t incheck;    // in-check value recorded by the search (0, 1, 2)
-    int16_t mtrl;       // material of the side to move
-    int16_t xmtrl;      // material of the side not to move
+    tmove m;          // move played from this position
+    uint32_t hash;    // hashkey of this position
+    uint16_t rule50;  // half-moves since the last capture or pawn move
+    uint8_t castle;   // rights LOST: 1 white O-O, 2 white O-O-O, 4 black O-O, 8 black O-O-O
+    uint8_t incheck;  // in-check value recorded by the search (0, 1, 2)
+    int16_t mtrl;     // material of the side to move
+    int16_t xmtrl;    // material of the side not to move
 };
 
 inline constexpr int game_stack_size = 1024;
@@ -95,21 +97,21 @@ struct tplistnode {
 };
 
 struct tdist {
-    int32_t sum;        // rank distance + file distance
-    int32_t max;        // king distance
-    int32_t mix;        // 2 * max - min
-    int32_t min;        // the smaller of the two
+    int32_t sum;  // rank distance + file distance
+    int32_t max;  // king distance
+    int32_t mix;  // 2 * max - min
+    int32_t min;  // the smaller of the two
 };
 
 // ---- the position ------------------------------------------------------------
-extern uint8_t board[120];              // square codes
-extern uint8_t side;                    // WHITE or BLACK to move
-extern tplistnode plist[120];           // piece lists; heads at 1 (white) and 2 (black), king first
-extern tgamenode G[game_stack_size];    // game stack
-extern int32_t gamecnt;                 // half-moves on the stack; G[gamecnt] is current
-extern int32_t base_gamecnt;            // gamecnt right after the position was last set: take-backs stop there
-extern int32_t ply;                     // distance from the search root
-extern int32_t depth;                   // remaining depth, hundredths of a ply
+extern uint8_t board[120];            // square codes
+extern uint8_t side;                  // WHITE or BLACK to move
+extern tplistnode plist[120];         // piece lists; heads at 1 (white) and 2 (black), king first
+extern tgamenode G[game_stack_size];  // game stack
+extern int32_t gamecnt;               // half-moves on the stack; G[gamecnt] is current
+extern int32_t base_gamecnt;          // gamecnt right after the position was last set: take-backs stop there
+extern int32_t ply;                   // distance from the search root
+extern int32_t depth;                 // remaining depth, hundredths of a ply
 
 // The evaluation's per-square attack map (low byte White's attacks, high
 // byte Black's), rebuilt by every static evaluation.  The capture generator
@@ -136,7 +138,7 @@ void init_distances();
 // user).  Starts a new game record: gamecnt 0.
 int set_fen(const char *text);
 void print_fen();
-void show_board(char *buffer);          // buffer (>= 629 bytes) or nullptr for stdout
+void show_board(char *buffer);  // buffer (>= 629 bytes) or nullptr for stdout
 inline constexpr const char *start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 // ---- move generation (movegen.cpp) -----------------------------------------------
@@ -169,19 +171,18 @@ void child_hash(const tmove &m);
 uint32_t special_child_key(const tmove &m);
 
 // ---- attacks (attack.cpp) --------------------------------------------------------
-int attacked(int sq, int c);            // 2 piece attack, 1 only the king next to it, 0 none
+int attacked(int sq, int c);  // 2 piece attack, 1 only the king next to it, 0 none
 
 // The legal moves of the side to move into `list` (room for max_moves);
 // returns their number.
-inline int legal_moves(tmove *list)
-{
+inline int legal_moves(tmove *list) {
     int count = 0;
     generate(list, count, attacked(plist[side].next, side ^ 3));
     return count;
 }
 
 // ---- notation (notation.cpp) -----------------------------------------------------
-const tmove *parse_move(const char *text, int count, const tmove *list);   // nullptr = none
+const tmove *parse_move(const char *text, int count, const tmove *list);  // nullptr = none
 int text_names_move(const char *text, const tmove &m);
 
 // ---- move text (movetext.cpp) ------------------------------------------------------
@@ -201,7 +202,7 @@ int see(int f, int t, uint8_t *b);
 int see_move(int f, int t);
 
 // ---- game status (status.cpp) ------------------------------------------------------
-int game_status();                      // 0 on, 1 drawn, 2 stalemate, 3 mate; changes nothing
+int game_status();  // 0 on, 1 drawn, 2 stalemate, 3 mate; changes nothing
 int repetition(int k);
 int no_material();
 
@@ -211,23 +212,32 @@ int no_material();
 // hpiece:  piece code -> 0..11 = 2 * (type number - 1) + 1 for white, that is
 //          (code >> 3) - 2 + (code & 1) since bits 2 and 3 of a code are 0.
 // The hrnd entry of a piece code x on square s is hrnd[hpiece(x) * 64 + hsquare(s)].
-struct thsquare { uint8_t v[120]; };
+struct thsquare {
+    uint8_t v[120];
+};
 inline constexpr thsquare hsquare_table = [] {
     thsquare t{};
     for (int r = 0; r < 8; r++)
-        for (int f = 0; f < 8; f++) t.v[21 + f + 10 * r] = uint8_t(8 * r + f);
+        for (int f = 0; f < 8; f++)
+            t.v[21 + f + 10 * r] = static_cast<uint8_t>(8 * r + f);
     return t;
 }();
-inline constexpr int hpiece(int code) { return (code >> 3) - 2 + (code & 1); }
-inline uint32_t hterm(int code, int sq) { return hrnd[hpiece(code) * 64 + hsquare_table.v[sq]]; }
+inline constexpr int hpiece(int code) {
+    return (code >> 3) - 2 + (code & 1);
+}
+inline uint32_t hterm(int code, int sq) {
+    return hrnd[hpiece(code) * 64 + hsquare_table.v[sq]];
+}
 
 // The key of the position after move m, which make_move would store, without
 // touching anything: the search loads the child's table slots with it
 // before making the move.
 inline uint32_t child_key(const tmove &m) {
-    if (m.special != 0) return special_child_key(m);
+    if (m.special != 0)
+        return special_child_key(m);
     uint32_t key = G[gamecnt].hash ^ side_key ^ hterm(m.piece, m.from) ^ hterm(m.newpiece, m.to);
-    if (m.captured) key ^= hterm(m.captured, m.to);
+    if (m.captured)
+        key ^= hterm(m.captured, m.to);
     return key;
 }
 
@@ -241,7 +251,9 @@ inline uint32_t child_key(const tmove &m) {
 // refuse the move with a message when it is true; set_fen refuses a move
 // number that would put `gamecnt` above the limit.
 inline constexpr int game_stack_limit = game_stack_size - 128;
-inline bool game_stack_full() { return gamecnt >= game_stack_limit; }
+inline bool game_stack_full() {
+    return gamecnt >= game_stack_limit;
+}
 
 // ---- consistency check (position.cpp) -------------------------------------------------
 //

@@ -9,7 +9,7 @@ namespace {
 
 // The knight as a recapturer is worth a little less in the tuning build.
 constexpr int see_knight = tuning_build ? 300 : 350;
-constexpr int see_king = 30000;      // also the list terminator
+constexpr int see_king = 30000;  // also the list terminator
 
 // One side's attackers of the target in the order they capture.  Entry 0
 // is the piece already involved.  A colour has at most 63 other pieces on
@@ -17,7 +17,7 @@ constexpr int see_king = 30000;      // also the list terminator
 // many promoted pieces) plus the king entry and the terminator.
 struct tsee_list {
     int v[72];
-    int n;          // entries before the terminator
+    int n;  // entries before the terminator
 };
 
 // Inserts value x at the first entry at or after `at` whose value is
@@ -25,8 +25,10 @@ struct tsee_list {
 // the slot after the inserted entry, the next insertion point on this line.
 inline int insert_line_piece(tsee_list &l, int at, int x) {
     int i = at;
-    while (i < l.n && l.v[i] <= x) i++;
-    for (int j = l.n; j > i; j--) l.v[j] = l.v[j - 1];     // the terminator moves up too
+    while (i < l.n && l.v[i] <= x)
+        i++;
+    for (int j = l.n; j > i; j--)
+        l.v[j] = l.v[j - 1];  // the terminator moves up too
     l.v[i] = x;
     l.n++;
     l.v[l.n] = see_king;
@@ -43,17 +45,23 @@ int see(int f, int t, uint8_t *b) {
     B.v[0] = piece_value[(white_first ? b[t] : c) >> 4];
     W.n = B.n = 1;
 
-    b[f] = EMPTY;   // lift the capturer so that pieces behind it are seen
+    b[f] = EMPTY;  // lift the capturer so that pieces behind it are seen
 
     // Pawns, then knights.
-    if (b[t - 9] == (PAWN | WHITE)) W.v[W.n++] = 100;
-    if (b[t - 11] == (PAWN | WHITE)) W.v[W.n++] = 100;
-    if (b[t + 9] == (PAWN | BLACK)) B.v[B.n++] = 100;
-    if (b[t + 11] == (PAWN | BLACK)) B.v[B.n++] = 100;
+    if (b[t - 9] == (PAWN | WHITE))
+        W.v[W.n++] = 100;
+    if (b[t - 11] == (PAWN | WHITE))
+        W.v[W.n++] = 100;
+    if (b[t + 9] == (PAWN | BLACK))
+        B.v[B.n++] = 100;
+    if (b[t + 11] == (PAWN | BLACK))
+        B.v[B.n++] = 100;
     for (int s : knight_steps) {
         int x = b[t + s];
-        if (x == (KNIGHT | WHITE)) W.v[W.n++] = see_knight;
-        else if (x == (KNIGHT | BLACK)) B.v[B.n++] = see_knight;
+        if (x == (KNIGHT | WHITE))
+            W.v[W.n++] = see_knight;
+        else if (x == (KNIGHT | BLACK))
+            B.v[B.n++] = see_knight;
     }
     W.v[W.n] = see_king;
     B.v[B.n] = see_king;
@@ -66,7 +74,8 @@ int see(int f, int t, uint8_t *b) {
         const int d = line_steps[i];
         const bool rook_line = i < 4;
         int x = t + d;
-        while (b[x] == EMPTY) x += d;
+        while (b[x] == EMPTY)
+            x += d;
         int code = b[x];
         // Only the first piece of a line can be a king next to the target
         // or, on a diagonal, a pawn attacking it (counted above, seen
@@ -81,7 +90,8 @@ int see(int f, int t, uint8_t *b) {
             }
             if (type == PAWN && (code & 3) == (d < 0 ? WHITE : BLACK) && !rook_line) {
                 x += d;
-                while (b[x] == EMPTY) x += d;
+                while (b[x] == EMPTY)
+                    x += d;
                 code = b[x];
             }
         }
@@ -91,41 +101,66 @@ int see(int f, int t, uint8_t *b) {
         const int fits = rook_line ? ROOK : BISHOP;
         for (;;) {
             const int type = code & 0x7c;
-            if (type != QUEEN && type != fits) break;
+            if (type != QUEEN && type != fits)
+                break;
             const int v = piece_value[type >> 4];
-            if ((code & 3) == WHITE) w_at = insert_line_piece(W, w_at, v);
-            else b_at = insert_line_piece(B, b_at, v);
+            if ((code & 3) == WHITE)
+                w_at = insert_line_piece(W, w_at, v);
+            else
+                b_at = insert_line_piece(B, b_at, v);
             x += d;
-            while (b[x] == EMPTY) x += d;
+            while (b[x] == EMPTY)
+                x += d;
             code = b[x];
         }
     }
 
-    b[f] = uint8_t(c);
+    b[f] = static_cast<uint8_t>(c);
 
     // Play the exchange out from white's side: alpha is what white keeps by
     // stopping, beta what black keeps by stopping.
     int g, alpha, beta, i, j;
     int result;
     if (white_first) {
-        g = 0; alpha = -score_infinite; beta = score_infinite; i = 0; j = 0;
+        g = 0;
+        alpha = -score_infinite;
+        beta = score_infinite;
+        i = 0;
+        j = 0;
     } else {
-        g = -W.v[0]; alpha = g; beta = score_infinite; i = 1; j = 0;
-        if (W.n == 1) return -alpha;
+        g = -W.v[0];
+        alpha = g;
+        beta = score_infinite;
+        i = 1;
+        j = 0;
+        if (W.n == 1)
+            return -alpha;
     }
     for (;;) {
         g += B.v[j++];
         if (g < beta) {
-            if (g < alpha) { result = alpha; break; }
+            if (g < alpha) {
+                result = alpha;
+                break;
+            }
             beta = g;
         }
-        if (j == B.n) { result = beta; break; }
+        if (j == B.n) {
+            result = beta;
+            break;
+        }
         g -= W.v[i++];
         if (g > alpha) {
-            if (g > beta) { result = beta; break; }
+            if (g > beta) {
+                result = beta;
+                break;
+            }
             alpha = g;
         }
-        if (i == W.n) { result = alpha; break; }
+        if (i == W.n) {
+            result = alpha;
+            break;
+        }
     }
     return white_first ? result : -result;
 }

@@ -6,12 +6,14 @@
 // material), 2 stalemate, 3 the side to move is mated.  The draw rules come
 // first, so a mate delivered by the fiftieth move counts as a draw.
 int game_status() {
-    if (G[gamecnt].rule50 >= 100 || repetition(2) || no_material()) return 1;
+    if (G[gamecnt].rule50 >= 100 || repetition(2) || no_material())
+        return 1;
     const int chk = attacked(plist[side].next, side ^ 3);
     tmove list[max_moves];
     int count;
     generate(list, count, chk);
-    if (count > 0) return 0;
+    if (count > 0)
+        return 0;
     return chk ? 3 : 2;
 }
 
@@ -19,12 +21,15 @@ int game_status() {
 // positions with the same side to move that can still equal it (back to the
 // last capture or pawn move).
 int repetition(int k) {
-    if (gamecnt < 2) return 0;
+    if (gamecnt < 2)
+        return 0;
     const uint32_t key = G[gamecnt].hash;
     int count = 0;
     for (int i = gamecnt - 2; i >= 0; i -= 2) {
-        if (G[i].hash == key && ++count == k) return 1;
-        if (G[i].rule50 <= 1) break;
+        if (G[i].hash == key && ++count == k)
+            return 1;
+        if (G[i].rule50 <= 1)
+            break;
     }
     return 0;
 }
@@ -36,8 +41,10 @@ int no_material() {
     for (int c = WHITE; c <= BLACK; c++) {
         for (int s = plist[plist[c].next].next; s; s = plist[s].next) {
             const int type = board[s] & 0x7c;
-            if (type == PAWN || type == ROOK || type == QUEEN) return 0;
-            if (--minors == 0) return 0;
+            if (type == PAWN || type == ROOK || type == QUEEN)
+                return 0;
+            if (--minors == 0)
+                return 0;
         }
     }
     return 1;

@@ -65,7 +65,7 @@ inline constexpr int book_max_found = 80;
 // with runs of empty squares as numbers (White lower case, Black upper
 // case), and a closing space.  `buffer` needs position_string_size bytes.
 inline constexpr int position_string_size = 80;
-int position_string(char *buffer);      // returns the length
+int position_string(char *buffer);  // returns the length
 
 // Lookups in the legal moves `moves` (count of them) of the current
 // position: fill indices[] (into `moves`) and weights[], return the number

@@ -161,8 +161,7 @@ void book_listing(int primary, const tmove *moves, int count) {
     int indices[book_max_found];
     int weights[book_max_found];
     printf(primary ? " primary book moves\n" : " secondary book moves\n");
-    int n = primary ? pbook_lookup(moves, count, indices, weights)
-                    : sbook_lookup(moves, count, indices, weights);
+    int n = primary ? pbook_lookup(moves, count, indices, weights) : sbook_lookup(moves, count, indices, weights);
     if (n < 1) {
         printf("   no move found\n");
         return;

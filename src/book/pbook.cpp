@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int drop_size = 80;           // rest of a line dropped after a seek (79 + NUL)
-constexpr int line_size = 100;          // a book line (99 + NUL)
+constexpr int drop_size = 80;   // rest of a line dropped after a seek (79 + NUL)
+constexpr int line_size = 100;  // a book line (99 + NUL)
 constexpr int compare_limit = 80;
 
 // Piece letters by type / 16, White's in lower case.
@@ -60,12 +60,10 @@ int begins(const char *t, const char *prefix) {
 int parse_token(const char *t, const tmove *moves, int count) {
     int castle = 0;
     if (begins(t, "o-o-o") || begins(t, "0-0-0") || begins(t, "O-O-O") ||
-        (begins(t, "e1c1") && board[E1] == (KING | WHITE)) ||
-        (begins(t, "e8c8") && board[E8] == (KING | BLACK)))
+        (begins(t, "e1c1") && board[E1] == (KING | WHITE)) || (begins(t, "e8c8") && board[E8] == (KING | BLACK)))
         castle = 2;
     else if (begins(t, "o-o") || begins(t, "0-0") || begins(t, "O-O") ||
-             (begins(t, "e1g1") && board[E1] == (KING | WHITE)) ||
-             (begins(t, "e8g8") && board[E8] == (KING | BLACK)))
+             (begins(t, "e1g1") && board[E1] == (KING | WHITE)) || (begins(t, "e8g8") && board[E8] == (KING | BLACK)))
         castle = 1;
     if (castle) {
         for (int i = 0; i < count; i++)
@@ -79,15 +77,19 @@ int parse_token(const char *t, const tmove *moves, int count) {
         return -1;
     int piece;
     switch (t[4]) {
-    case 'B': case 'b': piece = BISHOP | side; break;
-    case 'N': case 'n': piece = KNIGHT | side; break;
-    case 'Q': case 'q': piece = QUEEN | side; break;
-    case 'R': case 'r': piece = ROOK | side; break;
+    case 'B':
+    case 'b': piece = BISHOP | side; break;
+    case 'N':
+    case 'n': piece = KNIGHT | side; break;
+    case 'Q':
+    case 'q': piece = QUEEN | side; break;
+    case 'R':
+    case 'r': piece = ROOK | side; break;
     default: piece = board[from]; break;
     }
     for (int i = 0; i < count; i++) {
         if (moves[i].special == 1 || moves[i].special == 2)
-            continue;   // castling moves are named only by castling texts
+            continue;  // castling moves are named only by castling texts
         if (moves[i].from == from && moves[i].to == to && moves[i].newpiece == piece)
             return i;
     }

@@ -118,7 +118,6 @@ void progress_mark(long r, long n) {
         printf(".");
 }
 
-
 // Stage 2 into the book's tmp file; 1 when it is complete.
 int write_book_tmp() {
     FILE *out = fopen(book_tmp_file, "wb");
@@ -168,7 +167,7 @@ int write_book_tmp() {
         ok = write_group(out, g);
     }
     if (ok && r < n)
-        ok = 0;             // a read error
+        ok = 0;  // a read error
     fclose(in);
     if (fclose(out) != 0)
         ok = 0;

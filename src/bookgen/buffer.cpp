@@ -150,8 +150,7 @@ void bc_progress() {
 void bc_flush() {
     bc_progress();
     printf("\nsorting buffer ............ ");
-    std::sort(bc_buffer, bc_buffer + bc_fill,
-              [](const tcell &a, const tcell &b) { return cell_cmp(a, b) < 0; });
+    std::sort(bc_buffer, bc_buffer + bc_fill, [](const tcell &a, const tcell &b) { return cell_cmp(a, b) < 0; });
     printf("done\n");
 
     printf("compressing buffer ........ ");

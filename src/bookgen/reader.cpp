@@ -28,7 +28,7 @@ constexpr int in_size = 1 << 16;
 uint8_t in_buf[in_size];
 int in_pos = 0;
 int in_len = 0;
-int last = 0;           // last character read (EOF at the end)
+int last = 0;  // last character read (EOF at the end)
 
 int raw_char() {
     if (in_pos == in_len) {
@@ -52,7 +52,7 @@ int next_char() {
         if (d == '\n')
             c = '\n';
         else if (d != EOF)
-            in_pos--;   // raw_char just filled or advanced the buffer: d is in it
+            in_pos--;  // raw_char just filled or advanced the buffer: d is in it
     }
     last = c;
     return c;
@@ -131,7 +131,7 @@ int find_move_number() {
         if (len < static_cast<int>(sizeof word))
             word[len++] = static_cast<char>(c);
         else
-            len = sizeof word;   // too long for a result token
+            len = sizeof word;  // too long for a result token
     }
 }
 

@@ -5,24 +5,20 @@
 
 #include <cstdint>
 
-inline uint16_t get_le16(const uint8_t *b)
-{
+inline uint16_t get_le16(const uint8_t *b) {
     return static_cast<uint16_t>(b[0] | b[1] << 8);
 }
 
-inline uint32_t get_le32(const uint8_t *b)
-{
+inline uint32_t get_le32(const uint8_t *b) {
     return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
 }
 
-inline void put_le16(uint8_t *b, uint16_t v)
-{
+inline void put_le16(uint8_t *b, uint16_t v) {
     b[0] = static_cast<uint8_t>(v);
     b[1] = static_cast<uint8_t>(v >> 8);
 }
 
-inline void put_le32(uint8_t *b, uint32_t v)
-{
+inline void put_le32(uint8_t *b, uint32_t v) {
     b[0] = static_cast<uint8_t>(v);
     b[1] = static_cast<uint8_t>(v >> 8);
     b[2] = static_cast<uint8_t>(v >> 16);

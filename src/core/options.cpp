@@ -6,15 +6,17 @@
 
 // The parser's state, as POSIX getopt keeps it: reset vt_optind and
 // vt_optpos to 1 before parsing another argument vector.
-int vt_optind = 1;           // next argument to look at
-int vt_optpos = 1;           // letter inside that argument
-char *vt_optarg = nullptr;   // argument of the last option
-int vt_optopt = 0;           // last option letter examined
-int vt_opterr = 1;           // print diagnostics to stderr
+int vt_optind = 1;          // next argument to look at
+int vt_optpos = 1;          // letter inside that argument
+char *vt_optarg = nullptr;  // argument of the last option
+int vt_optopt = 0;          // last option letter examined
+int vt_opterr = 1;          // print diagnostics to stderr
+
+namespace {
 
 // Step past the option letter at vt_optpos: to the next letter of the
 // cluster, or to the next argument when it was the last one.
-static void step_past(char **argv) {
+void step_past(char **argv) {
     if (argv[vt_optind][vt_optpos + 1] == 0) {
         vt_optind++;
         vt_optpos = 1;
@@ -22,6 +24,8 @@ static void step_past(char **argv) {
         vt_optpos++;
     }
 }
+
+}  // namespace
 
 int vt_getopt(int argc, char **argv, const char *optstring) {
     if (vt_optpos == 1) {
@@ -36,7 +40,7 @@ int vt_getopt(int argc, char **argv, const char *optstring) {
         }
     }
     char *a = argv[vt_optind];
-    int c = (unsigned char)a[vt_optpos];
+    int c = static_cast<unsigned char>(a[vt_optpos]);
     vt_optopt = c;
     const char *letter_at = (c == ':' || c == 0) ? nullptr : strchr(optstring, c);
     if (letter_at == nullptr) {
@@ -66,4 +70,3 @@ int vt_getopt(int argc, char **argv, const char *optstring) {
     vt_optpos = 1;
     return c;
 }
-

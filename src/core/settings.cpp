@@ -52,7 +52,7 @@ void settings_defaults() {
     settings.polling = 1;
     settings.ponder = 0;
     settings.analyze = 0;
-    settings.machine = 2;       // the engine plays Black
+    settings.machine = 2;  // the engine plays Black
     settings.resign = 0;
     settings.easy = 0;
     settings.time_mode = 1;

@@ -15,7 +15,6 @@
 
 #include "core/config.h"
 
-
 // The settings record.  All fields are plain signed 32-bit integers except
 // `easy` (an unsigned 8-bit level) and `log` (the log file, or none).
 struct tsettings {

@@ -12,30 +12,35 @@ uint32_t *eval_cache = nullptr;
 int32_t show_flag = 0;
 
 bool alloc_eval_cache() {
-    if (eval_cache) return true;
+    if (eval_cache)
+        return true;
     eval_cache = static_cast<uint32_t *>(malloc(sizeof(uint32_t) * eval_cache_entries));
-    if (!eval_cache) return false;
+    if (!eval_cache)
+        return false;
     // Every slot starts empty: a zero-filled slot would match keys whose high
     // half is 0 and give back a score never stored.
-    for (int i = 0; i < eval_cache_entries; i++) eval_cache[i] = eval_cache_empty;
+    for (int i = 0; i < eval_cache_entries; i++)
+        eval_cache[i] = eval_cache_empty;
     return true;
 }
 
 void eval_cache_store(uint32_t key, int32_t score, int wquiet, int bquiet) {
-    if (!eval_cache) return;
+    if (!eval_cache)
+        return;
     uint32_t field = eval_cache_empty;
-    if (score >= -eval_cache_offset && score < (int32_t)eval_cache_empty - eval_cache_offset)
-        field = (uint32_t)(score + eval_cache_offset);
-    eval_cache[key & 0xffff] =
-        (key & 0xffff0000u) | (bquiet ? 0x8000u : 0u) | (wquiet ? 0x4000u : 0u) | field;
+    if (score >= -eval_cache_offset && score < static_cast<int32_t>(eval_cache_empty) - eval_cache_offset)
+        field = static_cast<uint32_t>(score + eval_cache_offset);
+    eval_cache[key & 0xffff] = (key & 0xffff0000u) | (bquiet ? 0x8000u : 0u) | (wquiet ? 0x4000u : 0u) | field;
 }
 
 int eval_cache_probe(uint32_t key, int32_t &score, int &wquiet, int &bquiet) {
-    if (!eval_cache) return 0;
+    if (!eval_cache)
+        return 0;
     const uint32_t e = eval_cache[key & 0xffff];
     const uint32_t field = e & 0x3fff;
-    if ((e ^ key) & 0xffff0000u || field == eval_cache_empty) return 0;
-    score = (int32_t)field - eval_cache_offset;
+    if ((e ^ key) & 0xffff0000u || field == eval_cache_empty)
+        return 0;
+    score = static_cast<int32_t>(field) - eval_cache_offset;
     wquiet = (e >> 14) & 1;
     bquiet = (e >> 15) & 1;
     return 1;
@@ -86,8 +91,8 @@ int32_t evaluate() {
     int32_t score;
     int wq, bq;
     if (eval_cache_probe(node.hash, score, wq, bq)) {
-        Wknow.quiet = (uint8_t)wq;
-        Bknow.quiet = (uint8_t)bq;
+        Wknow.quiet = static_cast<uint8_t>(wq);
+        Bknow.quiet = static_cast<uint8_t>(bq);
         return score;
     }
     return evaluate_miss(node);

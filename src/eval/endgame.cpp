@@ -9,7 +9,9 @@
 
 namespace {
 
-inline int king_dist(int a, int b) { return dist[a][b].max; }
+inline int king_dist(int a, int b) {
+    return dist[a][b].max;
+}
 
 // Minor piece and pawn against king with a bishop, squares seen from the
 // pawn's side (the pawn moves up): the defending king in front of a rook
@@ -38,8 +40,10 @@ int32_t kbnk_score(int strong) {
     int corner = A1;
     for (int sq = plist[plist[strong].next].next; sq; sq = plist[sq].next) {
         const int t = board[sq] & 0x7c;
-        if (t == KNIGHT) e = 2 * dist[sq][w].sum;
-        if (t == BISHOP) corner = square_colour[sq] == 2 ? w : flip_rank[w];
+        if (t == KNIGHT)
+            e = 2 * dist[sq][w].sum;
+        if (t == BISHOP)
+            corner = square_colour[sq] == 2 ? w : flip_rank[w];
     }
     return side == strong ? kbnk_corner[corner] - e - d : e + d - kbnk_corner[corner];
 }
@@ -59,16 +63,17 @@ int32_t minor_pawn_score() {
                     p = sq;
                     break;
                 }
-        if (!p) return 0;
+        if (!p)
+            return 0;
         const int row = p / 10;
-        if (a == 100)   // the side to move has the pawn
+        if (a == 100)  // the side to move has the pawn
             return side == WHITE ? 3 * row + b - a : 3 * (11 - row) + b - a;
         return side == WHITE ? 3 * (row - 11) + b - a : -3 * row + b - a;
     }
 
     // 2. Minor piece and pawn against king.
     const int strong = a ? side : side ^ 3;
-    const int k = plist[strong ^ 3].next;          // the defending king
+    const int k = plist[strong ^ 3].next;  // the defending king
     int p = 0, m = 0;
     for (int sq = plist[plist[strong].next].next; sq; sq = plist[sq].next) {
         const int t = board[sq] & 0x7c;
@@ -77,7 +82,8 @@ int32_t minor_pawn_score() {
         else if (t == KNIGHT || t == BISHOP)
             m = sq;
     }
-    if (!p || !m) return 0;
+    if (!p || !m)
+        return 0;
     const bool knight = (board[m] & 0x7c) == KNIGHT;
     if (strong == WHITE) {
         if (knight)
@@ -97,38 +103,47 @@ int32_t minor_pawn_score() {
 // (drawn) at -99 or a little below.
 int32_t kpk_score(int K, int P, int k, int to_move) {
     const int f = P % 10;
-    const int z = 90 + f;                                   // promotion square
+    const int z = 90 + f;  // promotion square
     const int ahead = (K % 10 == f && K > P) ? 1 : 0;
-    const int n = 9 - P / 10 - (P / 10 == 3 ? 1 : 0) + ahead;   // moves to promote
+    const int n = 9 - P / 10 - (P / 10 == 3 ? 1 : 0) + ahead;  // moves to promote
 
     // 1. The defending king is outside the square of the pawn.
-    if (king_dist(z, k) > n - to_move + 1) return 500 + kpk_bonus - n;
+    if (king_dist(z, k) > n - to_move + 1)
+        return 500 + kpk_bonus - n;
 
     // 2. The defending king catches the pawn first.
     const int diag = ((k - P) % 9 == 0 || (k - P) % 11 == 0) ? 1 : 0;
     const int edge = (f == 1 || f == 8) ? 1 : 0;
-    if (king_dist(P, k) + diag + to_move + 1 <= king_dist(P, K) + edge) return -99;
+    if (king_dist(P, k) + diag + to_move + 1 <= king_dist(P, K) + edge)
+        return -99;
 
     // 3. Rook pawn: only the attacker's king beside the file keeps the defender out.
     if (f == 1 || f == 8) {
-        if (king_dist(z, k) + to_move - 1 <= king_dist(z, K)) return -99;
-        if (abs(K % 10 - f) == 1) return 400 + kpk_bonus - 2 * n;
+        if (king_dist(z, k) + to_move - 1 <= king_dist(z, K))
+            return -99;
+        if (abs(K % 10 - f) == 1)
+            return 400 + kpk_bonus - 2 * n;
         return -99;
     }
 
     // 4. The attacking king in front of its pawn.
     const int x = K - P;
-    if (x == 19 || x == 20 || x == 21) return 500 + kpk_bonus - 4 * n;
+    if (x == 19 || x == 20 || x == 21)
+        return 500 + kpk_bonus - 4 * n;
     if (x == 9 || x == 10 || x == 11) {
-        if (P / 10 >= 6 || to_move != (k - K == 20 ? 1 : 0)) return 500 + kpk_bonus - 8 * n;
+        if (P / 10 >= 6 || to_move != (k - K == 20 ? 1 : 0))
+            return 500 + kpk_bonus - 8 * n;
     }
 
     // 5. The defending king blocks the pawn.
     const int y = k - P;
-    if (P / 10 < 8 && y == 10) return -99;
+    if (P / 10 < 8 && y == 10)
+        return -99;
     if (P / 10 < 7) {
-        if (y == 20) return -99;
-        if ((y == 19 || y == 21) && k - K == 20) return -99;
+        if (y == 20)
+            return -99;
+        if ((y == 19 || y == 21) && k - K == 20)
+            return -99;
     }
 
     // 6. The race for the key squares: w > 0 when the attacking king reaches
@@ -153,8 +168,10 @@ int32_t kpk_score(int K, int P, int k, int to_move) {
     }
 
     // 7. The race decides; an even race is scored by how near the kings stand.
-    if (w > 0) return 400 + kpk_bonus + 4 * (w - n);
-    if (w < 0) return 2 * w - 79;
+    if (w > 0)
+        return 400 + kpk_bonus + 4 * (w - n);
+    if (w < 0)
+        return 2 * w - 79;
     return 32 * (dist[P + 10][k].sum - dist[P + 20][K].sum);
 }
 
@@ -167,10 +184,13 @@ int32_t krpkr_score() {
     int S = plist[strong].next, k = plist[weak].next;
     int P = 0, R = 0;
     for (int sq = plist[S].next; sq; sq = plist[sq].next)
-        if ((board[sq] & 0x7c) != ROOK) P = sq;
+        if ((board[sq] & 0x7c) != ROOK)
+            P = sq;
     for (int sq = plist[k].next; sq; sq = plist[sq].next)
-        if ((board[sq] & 0x7c) == ROOK) R = sq;
-    if (!P || !R) return 0;
+        if ((board[sq] & 0x7c) == ROOK)
+            R = sq;
+    if (!P || !R)
+        return 0;
 
     if (weak == WHITE) {
         S = flip_rank[S];
@@ -187,7 +207,8 @@ int32_t krpkr_score() {
 
     const int r = P / 10, f = P % 10;
     int v = r - 5;
-    if (f == 1) v -= 15;
+    if (f == 1)
+        v -= 15;
     const int g = R % 10 - f;
     v -= 3 * abs(g) + 2 * king_dist(R, P);
     if (k > P) {
@@ -203,7 +224,9 @@ int32_t krpkr_score() {
     } else {
         v += 5 * (r - k / 10);
     }
-    if (S < P) v += 5 * (S / 10 - r);
-    if (R < P && (R - P) % 10 == 0) v -= 20;
+    if (S < P)
+        v += 5 * (S / 10 - r);
+    if (R < P && (R - P) % 10 == 0)
+        v -= 20;
     return side == strong ? v : -v;
 }

@@ -19,26 +19,26 @@
 // `khung`.  Square colours are 1 light, 2 dark, "seen from this side": for
 // Black 3 minus the real colour (the colour on the mirrored board).
 struct tknow {
-    int16_t hung;                   // danger to this side's pieces (hung, pinned, attacked, enemy advanced pawns)
-    int8_t khung;                   // danger to this side's king (king-zone attacks)
-    uint8_t shelter;                // pawn and bishop cover of the king
-    uint8_t pawns;                  // number of pawns
-    uint8_t knights;                // number of knights
-    uint8_t bishops;                // number of bishops
-    uint8_t rooks;                  // number of rooks
-    uint8_t queens;                 // number of queens
-    uint8_t king;                   // king square (real board)
-    uint8_t seventh;                // rooks on the seventh count 2, a queen in the enemy camp 1
-    uint8_t quiet;                  // hung < 10 and khung < 2 at the end of the evaluation
-    uint8_t wing_q;                 // T >= threshold, own king on files a-d, enemy king on f-h
-    uint8_t wing_k;                 // T >= threshold, own king on files f-h, enemy king on a-d
-    uint8_t undeveloped;            // undeveloped-pieces measure
-    uint8_t castle_lost;            // bit 0 king side impossible, bit 1 queen side impossible
-    uint8_t bishop_colours;         // OR of the square colours of own bishops (seen from this side)
-    uint8_t opp_bishop_colours;     // OR of the square colours of enemy bishops (seen from this side)
-    uint8_t min_bishop_mobility;    // smallest bishop mobility index (start 100)
-    uint8_t min_pawn_file;          // lowest file holding an own pawn (start 9)
-    uint8_t max_pawn_file;          // highest file holding an own pawn (start 0)
+    int16_t hung;                 // danger to this side's pieces (hung, pinned, attacked, enemy advanced pawns)
+    int8_t khung;                 // danger to this side's king (king-zone attacks)
+    uint8_t shelter;              // pawn and bishop cover of the king
+    uint8_t pawns;                // number of pawns
+    uint8_t knights;              // number of knights
+    uint8_t bishops;              // number of bishops
+    uint8_t rooks;                // number of rooks
+    uint8_t queens;               // number of queens
+    uint8_t king;                 // king square (real board)
+    uint8_t seventh;              // rooks on the seventh count 2, a queen in the enemy camp 1
+    uint8_t quiet;                // hung < 10 and khung < 2 at the end of the evaluation
+    uint8_t wing_q;               // T >= threshold, own king on files a-d, enemy king on f-h
+    uint8_t wing_k;               // T >= threshold, own king on files f-h, enemy king on a-d
+    uint8_t undeveloped;          // undeveloped-pieces measure
+    uint8_t castle_lost;          // bit 0 king side impossible, bit 1 queen side impossible
+    uint8_t bishop_colours;       // OR of the square colours of own bishops (seen from this side)
+    uint8_t opp_bishop_colours;   // OR of the square colours of enemy bishops (seen from this side)
+    uint8_t min_bishop_mobility;  // smallest bishop mobility index (start 100)
+    uint8_t min_pawn_file;        // lowest file holding an own pawn (start 9)
+    uint8_t max_pawn_file;        // highest file holding an own pawn (start 0)
 };
 
 extern tknow Wknow;
@@ -59,7 +59,7 @@ inline constexpr uint16_t att_knight = 2;
 inline constexpr uint16_t att_bishop = 4;
 inline constexpr uint16_t att_rook = 8;
 inline constexpr uint16_t att_queen = 16;
-inline constexpr uint16_t att_count = 32;       // one attacker in the count field
+inline constexpr uint16_t att_count = 32;  // one attacker in the count field
 
 // ---- static evaluation (static_eval.cpp) -------------------------------------------
 
@@ -79,18 +79,21 @@ constexpr tsquaremap make_square_colour() {
     tsquaremap t{};
     for (int sq = 21; sq <= 98; sq++) {
         int f = sq % 10, r = sq / 10;
-        if (f >= 1 && f <= 8) t.v[sq] = ((f + r) & 1) ? 2 : 1;    // a1: file 1 + row 2, dark
+        if (f >= 1 && f <= 8)
+            t.v[sq] = ((f + r) & 1) ? 2 : 1;  // a1: file 1 + row 2, dark
     }
     return t;
 }
 constexpr tsquaremap make_flip_rank() {
     tsquaremap t{};
-    for (int sq = 0; sq < 120; sq++) t.v[sq] = (uint8_t)(sq % 10 + 10 * (11 - sq / 10));
+    for (int sq = 0; sq < 120; sq++)
+        t.v[sq] = static_cast<uint8_t>(sq % 10 + 10 * (11 - sq / 10));
     return t;
 }
 constexpr tsquaremap make_flip_file() {
     tsquaremap t{};
-    for (int sq = 0; sq < 120; sq++) t.v[sq] = (uint8_t)(9 - sq % 10 + 10 * (sq / 10));
+    for (int sq = 0; sq < 120; sq++)
+        t.v[sq] = static_cast<uint8_t>(9 - sq % 10 + 10 * (sq / 10));
     return t;
 }
 inline constexpr tsquaremap square_colour = make_square_colour();

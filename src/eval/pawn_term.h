@@ -11,7 +11,8 @@
 // Enemy rooks anywhere on file f of the pass's board.
 inline int enemy_rooks_on_file(const uint8_t *B, int f) {
     int n = 0;
-    for (int sq = 20 + f; sq <= 90 + f; sq += 10) n += B[sq] == enemy_rook;
+    for (int sq = 20 + f; sq <= 90 + f; sq += 10)
+        n += B[sq] == enemy_rook;
     return n;
 }
 
@@ -34,19 +35,24 @@ inline int enemy_rooks_on_file(const uint8_t *B, int f) {
         int v = b;
         if (ahead == EMPTY) {
             if (r == 8) {
-                if (see(s, s + 10, p.b) >= 0) v += 80;
+                if (see(s, s + 10, p.b) >= 0)
+                    v += 80;
             } else if (r == 7) {
-                if (B[s + 20] == EMPTY && see(s, s + 10, p.b) >= 0 && see(s, s + 20, p.b) >= 0) v += 50;
+                if (B[s + 20] == EMPTY && see(s, s + 10, p.b) >= 0 && see(s, s + 20, p.b) >= 0)
+                    v += 50;
             }
         } else if ((ahead & 3) == BLACK) {
             v = b - b / 2;
         }
-        if ((B[s + 20] & 3) == BLACK) v -= b / 4;
-        if (own_behind || own_left || own_right) v += 2 * b;
+        if ((B[s + 20] & 3) == BLACK)
+            v -= b / 4;
+        if (own_behind || own_left || own_right)
+            v += 2 * b;
         // Rooks behind the pawn: an own rook pushes it, an enemy rook holds it.
         for (int y = s - 10;; y -= 10) {
             const uint8_t c = B[y];
-            if (c == EMPTY || (c & 0x7c) == QUEEN) continue;
+            if (c == EMPTY || (c & 0x7c) == QUEEN)
+                continue;
             if (c == own_rook)
                 v += 4 + b / 2;
             else if (c == enemy_rook)
@@ -56,12 +62,15 @@ inline int enemy_rooks_on_file(const uint8_t *B, int f) {
         }
         if (T < 3000) {
             const int k = r - 9 + 2 * dist[p.K2][s + 10].max;
-            if (k >= 0) v += 8 + 4 * k;
-            if (dist[p.K][s + 10].max < 2) v += b;
+            if (k >= 0)
+                v += 8 + 4 * k;
+            if (dist[p.K][s + 10].max < 2)
+                v += b;
         }
         e += v;
         m += v / 2;
-        if (v && showing()) printf(" %s passed pawn = %i ... %i\n", p.tag, v / 2, v);
+        if (v && showing())
+            printf(" %s passed pawn = %i ... %i\n", p.tag, v / 2, v);
     }
 
     // 2. Backward pawn: held back on rank 2 or 3, its advance square attacked.
@@ -74,7 +83,8 @@ inline int enemy_rooks_on_file(const uint8_t *B, int f) {
         }
         m += w + k / 2;
         e += k - 15;
-        if (k && showing()) printf(" %s backward pawn = %i ... %i\n", p.tag, w + k / 2, k - 15);
+        if (k && showing())
+            printf(" %s backward pawn = %i ... %i\n", p.tag, w + k / 2, k - 15);
     }
 }
 
@@ -93,7 +103,8 @@ inline int enemy_rooks_on_file(const uint8_t *B, int f) {
     const uint8_t ahead = B[s + 10];
 
     // 1, 2. Passed and backward pawns.
-    if (flags & (pawn_passed | pawn_backward)) pawn_rare_terms(p, s, m, e);
+    if (flags & (pawn_passed | pawn_backward))
+        pawn_rare_terms(p, s, m, e);
 
     // 3. The square in front.
     bool supported_only = false;
@@ -112,7 +123,8 @@ inline int enemy_rooks_on_file(const uint8_t *B, int f) {
             m -= 10;
             e -= 8;
         }
-        if ((o.wing_q && f >= 6) || (o.wing_k && f <= 3)) m -= 12;
+        if ((o.wing_q && f >= 6) || (o.wing_k && f <= 3))
+            m -= 12;
         if (flags & pawn_blocked_alone) {
             m += 5;
             e += 8;
@@ -122,7 +134,8 @@ inline int enemy_rooks_on_file(const uint8_t *B, int f) {
     // 4. Blocked pawns in the ending, pawns on the colour of own bishops.
     if (!supported_only) {
         const int k = (flags & pawn_blocked) ? 2 : 1;
-        if (T < 1500) e -= 6 * k;
+        if (T < 1500)
+            e -= 6 * k;
         if (o.bishop_colours & square_colour[s]) {
             if (s == D3 || s == E3 || s == D4 || s == E4) {
                 e -= 7 * k;
@@ -142,7 +155,8 @@ inline int enemy_rooks_on_file(const uint8_t *B, int f) {
     if (T >= 3000) {
         m += pi.m6;
         const int op = outpost_table[s] + (s == D4);
-        if (op > 0) m += 5 * op * (own_attacks(p, s) >> 5);
+        if (op > 0)
+            m += 5 * op * (own_attacks(p, s) >> 5);
         if (o.wing_k)
             m += storm_k_table[s];
         else if (o.wing_q)
@@ -150,11 +164,15 @@ inline int enemy_rooks_on_file(const uint8_t *B, int f) {
         if (r >= 5) {
             const int kf = file_of(p.K);
             if (o.castle_lost == 3) {
-                if (f <= 2 && kf <= 3) m -= 8;
-                if (f >= 7 && kf >= 6) m -= 10;
+                if (f <= 2 && kf <= 3)
+                    m -= 8;
+                if (f >= 7 && kf >= 6)
+                    m -= 10;
             } else {
-                if (f <= 2) m -= o.undeveloped;
-                if (f >= 7) m -= 4 + o.undeveloped;
+                if (f <= 2)
+                    m -= o.undeveloped;
+                if (f >= 7)
+                    m -= 4 + o.undeveloped;
             }
         }
     }
@@ -174,7 +192,8 @@ inline void pawn_terms_summed(tpass &p, const tpawn_sums &ps) {
     // 3, 4. The front-square and blocked-pawn terms as kept, then the
     // pawns that find a piece in front.
     m -= 12 * (o.wing_q * ps.front_hi + o.wing_k * ps.front_lo);
-    if (T < 1500) e -= 6 * ps.k_sum;
+    if (T < 1500)
+        e -= 6 * ps.k_sum;
     if (bc & 1) {
         m -= ps.colour_m[1];
         e -= ps.colour_e[1];
@@ -184,13 +203,16 @@ inline void pawn_terms_summed(tpass &p, const tpawn_sums &ps) {
         e -= ps.colour_e[2];
     }
     for (int i = 0; i < ps.nfree; i++) {
-        if (B[ps.free_ahead[i]] == EMPTY) continue;
+        if (B[ps.free_ahead[i]] == EMPTY)
+            continue;
         const tpawn_free &q = ps.free[i];
         m += q.dm;
         e += q.de;
-        if ((o.wing_q && q.hi) || (o.wing_k && q.lo)) m -= 12;
+        if ((o.wing_q && q.hi) || (o.wing_k && q.lo))
+            m -= 12;
         if (q.extra) {
-            if (T < 1500) e -= 6;
+            if (T < 1500)
+                e -= 6;
             if (bc & q.colour) {
                 m -= q.centre ? 5 : 4;
                 e -= q.centre ? 7 : 5;
@@ -202,7 +224,8 @@ inline void pawn_terms_summed(tpass &p, const tpawn_sums &ps) {
     if (T >= 3000) {
         m += ps.m6;
         const int shift = p.black ? 8 : 0;
-        for (int i = 0; i < ps.nop; i++) m += ps.op5[i] * ((uint8_t)(attack_map[ps.op_sq[i]] >> shift) >> 5);
+        for (int i = 0; i < ps.nop; i++)
+            m += ps.op5[i] * (static_cast<uint8_t>(attack_map[ps.op_sq[i]] >> shift) >> 5);
         if (o.wing_k)
             m += ps.storm_k;
         else if (o.wing_q)
@@ -210,8 +233,10 @@ inline void pawn_terms_summed(tpass &p, const tpawn_sums &ps) {
         if (ps.far_a | ps.far_h) {
             if (o.castle_lost == 3) {
                 const int kf = file_of(p.K);
-                if (kf <= 3) m -= 8 * ps.far_a;
-                if (kf >= 6) m -= 10 * ps.far_h;
+                if (kf <= 3)
+                    m -= 8 * ps.far_a;
+                if (kf >= 6)
+                    m -= 10 * ps.far_h;
             } else {
                 m -= o.undeveloped * ps.far_a + (4 + o.undeveloped) * ps.far_h;
             }
@@ -219,7 +244,8 @@ inline void pawn_terms_summed(tpass &p, const tpawn_sums &ps) {
     }
 
     // 1, 2. Passed and backward pawns.
-    for (int i = 0; i < ps.nrare; i++) pawn_rare_terms(p, ps.rare[i], m, e);
+    for (int i = 0; i < ps.nrare; i++)
+        pawn_rare_terms(p, ps.rare[i], m, e);
     p.m += m;
     p.e += e;
 }

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "eval/eval.h"
-#include "eval/tables.h"
 #include "eval/pawn_term.h"
+#include "eval/tables.h"
 #include "eval/terms.h"
 
 // Isolated and doubled pawns, file by file (per-side pass, board of the
@@ -26,10 +26,12 @@ void pawn_file_terms(tpass &p) {
             v += rook_file_pressure[f] * enemy_rooks_on_file(p.b, f);
             v += (rook_file_pressure[f] - 2) * x.rooks;
         }
-        if (n > 1) v = n * v + 2 * i;
+        if (n > 1)
+            v = n * v + 2 * i;
         m += v;
         e += v;
-        if (showing()) printf(" %s isolated pawn = %i\n", p.tag, v);
+        if (showing())
+            printf(" %s isolated pawn = %i\n", p.tag, v);
     }
     p.m += m;
     p.e += e;
@@ -77,27 +79,31 @@ int32_t pawn_endgame() {
         const int c = ci == 0 ? WHITE : BLACK;
         const int d = c == WHITE ? 10 : -10;
         const int sign = c == WHITE ? 1 : -1;
-        const uint8_t mine = (uint8_t)(PAWN | c);
-        const uint8_t theirs = (uint8_t)(PAWN | (c ^ 3));
-        const int kx = c == WHITE ? bk : wk;        // the enemy king
+        const uint8_t mine = static_cast<uint8_t>(PAWN | c);
+        const uint8_t theirs = static_cast<uint8_t>(PAWN | (c ^ 3));
+        const int kx = c == WHITE ? bk : wk;  // the enemy king
         int files[10] = {0};
         int gain = 0;
         for (int s = plist[c == WHITE ? wk : bk].next; s; s = plist[s].next) {
-            if (board[s] != mine) continue;
+            if (board[s] != mine)
+                continue;
             // doubled
-            if (++files[s % 10] > 1) gain -= 8;
+            if (++files[s % 10] > 1)
+                gain -= 8;
             // stopped: blocked, or its next square held by more enemy pawns
             const int ahead = s + d;
             const int holders = (board[s + 2 * d - 1] == theirs) + (board[s + 2 * d + 1] == theirs);
             const int beside = (board[s - 1] == mine) + (board[s + 1] == mine);
             const bool stopped = board[ahead] != EMPTY || holders > beside;
-            if (stopped) gain -= 6;
+            if (stopped)
+                gain -= 6;
             // unprotected pawns are targets for the enemy king
             const bool protectd = board[s - d - 1] == mine || board[s - d + 1] == mine;
             if (!protectd) {
                 const int g = dist[kx][s].max;
                 gain -= (stopped ? 4 : 2) * (8 - g);
-                if (g == 1) gain -= stopped ? 30 : 20;
+                if (g == 1)
+                    gain -= stopped ? 30 : 20;
             }
             // passed pawn and the race
             if (board[ahead] != theirs) {
@@ -105,7 +111,8 @@ int32_t pawn_endgame() {
                 bool passed = true;
                 int q = s + 2 * d;
                 for (; board[q] != EDGE; q += d) {
-                    if (board[q] != EMPTY) occupied++;
+                    if (board[q] != EMPTY)
+                        occupied++;
                     if (board[q] == theirs || board[q - 1] == theirs || board[q + 1] == theirs) {
                         passed = false;
                         break;
@@ -116,10 +123,12 @@ int32_t pawn_endgame() {
                     const int n = abs(z / 10 - s / 10) + occupied;
                     const int y = n <= 6 ? race_table[n] : 0;
                     gain += y;
-                    if (protectd) gain += 2 * y;
+                    if (protectd)
+                        gain += 2 * y;
                     if (dist[kx][z].max - n + (side == c) > 1) {
                         gain += 2 * y;
-                        if (n < best[ci]) best[ci] = n;
+                        if (n < best[ci])
+                            best[ci] = n;
                     }
                     gain += (12 - n) * dist[kx][ahead].max;
                 }
@@ -148,10 +157,12 @@ int32_t pawn_endgame() {
     }
 
     // 5. Outside pawns when both sides have some.
-    if (Wknow.pawns && Bknow.pawns) v += outside_pawns();
+    if (Wknow.pawns && Bknow.pawns)
+        v += outside_pawns();
 
     // 6. For the side to move, with a little of the material.
-    if (side == BLACK) v = -v;
+    if (side == BLACK)
+        v = -v;
     if (node.mtrl > node.xmtrl)
         v += node.mtrl / 20;
     else if (node.mtrl < node.xmtrl)

@@ -60,18 +60,20 @@ enum : int { saturating = 0, unsaturated = 1, add_only = 2 };
 template <int mode>
 inline void mark(int sq, uint16_t kind, int shift) {
     if (mode == add_only) {
-        attack_map[sq] = (uint16_t)(attack_map[sq] + ((kind | att_count) << shift));
+        attack_map[sq] = static_cast<uint16_t>(attack_map[sq] + ((kind | att_count) << shift));
         return;
     }
     uint16_t w = attack_map[sq];
-    w |= (uint16_t)(kind << shift);
-    const bool full = mode == saturating && (shift ? w >= 0xe000 : (uint8_t)w >= 0xe0);
-    if (!full) w = (uint16_t)(w + (att_count << shift));
+    w |= static_cast<uint16_t>(kind << shift);
+    const bool full = mode == saturating && (shift ? w >= 0xe000 : static_cast<uint8_t>(w) >= 0xe0);
+    if (!full)
+        w = static_cast<uint16_t>(w + (att_count << shift));
     attack_map[sq] = w;
 }
 
 inline void add_pin(int sq) {
-    if (pin_count < max_pins) pins[pin_count++] = (uint8_t)sq;
+    if (pin_count < max_pins)
+        pins[pin_count++] = static_cast<uint8_t>(sq);
 }
 
 // ---- pawn table ----------------------------------------------------------------
@@ -86,17 +88,17 @@ inline void add_pin(int sq) {
 // marks does not change a word, and no square holds more than two pawn
 // attacks of a side, so the pawn marks alone never saturate.
 struct tpawn_entry {
-    uint64_t wmask, bmask;              // squares (8 * rank + file) of White's and Black's pawns
-    uint16_t map[120];                  // the pawn marks of the attack map
+    uint64_t wmask, bmask;  // squares (8 * rank + file) of White's and Black's pawns
+    uint16_t map[120];      // the pawn marks of the attack map
     uint8_t wpf[10], bpf[10];
     uint8_t wrear[10], brear[10];
     uint8_t wpawns, bpawns;
-    uint8_t wmin, wmax, bmin, bmax;     // min_pawn_file and max_pawn_file of each side
-    tpawn_info info[2][64];             // each pawn on its pass's board: White's, Black's
-    tpawn_files files[2];               // White's and Black's files
-    tpawn_sums sums[2];                 // White's and Black's pawns summed for the pass
-    uint8_t mirror[120];                // the mirrored board with the pawns alone
-    uint8_t advanced[2][64];            // White's and Black's pawns on rank 6 or 7 seen from their side
+    uint8_t wmin, wmax, bmin, bmax;  // min_pawn_file and max_pawn_file of each side
+    tpawn_info info[2][64];          // each pawn on its pass's board: White's, Black's
+    tpawn_files files[2];            // White's and Black's files
+    tpawn_sums sums[2];              // White's and Black's pawns summed for the pass
+    uint8_t mirror[120];             // the mirrored board with the pawns alone
+    uint8_t advanced[2][64];         // White's and Black's pawns on rank 6 or 7 seen from their side
     uint8_t nadvanced[2];
 };
 constexpr int pawn_cache_entries = 512;
@@ -106,11 +108,11 @@ bool pawn_cache_ready = false;
 
 int pawn_slot(uint64_t wmask, uint64_t bmask) {
     const uint64_t h = wmask * 0x9e3779b97f4a7c15ull ^ (bmask + 0x632be59bd9b4e019ull) * 0xc2b2ae3d27d4eb4full;
-    return (int)(h >> 55);
+    return static_cast<int>(h >> 55);
 }
 
 inline void pawn_mark(uint16_t *map, int sq, int shift) {
-    map[sq] = (uint16_t)((map[sq] | (att_pawn << shift)) + (att_count << shift));
+    map[sq] = static_cast<uint16_t>((map[sq] | (att_pawn << shift)) + (att_count << shift));
 }
 
 // The pawn on square x of a pass's board: own pawns are White's code there,
@@ -118,8 +120,9 @@ inline void pawn_mark(uint16_t *map, int sq, int shift) {
 // flip, colours exchanged).
 inline uint8_t pass_pawn(bool black, int x) {
     const uint8_t code = board[black ? flip_rank[x] : x];
-    if ((code & 0x7c) != PAWN) return EMPTY;
-    return black ? (uint8_t)(code ^ 3) : code;
+    if ((code & 0x7c) != PAWN)
+        return EMPTY;
+    return black ? static_cast<uint8_t>(code ^ 3) : code;
 }
 
 // What the pawns alone decide about the own pawn on square s of a pass's
@@ -128,38 +131,44 @@ void fill_pawn_info(tpawn_entry &t, bool black, int s) {
     auto at = [black](int x) { return pass_pawn(black, x); };
     const int f = square_file[s], r = square_row[s];
     const uint8_t *own_pf = black ? t.bpf : t.wpf;
-    const uint8_t *rear = black ? t.wrear : t.brear;     // the enemy's rearmost rows on this board
+    const uint8_t *rear = black ? t.wrear : t.brear;  // the enemy's rearmost rows on this board
     const bool own_left = at(s - 1) == own_pawn, own_right = at(s + 1) == own_pawn;
     const bool own_behind = at(s - 9) == own_pawn || at(s - 11) == own_pawn;
     const bool enemy_front = at(s + 9) == enemy_pawn || at(s + 11) == enemy_pawn;
     const bool blocked = at(s + 10) == enemy_pawn;
-    int flags = (own_left ? pawn_own_left : 0) | (own_right ? pawn_own_right : 0) |
-                (own_behind ? pawn_own_behind : 0) | (enemy_front ? pawn_enemy_front : 0) |
-                (blocked ? pawn_blocked : 0);
+    int flags = (own_left ? pawn_own_left : 0) | (own_right ? pawn_own_right : 0) | (own_behind ? pawn_own_behind : 0) |
+                (enemy_front ? pawn_enemy_front : 0) | (blocked ? pawn_blocked : 0);
     int enemy_rearmost = rear[f - 1] > rear[f] ? rear[f - 1] : rear[f];
-    if (rear[f + 1] > enemy_rearmost) enemy_rearmost = rear[f + 1];
-    if (enemy_rearmost <= r) flags |= pawn_passed;
+    if (rear[f + 1] > enemy_rearmost)
+        enemy_rearmost = rear[f + 1];
+    if (enemy_rearmost <= r)
+        flags |= pawn_passed;
     if ((r == 3 || r == 4) && (at(s + 19) == enemy_pawn || at(s + 21) == enemy_pawn) && !blocked && !own_left &&
         !own_right && !own_behind)
         flags |= pawn_backward;
-    if (blocked && !own_pf[f - 1] && !own_pf[f + 1]) flags |= pawn_blocked_alone;
+    if (blocked && !own_pf[f - 1] && !own_pf[f + 1])
+        flags |= pawn_blocked_alone;
     tpawn_info &pi = t.info[black][hsquare_table.v[s]];
-    pi.flags = (uint8_t)flags;
-    pi.u = (int8_t)(own_left + own_right - (at(s + 9) == enemy_pawn) - (at(s + 11) == enemy_pawn));
+    pi.flags = static_cast<uint8_t>(flags);
+    pi.u = static_cast<int8_t>(own_left + own_right - (at(s + 9) == enemy_pawn) - (at(s + 11) == enemy_pawn));
     pi.m5 = pi.e5 = 0;
     if (own_left || own_behind) {
-        pi.m5 = (int8_t)(r <= 4 ? 2 : 6);
-        pi.e5 = (int8_t)(r <= 4 ? 2 : 4);
+        pi.m5 = static_cast<int8_t>(r <= 4 ? 2 : 6);
+        pi.e5 = static_cast<int8_t>(r <= 4 ? 2 : 4);
     }
     int m6 = pawn_table[s];
     const int op = outpost_table[s] + (s == D4);
     if (op > 0) {
-        if (own_left) m6 += 2 * op;
-        if (own_right) m6 += 2 * op;
-        if (own_behind) m6 += 3 * op;
-        if (enemy_front) m6 -= 3 * op;
+        if (own_left)
+            m6 += 2 * op;
+        if (own_right)
+            m6 += 2 * op;
+        if (own_behind)
+            m6 += 3 * op;
+        if (enemy_front)
+            m6 -= 3 * op;
     }
-    pi.m6 = (int16_t)m6;
+    pi.m6 = static_cast<int16_t>(m6);
 }
 
 // Add the own pawn on square s of a pass's board to the pass's sums (its
@@ -169,8 +178,10 @@ void add_pawn_sums(tpawn_entry &t, bool black, int s) {
     tpawn_sums &ps = t.sums[black];
     const tpawn_info &pi = t.info[black][hsquare_table.v[s]];
     const int f = square_file[s], r = square_row[s];
-    if (ps.nfree == pawn_sums_max || ps.nrare == pawn_sums_max || ps.nop == pawn_sums_max) ps.usable = 0;
-    if (!ps.usable) return;
+    if (ps.nfree == pawn_sums_max || ps.nrare == pawn_sums_max || ps.nop == pawn_sums_max)
+        ps.usable = 0;
+    if (!ps.usable)
+        return;
     const bool centre = s == D3 || s == E3 || s == D4 || s == E4;
     const int colour = square_colour[s];
     int m3 = r - 12, e3 = r - 12;
@@ -184,51 +195,52 @@ void add_pawn_sums(tpawn_entry &t, bool black, int s) {
             m3 += 5;
             e3 += 8;
         }
-        ps.m = (int16_t)(ps.m + m3);
-        ps.e = (int16_t)(ps.e + e3);
-        ps.front_hi = (uint8_t)(ps.front_hi + (f >= 6));
-        ps.front_lo = (uint8_t)(ps.front_lo + (f <= 3));
+        ps.m = static_cast<int16_t>(ps.m + m3);
+        ps.e = static_cast<int16_t>(ps.e + e3);
+        ps.front_hi = static_cast<uint8_t>(ps.front_hi + (f >= 6));
+        ps.front_lo = static_cast<uint8_t>(ps.front_lo + (f <= 3));
         const int k = (pi.flags & pawn_blocked) ? 2 : 1;
-        ps.k_sum = (uint8_t)(ps.k_sum + k);
-        ps.colour_m[colour] = (int16_t)(ps.colour_m[colour] + (centre ? 5 : 4) * k);
-        ps.colour_e[colour] = (int16_t)(ps.colour_e[colour] + (centre ? 7 : 5) * k);
+        ps.k_sum = static_cast<uint8_t>(ps.k_sum + k);
+        ps.colour_m[colour] = static_cast<int16_t>(ps.colour_m[colour] + (centre ? 5 : 4) * k);
+        ps.colour_e[colour] = static_cast<int16_t>(ps.colour_e[colour] + (centre ? 7 : 5) * k);
     } else {
         // Counted with an empty square in front: supported (u > 0) it adds
         // nothing there, otherwise its front-square and blocked-pawn terms.
         const int u = pi.u;
-        ps.free_ahead[ps.nfree] = (uint8_t)(s + 10);
+        ps.free_ahead[ps.nfree] = static_cast<uint8_t>(s + 10);
         tpawn_free &q = ps.free[ps.nfree++];
-        q.colour = (uint8_t)colour;
+        q.colour = static_cast<uint8_t>(colour);
         q.centre = centre;
         q.hi = f >= 6;
         q.lo = f <= 3;
         q.extra = u > 0;
-        q.dm = (int8_t)m3;
-        q.de = (int8_t)e3;
+        q.dm = static_cast<int8_t>(m3);
+        q.de = static_cast<int8_t>(e3);
         if (u <= 0) {
-            ps.m = (int16_t)(ps.m + u - 4);
-            ps.e = (int16_t)(ps.e + 2 * u - 8);
-            q.dm = (int8_t)(m3 - (u - 4));
-            q.de = (int8_t)(e3 - (2 * u - 8));
+            ps.m = static_cast<int16_t>(ps.m + u - 4);
+            ps.e = static_cast<int16_t>(ps.e + 2 * u - 8);
+            q.dm = static_cast<int8_t>(m3 - (u - 4));
+            q.de = static_cast<int8_t>(e3 - (2 * u - 8));
             ps.k_sum++;
-            ps.colour_m[colour] = (int16_t)(ps.colour_m[colour] + (centre ? 5 : 4));
-            ps.colour_e[colour] = (int16_t)(ps.colour_e[colour] + (centre ? 7 : 5));
+            ps.colour_m[colour] = static_cast<int16_t>(ps.colour_m[colour] + (centre ? 5 : 4));
+            ps.colour_e[colour] = static_cast<int16_t>(ps.colour_e[colour] + (centre ? 7 : 5));
         }
     }
-    if (pi.flags & (pawn_passed | pawn_backward)) ps.rare[ps.nrare++] = (uint8_t)s;
-    ps.m = (int16_t)(ps.m + pi.m5);
-    ps.e = (int16_t)(ps.e + pi.e5);
-    ps.m6 = (int16_t)(ps.m6 + pi.m6);
+    if (pi.flags & (pawn_passed | pawn_backward))
+        ps.rare[ps.nrare++] = static_cast<uint8_t>(s);
+    ps.m = static_cast<int16_t>(ps.m + pi.m5);
+    ps.e = static_cast<int16_t>(ps.e + pi.e5);
+    ps.m6 = static_cast<int16_t>(ps.m6 + pi.m6);
     const int op = outpost_table[s] + (s == D4);
     if (op > 0) {
-        ps.op_sq[ps.nop] = black ? flip_rank[s] : (uint8_t)s;
-        ps.op5[ps.nop++] = (uint8_t)(5 * op);
+        ps.op_sq[ps.nop] = black ? flip_rank[s] : static_cast<uint8_t>(s);
+        ps.op5[ps.nop++] = static_cast<uint8_t>(5 * op);
     }
-    ps.storm_k = (int16_t)(ps.storm_k + storm_k_table[s]);
-    ps.storm_q = (int16_t)(ps.storm_q + storm_q_table[s]);
+    ps.storm_k = static_cast<int16_t>(ps.storm_k + storm_k_table[s]);
+    ps.storm_q = static_cast<int16_t>(ps.storm_q + storm_q_table[s]);
     if (r >= 5) {
-        ps.far_a = (uint8_t)(ps.far_a + (f <= 2));
-        ps.far_h = (uint8_t)(ps.far_h + (f >= 7));
+        ps.far_a = static_cast<uint8_t>(ps.far_a + (f <= 2));
+        ps.far_h = static_cast<uint8_t>(ps.far_h + (f >= 7));
     }
 }
 
@@ -249,7 +261,7 @@ inline int mask_square(uint64_t m) {
     t.wmin = t.bmin = 9;
     for (int c = WHITE; c <= BLACK; c++) {
         const bool white = c == WHITE;
-        const uint8_t code = (uint8_t)(PAWN | c);
+        const uint8_t code = static_cast<uint8_t>(PAWN | c);
         const int fwd = white ? 10 : -10;
         const int shift = white ? 0 : 8;
         uint8_t *pf = white ? t.wpf : t.bpf;
@@ -262,15 +274,16 @@ inline int mask_square(uint64_t m) {
             n++;
             const int f = square_file[sq];
             const int row = square_row[sq];
-            assert(row >= 3 && row <= 8);      // no pawn on the first or last rank
+            assert(row >= 3 && row <= 8);  // no pawn on the first or last rank
             pf[f]++;
-            t.mirror[flip_rank[sq]] = (uint8_t)(code ^ 3);
-            if ((white ? row : 11 - row) >= 7) t.advanced[c - 1][t.nadvanced[c - 1]++] = (uint8_t)sq;
-            lo = (uint8_t)(f < lo ? f : lo);
-            hi = (uint8_t)(f > hi ? f : hi);
+            t.mirror[flip_rank[sq]] = static_cast<uint8_t>(code ^ 3);
+            if ((white ? row : 11 - row) >= 7)
+                t.advanced[c - 1][t.nadvanced[c - 1]++] = static_cast<uint8_t>(sq);
+            lo = static_cast<uint8_t>(f < lo ? f : lo);
+            hi = static_cast<uint8_t>(f > hi ? f : hi);
             // The rearmost pawn of the file, by its row on the other side's board.
             const int rear_row = white ? 11 - row : row;
-            rears[f] = (uint8_t)(rear_row > rears[f] ? rear_row : rears[f]);
+            rears[f] = static_cast<uint8_t>(rear_row > rears[f] ? rear_row : rears[f]);
             // Both targets are marked, a frame cell beside an edge file too.
             pawn_mark(t.map, sq + fwd - 1, shift);
             pawn_mark(t.map, sq + fwd + 1, shift);
@@ -287,9 +300,12 @@ inline int mask_square(uint64_t m) {
         const uint8_t *pf = black ? t.bpf : t.wpf;
         tpawn_files &pfs = t.files[black];
         for (int f = 1; f <= 8; f++) {
-            if (!pf[f]) continue;
-            if (pf[f] > 1) pfs.doubled++;
-            if (!pf[f - 1] && !pf[f + 1]) pfs.file[pfs.isolated++] = (uint8_t)f;
+            if (!pf[f])
+                continue;
+            if (pf[f] > 1)
+                pfs.doubled++;
+            if (!pf[f - 1] && !pf[f + 1])
+                pfs.file[pfs.isolated++] = static_cast<uint8_t>(f);
         }
     }
 }
@@ -307,36 +323,39 @@ static_assert(std::endian::native == std::endian::little, "rank_bits reads the b
     memcpy(&v, board + a, sizeof v);
     constexpr uint64_t ones = 0x0101010101010101ull, low7 = 0x7f7f7f7f7f7f7f7full;
     const uint64_t x = v ^ (ones * code);
-    const uint64_t zero = ~(((x & low7) + low7) | x | low7);     // 0x80 in each byte that was zero
-    return (uint32_t)(((zero >> 7) * 0x0102040810204080ull) >> 56);
+    const uint64_t zero = ~(((x & low7) + low7) | x | low7);  // 0x80 in each byte that was zero
+    return static_cast<uint32_t>(((zero >> 7) * 0x0102040810204080ull) >> 56);
 }
 
 // The entry for the pawns of the current board, found or made.
 const tpawn_entry &pawn_entry() {
     if (!pawn_cache_ready) {
-        for (tpawn_entry &t : pawn_cache) t.wmask = t.bmask = no_pawn_mask;
+        for (tpawn_entry &t : pawn_cache)
+            t.wmask = t.bmask = no_pawn_mask;
         pawn_cache_ready = true;
     }
     uint64_t wmask = 0, bmask = 0;
 #ifdef __SSE2__
     // Two ranks at a time: their sixteen squares compared with each pawn
     // code at once, one bit per square.
-    const __m128i wp = _mm_set1_epi8((char)(PAWN | WHITE)), bp = _mm_set1_epi8((char)(PAWN | BLACK));
+    const __m128i wp = _mm_set1_epi8(static_cast<char>(PAWN | WHITE)),
+                  bp = _mm_set1_epi8(static_cast<char>(PAWN | BLACK));
     for (int r = 0; r < 8; r += 2) {
-        const __m128i lo = _mm_loadl_epi64((const __m128i *)(board + 21 + 10 * r));
-        const __m128i hi = _mm_loadl_epi64((const __m128i *)(board + 31 + 10 * r));
+        const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(board + 21 + 10 * r));
+        const __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(board + 31 + 10 * r));
         const __m128i two = _mm_unpacklo_epi64(lo, hi);
-        wmask |= (uint64_t)(uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi8(two, wp)) << (8 * r);
-        bmask |= (uint64_t)(uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi8(two, bp)) << (8 * r);
+        wmask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(two, wp)))) << (8 * r);
+        bmask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(two, bp)))) << (8 * r);
     }
 #else
     for (int r = 0; r < 8; r++) {
-        wmask |= (uint64_t)rank_bits(21 + 10 * r, PAWN | WHITE) << (8 * r);
-        bmask |= (uint64_t)rank_bits(21 + 10 * r, PAWN | BLACK) << (8 * r);
+        wmask |= static_cast<uint64_t>(rank_bits(21 + 10 * r, PAWN | WHITE)) << (8 * r);
+        bmask |= static_cast<uint64_t>(rank_bits(21 + 10 * r, PAWN | BLACK)) << (8 * r);
     }
 #endif
     tpawn_entry &t = pawn_cache[pawn_slot(wmask, bmask)];
-    if (t.wmask != wmask || t.bmask != bmask) fill_pawn_entry(t, wmask, bmask);
+    if (t.wmask != wmask || t.bmask != bmask)
+        fill_pawn_entry(t, wmask, bmask);
 #ifndef NDEBUG
     // Debug builds: a kept entry is what the pawns give now.
     static tpawn_entry fresh;
@@ -349,7 +368,8 @@ const tpawn_entry &pawn_entry() {
 // Walk past an enemy piece on x along dir and report what stands next.
 inline uint8_t behind(int x, int dir) {
     int y = x + dir;
-    while (board[y] == EMPTY) y += dir;
+    while (board[y] == EMPTY)
+        y += dir;
     return board[y];
 }
 
@@ -360,7 +380,8 @@ void knight_walks(int sq) {
     constexpr int shift = c == WHITE ? 0 : 8;
     // All eight squares, frame cells included: the king-danger count
     // reads the knight squares around a king, which may lie on the frame.
-    for (int step : knight_steps) mark<mode>(sq + step, att_knight, shift);
+    for (int step : knight_steps)
+        mark<mode>(sq + step, att_knight, shift);
 }
 
 // One ray of a bishop of colour c on square sq along dir.
@@ -369,8 +390,8 @@ template <int c, int mode, int dir>
     constexpr int enemy = c ^ 3;
     constexpr int shift = c == WHITE ? 0 : 8;
     constexpr int fwd = c == WHITE ? 10 : -10;
-    constexpr uint8_t enemy_king = (uint8_t)(KING | enemy);
-    constexpr uint8_t enemy_queen = (uint8_t)(QUEEN | enemy);
+    constexpr uint8_t enemy_king = static_cast<uint8_t>(KING | enemy);
+    constexpr uint8_t enemy_queen = static_cast<uint8_t>(QUEEN | enemy);
     int x = sq + dir;
     while (board[x] == EMPTY) {
         mark<mode>(x, att_bishop, shift);
@@ -387,13 +408,15 @@ template <int c, int mode, int dir>
     }
     if ((hit & 3) == c) {
         // An own piece gives no square; a blocked own pawn one less.
-        if ((hit & 0x7c) == PAWN && board[x + fwd] != EMPTY) mob--;
+        if ((hit & 0x7c) == PAWN && board[x + fwd] != EMPTY)
+            mob--;
     } else {
         mob++;
         const int t = hit & 0x7c;
         if (t == KNIGHT || t == ROOK || t == QUEEN) {
             uint8_t next = behind(x, dir);
-            if (next == enemy_king || next == enemy_queen) add_pin(x);
+            if (next == enemy_king || next == enemy_queen)
+                add_pin(x);
         }
     }
 }
@@ -408,7 +431,8 @@ void bishop_walks(int sq, int32_t &F) {
     bishop_ray<c, mode, 9>(sq, mob);
     bishop_ray<c, mode, -9>(sq, mob);
     F += sign * bishop_mobility[mob > 13 ? 13 : mob];
-    if (mob < own.min_bishop_mobility) own.min_bishop_mobility = (uint8_t)mob;
+    if (mob < own.min_bishop_mobility)
+        own.min_bishop_mobility = static_cast<uint8_t>(mob);
 }
 
 // One ray of a rook of colour c on square sq along dir.
@@ -416,8 +440,8 @@ template <int c, int mode, int dir>
 [[gnu::always_inline]] inline void rook_ray(int sq, int &count) {
     constexpr int enemy = c ^ 3;
     constexpr int shift = c == WHITE ? 0 : 8;
-    constexpr uint8_t enemy_king = (uint8_t)(KING | enemy);
-    constexpr uint8_t enemy_queen = (uint8_t)(QUEEN | enemy);
+    constexpr uint8_t enemy_king = static_cast<uint8_t>(KING | enemy);
+    constexpr uint8_t enemy_queen = static_cast<uint8_t>(QUEEN | enemy);
     int x = sq + dir;
     while (board[x] == EMPTY) {
         mark<mode>(x, att_rook, shift);
@@ -425,14 +449,16 @@ template <int c, int mode, int dir>
         x += dir;
     }
     const uint8_t hit = board[x];
-    if (hit == EDGE) return;
+    if (hit == EDGE)
+        return;
     mark<mode>(x, att_rook, shift);
     if ((hit & 3) == enemy) {
         count++;
         const int t = hit & 0x7c;
         if (t == KNIGHT || t == BISHOP || t == QUEEN) {
             uint8_t next = behind(x, dir);
-            if (next == enemy_king || next == enemy_queen) add_pin(x);
+            if (next == enemy_king || next == enemy_queen)
+                add_pin(x);
         }
     }
 }
@@ -453,20 +479,22 @@ template <int c, int mode, int dir>
 [[gnu::always_inline]] inline void queen_ray(int sq) {
     constexpr int enemy = c ^ 3;
     constexpr int shift = c == WHITE ? 0 : 8;
-    constexpr uint8_t enemy_king = (uint8_t)(KING | enemy);
+    constexpr uint8_t enemy_king = static_cast<uint8_t>(KING | enemy);
     constexpr bool straight = dir == 1 || dir == -1 || dir == 10 || dir == -10;
     int x = sq + dir;
     while (board[x] == EMPTY) {
         mark<mode>(x, att_queen, shift);
         x += dir;
     }
-    mark<mode>(x, att_queen, shift);      // the end of the walk, the frame included
+    mark<mode>(x, att_queen, shift);  // the end of the walk, the frame included
     const uint8_t hit = board[x];
-    if (hit == EDGE) return;
+    if (hit == EDGE)
+        return;
     if ((hit & 3) == enemy) {
         const int t = hit & 0x7c;
         if (t == KNIGHT || (t == BISHOP && straight) || (t == ROOK && !straight)) {
-            if (behind(x, dir) == enemy_king) add_pin(x);
+            if (behind(x, dir) == enemy_king)
+                add_pin(x);
         }
     }
 }
@@ -496,19 +524,20 @@ void scan_piece(int sq, int32_t &F, int &free) {
     const uint8_t code = board[sq];
     tknow &own = c == WHITE ? Wknow : Bknow;
     const int msq = flip_rank[sq];
-    const int msq_own = c == WHITE ? sq : msq;      // the square on the side's pass board
+    const int msq_own = c == WHITE ? sq : msq;  // the square on the side's pass board
     const int type = code & 0x7c;
     // Pawns: their place on the mirrored board, files, spans, counts and
     // attack marks come from the pawn table.
-    if (type == PAWN) return;
-    mboard[msq] = (uint8_t)(code ^ 3);
+    if (type == PAWN)
+        return;
+    mboard[msq] = static_cast<uint8_t>(code ^ 3);
     const bool saturate = free <= 0;
-    free -= type != KING;       // a set-up position may hold a second king: it marks nothing
+    free -= type != KING;  // a set-up position may hold a second king: it marks nothing
 
     switch (type) {
     case KNIGHT:
         own.knights++;
-        piece_squares[c - 1][0][piece_counts[c - 1][0]++] = (uint8_t)msq_own;
+        piece_squares[c - 1][0][piece_counts[c - 1][0]++] = static_cast<uint8_t>(msq_own);
         if (saturate)
             knight_walks<c, saturating>(sq);
         else if (own.knights == 1)
@@ -518,16 +547,16 @@ void scan_piece(int sq, int32_t &F, int &free) {
         break;
     case BISHOP: {
         own.bishops++;
-        piece_squares[c - 1][1][piece_counts[c - 1][1]++] = (uint8_t)msq_own;
+        piece_squares[c - 1][1][piece_counts[c - 1][1]++] = static_cast<uint8_t>(msq_own);
         const int colour = square_colour[sq];
-        const uint8_t own_colour = (uint8_t)(c == WHITE ? colour : 3 - colour);
+        const uint8_t own_colour = static_cast<uint8_t>(c == WHITE ? colour : 3 - colour);
         const bool first = !(own.bishop_colours & own_colour);
         if (c == WHITE) {
-            Wknow.bishop_colours |= (uint8_t)colour;
-            Bknow.opp_bishop_colours |= (uint8_t)(3 - colour);
+            Wknow.bishop_colours |= static_cast<uint8_t>(colour);
+            Bknow.opp_bishop_colours |= static_cast<uint8_t>(3 - colour);
         } else {
-            Bknow.bishop_colours |= (uint8_t)(3 - colour);
-            Wknow.opp_bishop_colours |= (uint8_t)colour;
+            Bknow.bishop_colours |= static_cast<uint8_t>(3 - colour);
+            Wknow.opp_bishop_colours |= static_cast<uint8_t>(colour);
         }
         if (saturate)
             bishop_walks<c, saturating>(sq, F);
@@ -539,8 +568,9 @@ void scan_piece(int sq, int32_t &F, int &free) {
     }
     case ROOK:
         own.rooks++;
-        piece_squares[c - 1][2][piece_counts[c - 1][2]++] = (uint8_t)msq_own;
-        if ((c == WHITE ? square_row[sq] : 11 - square_row[sq]) == 8) own.seventh += 2;
+        piece_squares[c - 1][2][piece_counts[c - 1][2]++] = static_cast<uint8_t>(msq_own);
+        if ((c == WHITE ? square_row[sq] : 11 - square_row[sq]) == 8)
+            own.seventh += 2;
         if (saturate)
             rook_walks<c, saturating>(sq, F);
         else if (own.rooks == 1)
@@ -550,8 +580,9 @@ void scan_piece(int sq, int32_t &F, int &free) {
         break;
     case QUEEN:
         own.queens++;
-        piece_squares[c - 1][3][piece_counts[c - 1][3]++] = (uint8_t)msq_own;
-        if ((c == WHITE ? square_row[sq] : 11 - square_row[sq]) >= 7) own.seventh += 1;
+        piece_squares[c - 1][3][piece_counts[c - 1][3]++] = static_cast<uint8_t>(msq_own);
+        if ((c == WHITE ? square_row[sq] : 11 - square_row[sq]) >= 7)
+            own.seventh += 1;
         if (saturate)
             queen_walks<c, saturating>(sq);
         else if (own.queens == 1)
@@ -559,15 +590,14 @@ void scan_piece(int sq, int32_t &F, int &free) {
         else
             queen_walks<c, unsaturated>(sq);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
 // Cheaper-attacker mask by the type number of the attacked piece, in the
 // positions of the kind bits of one side's byte.
-constexpr uint8_t cheaper_mask[8] = {0, 0, att_pawn, att_pawn, att_pawn | att_knight | att_bishop,
-                                     att_pawn | att_knight | att_bishop | att_rook, 0, 0};
+constexpr uint8_t cheaper_mask[8] = {
+    0, 0, att_pawn, att_pawn, att_pawn | att_knight | att_bishop, att_pawn | att_knight | att_bishop | att_rook, 0, 0};
 constexpr int16_t hung_weight[8] = {0, 8, 12, 12, 14, 16, 0, 0};
 
 // Hung pieces: pieces of one colour attacked by the other, on the real board.
@@ -580,21 +610,24 @@ void hung_pieces(int32_t &F) {
     int hung = 0;
     for (int sq = plist[plist[c].next].next; sq; sq = plist[sq].next) {
         const uint16_t a = attack_map[sq];
-        const uint8_t enemy = (uint8_t)(a >> enemy_shift);
-        if (!enemy) continue;
-        const uint8_t mine = (uint8_t)(a >> own_shift);
+        const uint8_t enemy = static_cast<uint8_t>(a >> enemy_shift);
+        if (!enemy)
+            continue;
+        const uint8_t mine = static_cast<uint8_t>(a >> own_shift);
         const int type = board[sq] >> 4;
         if (!mine || (cheaper_mask[type] & enemy)) {
-            own.hung = (int16_t)(own.hung + hung_weight[type]);
-            if (type != 1) hung++;
+            own.hung = static_cast<int16_t>(own.hung + hung_weight[type]);
+            if (type != 1)
+                hung++;
         } else if (!(mine & att_pawn)) {
             if (type == 1)
                 F += sign * 5 * (enemy >> 5);
             else
-                own.hung = (int16_t)(own.hung + 6);
+                own.hung = static_cast<int16_t>(own.hung + 6);
         }
     }
-    if (hung > 1) own.hung = (int16_t)(own.hung + 8 * hung);
+    if (hung > 1)
+        own.hung = static_cast<int16_t>(own.hung + 8 * hung);
 }
 
 // Pins: the pieces found pinned against their king or queen.
@@ -606,23 +639,23 @@ void pinned_pieces(int32_t &F) {
         const int t = code & 0x7c;
         const bool white = (code & 3) == WHITE;
         tknow &own = white ? Wknow : Bknow;
-        const int sign = white ? -1 : 1;       // a pinned white piece costs White
-        const uint8_t mine = white ? (uint8_t)a : (uint8_t)(a >> 8);
-        const uint8_t enemy = white ? (uint8_t)(a >> 8) : (uint8_t)a;
+        const int sign = white ? -1 : 1;  // a pinned white piece costs White
+        const uint8_t mine = white ? static_cast<uint8_t>(a) : static_cast<uint8_t>(a >> 8);
+        const uint8_t enemy = white ? static_cast<uint8_t>(a >> 8) : static_cast<uint8_t>(a);
         if (t == KNIGHT || t == BISHOP || t == ROOK) {
             if (!(mine & att_pawn)) {
-                own.hung = (int16_t)(own.hung + 6);
+                own.hung = static_cast<int16_t>(own.hung + 6);
                 F += sign * 15 * (enemy >> 5);
             } else {
                 F += sign * 6 * (enemy >> 5);
             }
             if (enemy & att_pawn) {
-                own.hung = (int16_t)(own.hung + 5);
+                own.hung = static_cast<int16_t>(own.hung + 5);
                 F += sign * 15;
             }
         } else if (t == QUEEN) {
             F += sign * 50;
-            own.hung = (int16_t)(own.hung + 20);
+            own.hung = static_cast<int16_t>(own.hung + 20);
         }
     }
 }
@@ -636,27 +669,31 @@ template <int c, int dir, int kstep>
     constexpr int enemy_shift = 8 - own_shift;
     constexpr bool straight = dir == 1 || dir == -1 || dir == 10 || dir == -10;
     const int s = K + dir;
-    if (board[s] == EDGE) return;
+    if (board[s] == EDGE)
+        return;
     const uint16_t a = attack_map[s];
-    const uint8_t theirs = (uint8_t)(a >> enemy_shift);
-    const uint8_t mine = (uint8_t)(a >> own_shift);
+    const uint8_t theirs = static_cast<uint8_t>(a >> enemy_shift);
+    const uint8_t mine = static_cast<uint8_t>(a >> own_shift);
     const int n = theirs >> 5;
     kh += n;
-    if (!mine) kh += (n >= 2 && (theirs & att_queen)) ? 3 : 1;
+    if (!mine)
+        kh += (n >= 2 && (theirs & att_queen)) ? 3 : 1;
     if (board[s] == EMPTY && sliders) {
         constexpr uint8_t slider = straight ? (att_rook | att_queen) : (att_bishop | att_queen);
         for (int x = s + dir; board[x] != EDGE && (board[x] & 3) != enemy; x += dir) {
             const uint16_t ax = attack_map[x];
-            if (!(uint8_t)(ax >> own_shift) && ((uint8_t)(ax >> enemy_shift) & slider)) {
+            if (!static_cast<uint8_t>(ax >> own_shift) && (static_cast<uint8_t>(ax >> enemy_shift) & slider)) {
                 kh += 2;
                 break;
             }
-            if (board[x] != EMPTY) break;
+            if (board[x] != EMPTY)
+                break;
         }
     }
     const int k = K + kstep;
     const uint16_t ak = attack_map[k];
-    if (((uint8_t)(ak >> enemy_shift) & att_knight) && (board[k] & 3) != enemy && !(uint8_t)(ak >> own_shift))
+    if ((static_cast<uint8_t>(ak >> enemy_shift) & att_knight) && (board[k] & 3) != enemy &&
+        !static_cast<uint8_t>(ak >> own_shift))
         kh += 2;
 }
 
@@ -689,8 +726,9 @@ template <int c>
 bool mirror_ok() {
     for (int sq = 21; sq <= 98; sq++) {
         const uint8_t c = board[sq];
-        const uint8_t want = (c == EMPTY || c == EDGE) ? c : (uint8_t)(c ^ 3);
-        if (mboard[flip_rank[sq]] != want) return false;
+        const uint8_t want = (c == EMPTY || c == EDGE) ? c : static_cast<uint8_t>(c ^ 3);
+        if (mboard[flip_rank[sq]] != want)
+            return false;
     }
     return true;
 }
@@ -699,13 +737,15 @@ bool mirror_ok() {
 int count_type(int c, int type) {
     int n = 0;
     for (int sq = plist[plist[c].next].next; sq; sq = plist[sq].next)
-        if ((board[sq] & 0x7c) == type) n++;
+        if ((board[sq] & 0x7c) == type)
+            n++;
     return n;
 }
 
 int count_pieces(int c) {
     int n = 0;
-    for (int sq = plist[plist[c].next].next; sq; sq = plist[sq].next) n++;
+    for (int sq = plist[plist[c].next].next; sq; sq = plist[sq].next)
+        n++;
     return n;
 }
 
@@ -714,11 +754,10 @@ void reset_know(tknow &k, int king) {
     k.min_bishop_mobility = 100;
     k.min_pawn_file = 9;
     k.max_pawn_file = 0;
-    k.king = (uint8_t)king;
+    k.king = static_cast<uint8_t>(king);
 }
 
 }  // namespace
-
 
 // Score the current position for the side to move (positional part only,
 // the material balance is added by evaluate), with 4 in White's favour.
@@ -744,21 +783,26 @@ int32_t static_eval() {
         memset(attack_map, 0, sizeof attack_map);
         if (T == 450) {
             int32_t v = minor_pawn_score();
-            if (v) return v + draw_value;
+            if (v)
+                return v + draw_value;
         } else if (T == 700) {
             // A set position has no move below it: count it as no capture.
             const int captured = gamecnt > 0 ? G[gamecnt - 1].m.captured : 0;
-            if (node.mtrl == 350 && captured == 0) return draw_value;
+            if (node.mtrl == 350 && captured == 0)
+                return draw_value;
             const int wn = count_type(WHITE, KNIGHT);
-            if (wn == 1) return kbnk_score(WHITE);
-            if (wn == 2) return side == WHITE ? draw_value - 700 : draw_value + 700;
+            if (wn == 1)
+                return kbnk_score(WHITE);
+            if (wn == 2)
+                return side == WHITE ? draw_value - 700 : draw_value + 700;
             if (wn == 0) {
                 const int bn = count_type(BLACK, KNIGHT);
-                if (bn == 1) return kbnk_score(BLACK);
-                if (bn == 2) return side == BLACK ? draw_value - 700 : draw_value + 700;
+                if (bn == 1)
+                    return kbnk_score(BLACK);
+                if (bn == 2)
+                    return side == BLACK ? draw_value - 700 : draw_value + 700;
             }
-        } else if (T == 1200 && abs(node.mtrl - node.xmtrl) == 100 &&
-                   count_pieces(WHITE) + count_pieces(BLACK) == 3) {
+        } else if (T == 1200 && abs(node.mtrl - node.xmtrl) == 100 && count_pieces(WHITE) + count_pieces(BLACK) == 3) {
             return krpkr_score();
         }
     }
@@ -784,8 +828,8 @@ int32_t static_eval() {
     Bknow.min_pawn_file = pe.bmin;
     Bknow.max_pawn_file = pe.bmax;
     memcpy(mboard, pe.mirror, sizeof mboard);
-    mboard[flip_rank[wk]] = (uint8_t)(board[wk] ^ 3);
-    mboard[flip_rank[bk]] = (uint8_t)(board[bk] ^ 3);
+    mboard[flip_rank[wk]] = static_cast<uint8_t>(board[wk] ^ 3);
+    mboard[flip_rank[bk]] = static_cast<uint8_t>(board[bk] ^ 3);
     pin_count = 0;
     memset(piece_counts, 0, sizeof piece_counts);
     int32_t F = 0, M = 0, E = 0;
@@ -795,8 +839,10 @@ int32_t static_eval() {
     // most once: with no more than 7 - min(2, pawns) pieces besides the
     // pawns and the king, no count of the side can pass 7.
     int wfree = 7 - (pe.wpawns < 2 ? pe.wpawns : 2), bfree = 7 - (pe.bpawns < 2 ? pe.bpawns : 2);
-    for (int sq = plist[wk].next; sq; sq = plist[sq].next) scan_piece<WHITE>(sq, F, wfree);
-    for (int sq = plist[bk].next; sq; sq = plist[sq].next) scan_piece<BLACK>(sq, F, bfree);
+    for (int sq = plist[wk].next; sq; sq = plist[sq].next)
+        scan_piece<WHITE>(sq, F, wfree);
+    for (int sq = plist[bk].next; sq; sq = plist[sq].next)
+        scan_piece<BLACK>(sq, F, bfree);
     assert(mirror_ok());
 
     // An advanced pawn (rank 6 or 7 seen from its side) with a free path
@@ -806,22 +852,26 @@ int32_t static_eval() {
         tknow &opp = c == WHITE ? Bknow : Wknow;
         for (int i = 0; i < pe.nadvanced[c - 1]; i++) {
             const int sq = pe.advanced[c - 1][i];
-            if (board[sq + fwd] != EMPTY) continue;
+            if (board[sq + fwd] != EMPTY)
+                continue;
             const uint8_t two = board[sq + 2 * fwd];
-            opp.hung = (int16_t)(opp.hung + ((two == EMPTY || two == EDGE) ? 20 : 4));
+            opp.hung = static_cast<int16_t>(opp.hung + ((two == EMPTY || two == EDGE) ? 20 : 4));
         }
     }
 
     // 4. Kings and pawns only.
     const int pawns = Wknow.pawns + Bknow.pawns;
-    if (T == 100 * pawns) return pawn_endgame();
-    if (show) printf(" (w/b) mobility = %i\n", F);
+    if (T == 100 * pawns)
+        return pawn_endgame();
+    if (show)
+        printf(" (w/b) mobility = %i\n", F);
 
     // 5. Pins; 6. hung pieces.
     pinned_pieces(F);
     hung_pieces<WHITE>(F);
     hung_pieces<BLACK>(F);
-    if (show && (Wknow.hung || Bknow.hung)) printf(" (w/b) hung pieces = %i\n", Bknow.hung - Wknow.hung);
+    if (show && (Wknow.hung || Bknow.hung))
+        printf(" (w/b) hung pieces = %i\n", Bknow.hung - Wknow.hung);
 
     // 7. King danger.
     Wknow.khung = clamp_khung(king_danger<WHITE>());
@@ -830,20 +880,27 @@ int32_t static_eval() {
     // 8. Kings on opposite wings.
     if (T >= wing_threshold) {
         const int wf = wk % 10, bf = bk % 10;
-        if (wf <= 4 && bf >= 6) Wknow.wing_q = Bknow.wing_k = 1;
-        if (wf >= 6 && bf <= 4) Wknow.wing_k = Bknow.wing_q = 1;
+        if (wf <= 4 && bf >= 6)
+            Wknow.wing_q = Bknow.wing_k = 1;
+        if (wf >= 6 && bf <= 4)
+            Wknow.wing_k = Bknow.wing_q = 1;
     }
 
     // 9. Danger to the pieces starts both phase scores.
-    if (Wknow.hung || Bknow.hung) M = E = Bknow.hung - Wknow.hung;
+    if (Wknow.hung || Bknow.hung)
+        M = E = Bknow.hung - Wknow.hung;
 
     // 10. Castling status: lost rights, or the king's path attacked.
     Wknow.castle_lost = node.castle & 3;
     Bknow.castle_lost = (node.castle >> 2) & 3;
-    if ((attack_map[F1] | attack_map[G1]) >> 8) Wknow.castle_lost |= 1;
-    if ((attack_map[D1] | attack_map[C1]) >> 8) Wknow.castle_lost |= 2;
-    if ((attack_map[F8] | attack_map[G8]) & 0xff) Bknow.castle_lost |= 1;
-    if ((attack_map[D8] | attack_map[C8]) & 0xff) Bknow.castle_lost |= 2;
+    if ((attack_map[F1] | attack_map[G1]) >> 8)
+        Wknow.castle_lost |= 1;
+    if ((attack_map[D1] | attack_map[C1]) >> 8)
+        Wknow.castle_lost |= 2;
+    if ((attack_map[F8] | attack_map[G8]) & 0xff)
+        Bknow.castle_lost |= 1;
+    if ((attack_map[D8] | attack_map[C8]) & 0xff)
+        Bknow.castle_lost |= 2;
 
     // 11. The per-side passes: White on the real board, Black on the mirror.
     tpass white{board, wpf, bpf, &Wknow, &Bknow, wk, bk, dist[bk], false, "(whi)", 0, 0};
@@ -860,15 +917,18 @@ int32_t static_eval() {
     if (T < 3000) {
         E += outside_pawns() * spread_scale / (T - 100 * pawns + spread_scale);
     } else {
-        if (side == WHITE && Wknow.hung < 10 && Wknow.undeveloped > 1) Wknow.undeveloped -= 2;
-        if (side == BLACK && Bknow.hung < 10 && Bknow.undeveloped > 1) Bknow.undeveloped -= 2;
+        if (side == WHITE && Wknow.hung < 10 && Wknow.undeveloped > 1)
+            Wknow.undeveloped -= 2;
+        if (side == BLACK && Bknow.hung < 10 && Bknow.undeveloped > 1)
+            Bknow.undeveloped -= 2;
         const int w = Wknow.undeveloped, b = Bknow.undeveloped;
         const int x = w > b ? w : b;
         const int dev = x * (b - w) / 8 + 4 * (b - w);
         M += dev;
         if (show) {
             printf(" (   ) %i %i\n", b, w);
-            if (dev) printf(" (w/b) development = %i\n", dev);
+            if (dev)
+                printf(" (w/b) development = %i\n", dev);
         }
     }
 
@@ -878,11 +938,13 @@ int32_t static_eval() {
     Bknow.khung = clamp_khung(Bknow.khung - Bknow.shelter / 3);
     if (Wknow.khung > 1) {
         M -= Wknow.khung * Wknow.khung;
-        if (show) printf(" (whi) king safety = %i\n", -Wknow.khung * Wknow.khung);
+        if (show)
+            printf(" (whi) king safety = %i\n", -Wknow.khung * Wknow.khung);
     }
     if (Bknow.khung > 1) {
         M += Bknow.khung * Bknow.khung;
-        if (show) printf(" (bla) king safety = %i\n", -Bknow.khung * Bknow.khung);
+        if (show)
+            printf(" (bla) king safety = %i\n", -Bknow.khung * Bknow.khung);
     }
 
     // 14. Quiet flags for the search.
@@ -906,7 +968,8 @@ int32_t static_eval() {
                     : d * (Bknow.pawns - 2 * Wknow.queens - Wknow.rooks - Wknow.bishops - Wknow.knights) / 30;
         E += t;
         M += t / 2;
-        if (show) printf(" (w/b) traded pieces/pawns = %i\n", t);
+        if (show)
+            printf(" (w/b) traded pieces/pawns = %i\n", t);
     }
 
     // 16. Blend middlegame and endgame by the material on the board.
@@ -919,12 +982,14 @@ int32_t static_eval() {
 
     // 17. Bishops of opposite colours and nothing else: towards a draw.
     if (T < 3000 && Wknow.bishops && Bknow.bishops && (Wknow.bishop_colours == 1 || Wknow.bishop_colours == 2) &&
-        (Wknow.bishop_colours ^ Wknow.opp_bishop_colours) == 3 && !Wknow.knights && !Wknow.rooks &&
-        !Wknow.queens && !Bknow.knights && !Bknow.rooks && !Bknow.queens) {
+        (Wknow.bishop_colours ^ Wknow.opp_bishop_colours) == 3 && !Wknow.knights && !Wknow.rooks && !Wknow.queens &&
+        !Bknow.knights && !Bknow.rooks && !Bknow.queens) {
         F /= 2;
         const int q = (node.mtrl - node.xmtrl) / 4;
-        if (q > 0) F += side == WHITE ? -50 - q : 50 + q;
-        if (q < 0) F += side == WHITE ? 50 - q : -50 + q;
+        if (q > 0)
+            F += side == WHITE ? -50 - q : 50 + q;
+        if (q < 0)
+            F += side == WHITE ? 50 - q : -50 + q;
     }
 
     // 18. For the side to move; the 4 always counts for White.

@@ -22,6 +22,7 @@ constexpr tsqtable board_table(const int16_t (&rows)[64]) {
     return t;
 }
 
+// clang-format off
 // ---- mobility (scan) -----------------------------------------------------------------
 // index:                             0    1    2    3   4   5  6  7  8  9 10 11 12 13+
 inline constexpr int16_t bishop_mobility[14] = {-36, -28, -20, -14, -6, -2, 1, 2, 3, 4, 5, 6, 7, 8};
@@ -220,3 +221,4 @@ inline constexpr int16_t passed_rank[10] = {0, 0, 0, 10, 15, 25, 40, 60, 95, 0};
 // Outside-pawn span, index clamped at 6; race by moves to promote, 0 from 7 on.
 inline constexpr int16_t span_table[7] = {0, 0, 40, 50, 58, 64, 68};
 inline constexpr int16_t race_table[7] = {0, 100, 75, 50, 30, 10, 5};
+// clang-format on

@@ -15,11 +15,11 @@
 
 // ---- configuration values ------------------------------------------------------------
 #if VANTREL_TUNE
-inline constexpr int32_t wing_threshold = 3900;         // wing flags need T at least this
-inline constexpr int32_t spread_scale = 900;            // outside-pawn scaling constant
-inline constexpr int32_t pawnless_lead = 400;           // traded pieces: small lead without pawns
-inline constexpr int32_t knight_span_limit = 600;       // knight against a wide pawn span
-inline constexpr int32_t kpk_bonus = 0;                 // added to every winning KPK score
+inline constexpr int32_t wing_threshold = 3900;    // wing flags need T at least this
+inline constexpr int32_t spread_scale = 900;       // outside-pawn scaling constant
+inline constexpr int32_t pawnless_lead = 400;      // traded pieces: small lead without pawns
+inline constexpr int32_t knight_span_limit = 600;  // knight against a wide pawn span
+inline constexpr int32_t kpk_bonus = 0;            // added to every winning KPK score
 #else
 inline constexpr int32_t wing_threshold = 4050;
 inline constexpr int32_t spread_scale = 1050;
@@ -39,8 +39,8 @@ inline bool showing() {
 }
 
 // ---- scratch data of the current evaluation (static_eval.cpp) ------------------------
-extern uint8_t mboard[120];         // mirrored board: ranks flipped, colours exchanged
-extern uint8_t wpf[10], bpf[10];    // pawns per file, index 1 = a ... 8 = h
+extern uint8_t mboard[120];       // mirrored board: ranks flipped, colours exchanged
+extern uint8_t wpf[10], bpf[10];  // pawns per file, index 1 = a ... 8 = h
 // Per file, the row of the colour's rearmost pawn as it stands on the board
 // of the other side's pass (where that side moves up), 0 for none: White's
 // pawns by their rows on the mirrored board, Black's by their rows on the
@@ -61,9 +61,9 @@ inline constexpr uint8_t pawn_blocked = 64;         // an enemy pawn right in fr
 inline constexpr uint8_t pawn_blocked_alone = 128;  // blocked by a pawn, no own pawn on the neighbouring files
 struct tpawn_info {
     uint8_t flags;
-    int8_t u;           // own pawns beside minus enemy pawns on s + 9 and s + 11
-    int8_t m5, e5;      // support from a neighbour or from behind
-    int16_t m6;         // middlegame outpost support (without the attack count) and placement
+    int8_t u;       // own pawns beside minus enemy pawns on s + 9 and s + 11
+    int8_t m5, e5;  // support from a neighbour or from behind
+    int16_t m6;     // middlegame outpost support (without the attack count) and placement
 };
 // The files of one side's pawns as the pawns alone decide them: how many
 // files hold more than one pawn, and the isolated files in order.
@@ -80,27 +80,27 @@ struct tpawn_files {
 // empty, and a piece found there adds the difference.
 inline constexpr int pawn_sums_max = 16;
 struct tpawn_free {
-    int8_t dm, de;              // a piece in front instead of an empty square: front-square terms
-    uint8_t extra;              // 1: with a piece in front the blocked-pawn terms count too (k = 1)
-    uint8_t colour;             // square colour on the pass's board
-    uint8_t centre;             // on d3, e3, d4 or e4
-    uint8_t hi, lo;             // on files f-h, on files a-c
+    int8_t dm, de;   // a piece in front instead of an empty square: front-square terms
+    uint8_t extra;   // 1: with a piece in front the blocked-pawn terms count too (k = 1)
+    uint8_t colour;  // square colour on the pass's board
+    uint8_t centre;  // on d3, e3, d4 or e4
+    uint8_t hi, lo;  // on files f-h, on files a-c
 };
 struct tpawn_sums {
-    uint8_t usable;             // 0: more pawns than the lists hold; the pass takes the pawns one by one
-    uint8_t far_a, far_h;       // pawns on row 5 or beyond on files a-b, on files g-h
-    uint8_t front_hi, front_lo; // pawns with a pawn in front on files f-h, on files a-c
-    uint8_t k_sum;              // blocked-pawn weights k (2 behind an enemy pawn, else 1) of the pawns counted
-    int16_t m, e;               // support, and the front-square terms
-    int16_t m6;                 // middlegame outpost support and placement
-    int16_t storm_k, storm_q;   // pawn storm tables
-    int16_t colour_m[3], colour_e[3];   // bishop-colour terms by square colour, k included
+    uint8_t usable;                    // 0: more pawns than the lists hold; the pass takes the pawns one by one
+    uint8_t far_a, far_h;              // pawns on row 5 or beyond on files a-b, on files g-h
+    uint8_t front_hi, front_lo;        // pawns with a pawn in front on files f-h, on files a-c
+    uint8_t k_sum;                     // blocked-pawn weights k (2 behind an enemy pawn, else 1) of the pawns counted
+    int16_t m, e;                      // support, and the front-square terms
+    int16_t m6;                        // middlegame outpost support and placement
+    int16_t storm_k, storm_q;          // pawn storm tables
+    int16_t colour_m[3], colour_e[3];  // bishop-colour terms by square colour, k included
     uint8_t nfree, nrare, nop;
     uint8_t free_ahead[pawn_sums_max];  // pawns with no pawn in front: the square in front
     tpawn_free free[pawn_sums_max];
-    uint8_t rare[pawn_sums_max];        // passed or backward pawns (square on the pass's board)
-    uint8_t op_sq[pawn_sums_max];       // pawns on outpost squares: real square
-    uint8_t op5[pawn_sums_max];         // and 5 times the outpost weight
+    uint8_t rare[pawn_sums_max];   // passed or backward pawns (square on the pass's board)
+    uint8_t op_sq[pawn_sums_max];  // pawns on outpost squares: real square
+    uint8_t op5[pawn_sums_max];    // and 5 times the outpost weight
 };
 
 // The pawn information of the current evaluation: White's pass, Black's pass.
@@ -117,18 +117,24 @@ extern uint8_t piece_counts[2][4];
 // looked up rather than divided out (the terms ask for them at every piece).
 constexpr tsquaremap make_square_row() {
     tsquaremap t{};
-    for (int sq = 0; sq < 120; sq++) t.v[sq] = (uint8_t)(sq / 10);
+    for (int sq = 0; sq < 120; sq++)
+        t.v[sq] = static_cast<uint8_t>(sq / 10);
     return t;
 }
 constexpr tsquaremap make_square_file() {
     tsquaremap t{};
-    for (int sq = 0; sq < 120; sq++) t.v[sq] = (uint8_t)(sq % 10);
+    for (int sq = 0; sq < 120; sq++)
+        t.v[sq] = static_cast<uint8_t>(sq % 10);
     return t;
 }
 inline constexpr tsquaremap square_row = make_square_row();
 inline constexpr tsquaremap square_file = make_square_file();
-inline int row_of(int sq) { return square_row[sq]; }
-inline int file_of(int sq) { return square_file[sq]; }
+inline int row_of(int sq) {
+    return square_row[sq];
+}
+inline int file_of(int sq) {
+    return square_file[sq];
+}
 
 // Square codes as they stand on the board being used by a pass.
 inline constexpr uint8_t own_pawn = PAWN | WHITE;
@@ -140,35 +146,39 @@ inline constexpr uint8_t enemy_pawn = PAWN | BLACK;
 inline constexpr uint8_t enemy_rook = ROOK | BLACK;
 
 // Keep a king-danger count inside the signed 8-bit field.
-inline int8_t clamp_khung(int v) { return (int8_t)(v > 127 ? 127 : (v < -128 ? -128 : v)); }
+inline int8_t clamp_khung(int v) {
+    return static_cast<int8_t>(v > 127 ? 127 : (v < -128 ? -128 : v));
+}
 
 // ---- one per-side pass ------------------------------------------------------------------
 struct tpass {
-    uint8_t *b;                 // board being used: board (White) or mboard (Black)
-    const uint8_t *own_pf;      // own pawns per file
-    const uint8_t *enemy_pf;    // enemy pawns per file
+    uint8_t *b;               // board being used: board (White) or mboard (Black)
+    const uint8_t *own_pf;    // own pawns per file
+    const uint8_t *enemy_pf;  // enemy pawns per file
     tknow *own;
     tknow *enemy;
-    int32_t K;                  // own king on b
-    int32_t K2;                 // enemy king on b
-    const tdist *kd;            // distances from the enemy king: kd[sq]
-    bool black;                 // Black's pass: attack map read at the real square, bytes swapped
-    const char *tag;            // breakdown label, "(whi)" or "(bla)"
-    int32_t m, e;               // middlegame and endgame sums of the pass
+    int32_t K;        // own king on b
+    int32_t K2;       // enemy king on b
+    const tdist *kd;  // distances from the enemy king: kd[sq]
+    bool black;       // Black's pass: attack map read at the real square, bytes swapped
+    const char *tag;  // breakdown label, "(whi)" or "(bla)"
+    int32_t m, e;     // middlegame and endgame sums of the pass
 };
 
 // Own and enemy halves of the attack-map word of a square of the pass's board.
 inline uint8_t own_attacks(const tpass &p, int sq) {
     uint16_t w = attack_map[p.black ? flip_rank[sq] : sq];
-    return p.black ? (uint8_t)(w >> 8) : (uint8_t)w;
+    return p.black ? static_cast<uint8_t>(w >> 8) : static_cast<uint8_t>(w);
 }
 inline uint8_t enemy_attacks(const tpass &p, int sq) {
     uint16_t w = attack_map[p.black ? flip_rank[sq] : sq];
-    return p.black ? (uint8_t)w : (uint8_t)(w >> 8);
+    return p.black ? static_cast<uint8_t>(w) : static_cast<uint8_t>(w >> 8);
 }
 
 // The enemy's rearmost pawn rows per file on the pass's board.
-inline const uint8_t *enemy_rear(const tpass &p) { return p.black ? wpawn_rear : bpawn_rear; }
+inline const uint8_t *enemy_rear(const tpass &p) {
+    return p.black ? wpawn_rear : bpawn_rear;
+}
 
 // The whole pass (start-of-pass terms, file terms, every piece).
 void side_pass(tpass &p);

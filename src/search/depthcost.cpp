@@ -10,25 +10,24 @@
 #include "core/settings.h"
 #include "search/search.h"
 
-// Configuration thresholds of own / opponent material.
-static constexpr int recapture_low = tuning_build ? 900 : 1050;
-static constexpr int recapture_mid = tuning_build ? 1200 : 1400;
-static constexpr int endgame_enemy_most = tuning_build ? 1700 : 1850;
+namespace {
 
-static inline bool is_castling(const tmove &m)
-{
+// Configuration thresholds of own / opponent material.
+constexpr int recapture_low = tuning_build ? 900 : 1050;
+constexpr int recapture_mid = tuning_build ? 1200 : 1400;
+constexpr int endgame_enemy_most = tuning_build ? 1700 : 1850;
+
+inline bool is_castling(const tmove &m) {
     return m.special == 1 || m.special == 2;
 }
 
-static inline int value_of(int code)
-{
+inline int value_of(int code) {
     return piece_value[code >> 4];
 }
 
 // The move that led to the current node, with castling read as a quiet king
 // move (its piece fields are not filled).
-static inline tmove last_move()
-{
+inline tmove last_move() {
     tmove m = G[gamecnt - 1].m;
     if (is_castling(m)) {
         m.piece = static_cast<uint8_t>(KING | (side ^ 3));
@@ -38,10 +37,11 @@ static inline tmove last_move()
     return m;
 }
 
+}  // namespace
+
 // Check evasions: all replies to a check get one cost, lower the fewer
 //    replies there are and the longer the series of checks.
-void evasion_costs(tmove *moves, int count, int est, int rs)
-{
+void evasion_costs(tmove *moves, int count, int est, int rs) {
     int cost;
     if (est <= rs - 50 || est <= -250) {
         cost = 60;
@@ -67,8 +67,7 @@ void evasion_costs(tmove *moves, int count, int est, int rs)
 // Pawn strike: an enemy pawn has just attacked a piece; when exactly one
 //    move answers it (taking the pawn, or moving the attacked piece away
 //    safely), that move is extended.
-void pawn_strike_costs(tmove *moves, int count, int est, int rs)
-{
+void pawn_strike_costs(tmove *moves, int count, int est, int rs) {
     if (!pawnstrike_extensions_on)
         return;
     const tmove last = last_move();
@@ -114,8 +113,7 @@ void pawn_strike_costs(tmove *moves, int count, int est, int rs)
 
 // Pawn push: a passed pawn advancing to the sixth rank or beyond in the
 //    endgame, extended the more the freer its path is.
-void pawn_push_costs(tmove *moves, int count, int est, int rs)
-{
+void pawn_push_costs(tmove *moves, int count, int est, int rs) {
     if (!(total_material < 4000 && est < rs + 50 && est < 250))
         return;
     const bool white = side == WHITE;
@@ -157,8 +155,7 @@ void pawn_push_costs(tmove *moves, int count, int est, int rs)
 }
 
 // Recapture: taking back on the square of the last capture.
-void recapture_costs(tmove *moves, int count, int est, int rs)
-{
+void recapture_costs(tmove *moves, int count, int est, int rs) {
     const tmove last = last_move();
     if (last.captured == 0 || !(est < rs + 50 && est < 250))
         return;
@@ -181,8 +178,7 @@ void recapture_costs(tmove *moves, int count, int est, int rs)
 // Pawn endgame: the opponent has just taken a piece and has one piece
 //    left besides pawns, while the side to move has only pawns; taking that
 //    last piece leads to a pawn ending, which is searched much deeper.
-void pawn_endgame_costs(tmove *moves, int count)
-{
+void pawn_endgame_costs(tmove *moves, int count) {
     if (depth <= 200)
         return;
     const tmove last = last_move();

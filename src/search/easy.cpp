@@ -14,14 +14,13 @@
 #include "core/settings.h"
 #include "search/search.h"
 
-void easy_prune(tmove *moves, int &count)
-{
+void easy_prune(tmove *moves, int &count) {
     if (gamecnt <= 1)
         return;
     const tgamenode &n = G[gamecnt];
     const int base = (n.mtrl + n.xmtrl) / 200 + 2 * ply - depth / 10 + settings.easy;
     const tmove &last = G[gamecnt - 1].m;
-    const int last_to = last.special == 1 || last.special == 2 ? 0 : last.to;   // castling names a1
+    const int last_to = last.special == 1 || last.special == 2 ? 0 : last.to;  // castling names a1
     for (int i = count - 1; i >= 0 && count > 4; i--) {
         const tmove &m = moves[i];
         int x = base;

@@ -16,14 +16,17 @@ uint32_t hash_age = 0;
 uint32_t tt_mod_size = 0;
 uint64_t tt_mod_magic = 0;
 
+namespace {
+
 // The block behind hash_table: zero-filled by calloc (which leaves the pages
 // of a large table untouched until they are used), with room to move the
 // table's start to a cache-line boundary.
-static void *hash_block = nullptr;
+void *hash_block = nullptr;
 
-bool alloc_hash_table()
-{
-    std::free(hash_block);
+}  // namespace
+
+bool alloc_hash_table() {
+    free(hash_block);
     hash_block = nullptr;
     hash_table = nullptr;
     if (settings.hash_entries == 0)
@@ -41,8 +44,7 @@ bool alloc_hash_table()
     return true;
 }
 
-const thashentry *tt_find()
-{
+const thashentry *tt_find() {
     if (hash_table == nullptr || settings.hash_entries <= 0)
         return nullptr;
     const uint32_t key = G[gamecnt].hash;
@@ -56,8 +58,7 @@ const thashentry *tt_find()
     return nullptr;
 }
 
-void tt_store(int score, int alpha, int beta)
-{
+void tt_store(int score, int alpha, int beta) {
     if (hash_table == nullptr || settings.hash_entries <= 0)
         return;
     const uint32_t key = G[gamecnt].hash;

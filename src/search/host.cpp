@@ -13,8 +13,12 @@ int32_t engine_clock = 0;
 
 namespace {
 
-int no_input() { return 0; }
-int go_on() { return search_go_on; }
+int no_input() {
+    return 0;
+}
+int go_on() {
+    return search_go_on;
+}
 void no_thinking(int) {}
 void no_progress(const tmove *, int, int) {}
 void leave_interrupt(int) {}
@@ -25,7 +29,6 @@ constexpr tsearch_host quiet_host = {no_input, go_on, no_thinking, no_progress, 
 
 const tsearch_host *search_host = &quiet_host;
 
-void set_search_host(const tsearch_host *host)
-{
+void set_search_host(const tsearch_host *host) {
     search_host = host != nullptr ? host : &quiet_host;
 }

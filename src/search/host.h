@@ -20,9 +20,9 @@
 #include "board/position.h"
 
 // What the running search does after the host has handled waiting input.
-inline constexpr int32_t search_go_on = 0;          // go on searching
-inline constexpr int32_t search_stop_discard = 1;   // stop; the result is not wanted
-inline constexpr int32_t search_stop_play = 2;      // stop and play the best move so far
+inline constexpr int32_t search_go_on = 0;         // go on searching
+inline constexpr int32_t search_stop_discard = 1;  // stop; the result is not wanted
+inline constexpr int32_t search_stop_play = 2;     // stop and play the best move so far
 
 struct tsearch_host {
     // Whether input waits (non-zero) or not; never blocks, consumes nothing.

@@ -19,29 +19,28 @@ int32_t follow_pv = 0;
 int32_t root_scoring = 0;
 tmove pv[pv_size][pv_size];
 
+namespace {
+
 // Thresholds that differ between the configurations.
-static constexpr int qs_exact_material = tuning_build ? 400 : 450;
-static constexpr int qs_hopeless_margin = tuning_build ? 1000 : 1150;
-static constexpr int null_move_material = tuning_build ? 1200 : 1400;
-static constexpr int mate_threat_alpha = tuning_build ? -29100 : -28950;
+constexpr int qs_exact_material = tuning_build ? 400 : 450;
+constexpr int qs_hopeless_margin = tuning_build ? 1000 : 1150;
+constexpr int null_move_material = tuning_build ? 1200 : 1400;
+constexpr int mate_threat_alpha = tuning_build ? -29100 : -28950;
 
 // Nodes deeper in the game record than this return at once, so that the
 // moves tried below them (legality tests, the null move) stay inside G.
-static constexpr int last_search_node = game_stack_size - 2;
+constexpr int last_search_node = game_stack_size - 2;
 
-static inline void empty_row()
-{
+inline void empty_row() {
     pv[ply][ply].from = 0;
 }
 
-static inline int draw_value()
-{
+inline int draw_value() {
     return (ply & 1) ? -draw_score : draw_score;
 }
 
 // The line of row ply becomes m followed by the line of row ply + 1.
-static inline void update_pv(const tmove &m)
-{
+inline void update_pv(const tmove &m) {
     tmove *row = pv[ply];
     const tmove *next = pv[ply + 1];
     row[ply] = m;
@@ -51,12 +50,16 @@ static inline void update_pv(const tmove &m)
     row[k].from = 0;
 }
 
+}  // namespace
+
 // Step from square a towards square b when they share a rank, file or
 // diagonal (0 otherwise), for the playable squares of the 10 x 12 board.
 struct tline_table {
     int8_t step[120][120];
 };
-static constexpr tline_table line_table = [] {
+namespace {
+
+constexpr tline_table line_table = [] {
     tline_table t{};
     for (int a = 21; a <= 98; a++) {
         if (a % 10 == 0 || a % 10 == 9)
@@ -70,8 +73,7 @@ static constexpr tline_table line_table = [] {
 
 // The first piece seen from the king along `step` is an enemy slider that
 // moves along that line.
-static inline bool slider_on_line(int k, int step, int opp)
-{
+inline bool slider_on_line(int k, int step, int opp) {
     int s = k + step;
     while (board[s] == EMPTY)
         s += step;
@@ -86,8 +88,7 @@ static inline bool slider_on_line(int k, int step, int opp)
 // In-check value of the side to move, read off the board: 2 when a pawn,
 // knight or slider gives check, 1 when only the enemy king stands next to the
 // own king, else 0 (the value of attacked() for the own king).
-static int in_check_full()
-{
+int in_check_full() {
     const int k = plist[side].next;
     const int opp = side ^ 3;
     const uint8_t pawn = static_cast<uint8_t>(PAWN | opp);
@@ -112,8 +113,7 @@ static int in_check_full()
 // it opened can attack the king now.  Castling, en passant, the null move
 // and the first ply below the root (whose position was set from outside)
 // take the full test.
-static inline int in_check()
-{
+inline int in_check() {
     const tmove &last = G[gamecnt - 1].m;
     if (last.special != 0 || ply <= 1)
         return in_check_full();
@@ -123,9 +123,7 @@ static inline int in_check()
     const uint8_t p = board[to];
     int check = 0;
     switch (p & 0x7c) {
-    case PAWN:
-        check = opp == BLACK ? (to == k + 9 || to == k + 11) : (to == k - 9 || to == k - 11);
-        break;
+    case PAWN: check = opp == BLACK ? (to == k + 9 || to == k + 11) : (to == k - 9 || to == k - 11); break;
     case KNIGHT: {
         const int d = to - k;
         check = d == 8 || d == -8 || d == 12 || d == -12 || d == 19 || d == -19 || d == 21 || d == -21;
@@ -138,8 +136,7 @@ static inline int in_check()
         check = step != 0 && slider_on_line(k, step, opp);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     if (!check) {
         const int step = line_table.step[k][last.from];
@@ -152,8 +149,7 @@ static inline int in_check()
 
 // Bonus of a repetition for the side to move: positive when the opponent's
 // moves on the way were extended more than its own (the opponent was forced).
-static int path_bonus()
-{
+int path_bonus() {
     int sum = 0;
     for (int k = gamecnt - 1; k > gamecnt - ply; k -= 2)
         sum += G[k - 1].m.cost - G[k].m.cost;
@@ -165,8 +161,7 @@ static int path_bonus()
     return b / 10;
 }
 
-static inline int captured_of(const tmove &m)
-{
+inline int captured_of(const tmove &m) {
     return m.special == 1 || m.special == 2 ? 0 : m.captured;
 }
 
@@ -174,8 +169,7 @@ static inline int captured_of(const tmove &m)
 // searched 3 plies shallower (at the first quiescence ply when that leaves
 // no depth), as they were generated.  Kept out of search() so that the
 // replies' list does not enlarge every node's frame.
-static __attribute__((noinline)) int null_move(tgamenode &n, int est, int alpha, int beta, int saved_total)
-{
+__attribute__((noinline)) int null_move(tgamenode &n, int est, int alpha, int beta, int saved_total) {
     int v;
     const int saved_depth = depth;
     n.m = tmove{0, 2, 20, 0, 0, 0, 0, 100};
@@ -216,10 +210,9 @@ static __attribute__((noinline)) int null_move(tgamenode &n, int est, int alpha,
 // Start loading the table slots of every child of the node (a key's three
 // slots lie on one cache line or on two neighbouring ones): the probe at the
 // start of a child otherwise waits for memory.
-static void prefetch_children(const tmove *moves, int count)
-{
+void prefetch_children(const tmove *moves, int count) {
     const uint32_t size = static_cast<uint32_t>(settings.hash_entries);
-    tt_home(0, size);   // makes sure the magic belongs to this size
+    tt_home(0, size);  // makes sure the magic belongs to this size
     const uint64_t magic = tt_mod_magic;
     const uint32_t base = G[gamecnt].hash ^ side_key;
     for (int i = 0; i < count; i++) {
@@ -232,18 +225,18 @@ static void prefetch_children(const tmove *moves, int count)
             if (m.captured)
                 key ^= hterm(m.captured, m.to);
         }
-        const uint32_t slot0 =
-            static_cast<uint32_t>((static_cast<unsigned __int128>(magic * key) * size) >> 64);
+        const uint32_t slot0 = static_cast<uint32_t>((static_cast<unsigned __int128>(magic * key) * size) >> 64);
         __builtin_prefetch(&hash_table[slot0]);
         __builtin_prefetch(&hash_table[slot0 + 2 < size ? slot0 + 2 : 0]);
     }
 }
 
-static int search_list(tmove *moves, int count, int alpha, int beta, int first);
-static int search_threat_list(tmove *moves, int count, int alpha, int beta, int extension, int first);
+int search_list(tmove *moves, int count, int alpha, int beta, int first);
+int search_threat_list(tmove *moves, int count, int alpha, int beta, int extension, int first);
 
-int search(int alpha, int beta)
-{
+}  // namespace
+
+int search(int alpha, int beta) {
     tgamenode &n = G[gamecnt];
     const int mat = n.mtrl - n.xmtrl;
     const int saved_total = n.mtrl + n.xmtrl;
@@ -309,9 +302,7 @@ int search(int alpha, int beta)
                 else if (s < -mate_zone)
                     s += ply;
                 switch (tt_bound(*entry)) {
-                case 1:
-                    empty_row();
-                    return s;
+                case 1: empty_row(); return s;
                 case 3:
                     if (s >= beta) {
                         empty_row();
@@ -328,8 +319,7 @@ int search(int alpha, int beta)
                     if (s < beta)
                         beta = s;
                     break;
-                default:
-                    break;
+                default: break;
                 }
             }
         }
@@ -343,8 +333,8 @@ int search(int alpha, int beta)
     // margin that grows after captures.
     const tmove &last = G[gamecnt - 1].m;
     positional_part[ply + 1] = -positional_part[ply];
-    lazy_margin[ply + 1] = std::abs(positional_part[ply + 1]) / 8 + (2 * lazy_margin[ply]) / 3 +
-                           (captured_of(last) != 0 ? 60 : 40);
+    lazy_margin[ply + 1] =
+        std::abs(positional_part[ply + 1]) / 8 + (2 * lazy_margin[ply]) / 3 + (captured_of(last) != 0 ? 60 : 40);
     int est = positional_part[ply + 1] + mat;
 
     tmove moves[max_moves];
@@ -397,10 +387,9 @@ int search(int alpha, int beta)
 
         // Null move: let the opponent move twice; if even that does not bring
         // the score below beta, the node fails high.
-        if (depth >= 100 && est + 100 >= beta && (est >= beta || depth > 300) && !follow_pv &&
-            !incheck && n.mtrl > null_move_material &&
-            (entry == nullptr || tt_depth(*entry) <= depth - 300 || tt_bound(*entry) == 3 ||
-             entry->score >= beta)) {
+        if (depth >= 100 && est + 100 >= beta && (est >= beta || depth > 300) && !follow_pv && !incheck &&
+            n.mtrl > null_move_material &&
+            (entry == nullptr || tt_depth(*entry) <= depth - 300 || tt_bound(*entry) == 3 || entry->score >= beta)) {
             v = null_move(n, est, alpha, beta, saved_total);
             if (v >= beta)
                 goto cutoff;
@@ -500,10 +489,11 @@ store:
     return v;
 }
 
+namespace {
+
 // Select the move with the highest value among positions i to count - 1 (the
 // first one on ties).
-static inline int select_move(const tmove *moves, int i, int count)
-{
+inline int select_move(const tmove *moves, int i, int count) {
     // The best value is kept in a register: this scan runs for every move a
     // node searches and was a large part of the search's own time.
     int best = i;
@@ -521,8 +511,7 @@ static inline int select_move(const tmove *moves, int i, int count)
 // Search the list; `first` is the index of its first move with the highest
 // value when the caller knows it (-1 when not), which saves the selection
 // scan of the first move.
-static int search_list(tmove *moves, int count, int alpha, int beta, int first)
-{
+int search_list(tmove *moves, int count, int alpha, int beta, int first) {
     if (abort_search != 0 && !root_scoring)
         return 0;
     assert(first < 0 || first == select_move(moves, 0, count));
@@ -577,13 +566,15 @@ static int search_list(tmove *moves, int count, int alpha, int beta, int first)
     return alpha;
 }
 
-int search_moves(tmove *moves, int count, int alpha, int beta)
-{
+}  // namespace
+
+int search_moves(tmove *moves, int count, int alpha, int beta) {
     return search_list(moves, count, alpha, beta, -1);
 }
 
-static int search_threat_list(tmove *moves, int count, int alpha, int beta, int extension, int first)
-{
+namespace {
+
+int search_threat_list(tmove *moves, int count, int alpha, int beta, int extension, int first) {
     assert(first < 0 || first == select_move(moves, 0, count));
     for (int i = 0; i < count; i++) {
         const int j = i == 0 && first >= 0 ? first : select_move(moves, i, count);
@@ -614,7 +605,8 @@ static int search_threat_list(tmove *moves, int count, int alpha, int beta, int 
     return alpha;
 }
 
-int search_threat(tmove *moves, int count, int alpha, int beta, int extension)
-{
+}  // namespace
+
+int search_threat(tmove *moves, int count, int alpha, int beta, int extension) {
     return search_threat_list(moves, count, alpha, beta, extension, -1);
 }

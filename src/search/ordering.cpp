@@ -15,23 +15,22 @@ uint32_t history[99][99];
 uint32_t history_max = 1;
 treply reply_move[99][99];
 
-void clear_ordering()
-{
-    std::memset(history, 0, sizeof history);
-    std::memset(reply_move, 0, sizeof reply_move);
+void clear_ordering() {
+    memset(history, 0, sizeof history);
+    memset(reply_move, 0, sizeof reply_move);
     history_max = 1;
 }
 
-static inline bool is_castling(const tmove &m)
-{
+namespace {
+
+inline bool is_castling(const tmove &m) {
     return m.special == 1 || m.special == 2;
 }
 
 // Two moves are the same move when they go from and to the same squares and
 // leave the same piece there.  The two castlings share their squares, so for
 // them `special` tells them apart.
-static inline bool same_move(const tmove &a, const tmove &b)
-{
+inline bool same_move(const tmove &a, const tmove &b) {
     return a.from == b.from && a.to == b.to && a.newpiece == b.newpiece &&
            (is_castling(a) || is_castling(b) ? a.special == b.special : true);
 }
@@ -42,11 +41,10 @@ static inline bool same_move(const tmove &a, const tmove &b)
 // 2^40), all in 64 bits.  History counts are halved above 16000, so x and
 // the divisor stay far inside those bounds; outside them it divides.  The
 // magic is kept until history_max changes.
-static uint32_t history_divisor = 0;
-static uint64_t history_magic = 0;
+uint32_t history_divisor = 0;
+uint64_t history_magic = 0;
 
-static inline uint64_t magic_of(uint32_t divisor)
-{
+inline uint64_t magic_of(uint32_t divisor) {
     if (divisor != history_divisor) {
         history_divisor = divisor;
         history_magic = divisor > 1 && divisor < (1u << 16) ? (uint64_t{1} << 40) / divisor + 1 : 0;
@@ -54,8 +52,7 @@ static inline uint64_t magic_of(uint32_t divisor)
     return history_magic;
 }
 
-static inline uint32_t history_quotient(uint32_t x, uint32_t divisor, uint64_t magic)
-{
+inline uint32_t history_quotient(uint32_t x, uint32_t divisor, uint64_t magic) {
     uint32_t q;
     if (divisor <= 1)
         q = x;
@@ -67,8 +64,9 @@ static inline uint32_t history_quotient(uint32_t x, uint32_t divisor, uint64_t m
     return q;
 }
 
-int order_moves_first(int count, tmove *moves, const thashentry *entry)
-{
+}  // namespace
+
+int order_moves_first(int count, tmove *moves, const thashentry *entry) {
     // Copies, not references: the byte fields of a reference into pv would
     // be reloaded after every store to a move's value.
     const tmove pv_move = pv[0][ply];
@@ -155,13 +153,11 @@ int order_moves_first(int count, tmove *moves, const thashentry *entry)
     return first;
 }
 
-void order_moves(int count, tmove *moves, const thashentry *entry)
-{
+void order_moves(int count, tmove *moves, const thashentry *entry) {
     order_moves_first(count, moves, entry);
 }
 
-void record_cutoff(const tmove &m)
-{
+void record_cutoff(const tmove &m) {
     const tmove &last = G[gamecnt - 1].m;
     reply_move[last.from][last.to] = treply{m.from, m.to};
     uint32_t &h = history[m.from][m.to];

@@ -22,21 +22,21 @@ int32_t book_misses = 0;
 int32_t learn_depth = 0;
 int32_t learn_score = 0;
 
+namespace {
+
 // The root list and the nodes each root move took in the current search.
-static tmove root_list[max_moves];
-static uint64_t root_nodes[max_moves];
+tmove root_list[max_moves];
+uint64_t root_nodes[max_moves];
 
 // Deepening stops at 40 plies.
-static constexpr int32_t max_depth = 4000;
+constexpr int32_t max_depth = 4000;
 
-static inline bool messages()
-{
+inline bool messages() {
     return settings.post && settings.xboard < 2;
 }
 
 // Row 0 of pv becomes m followed by the line of row 1.
-static void root_line(const tmove &m)
-{
+void root_line(const tmove &m) {
     pv[0][0] = m;
     int k = 1;
     for (; k < pv_size - 1 && pv[1][k].from != 0; k++)
@@ -44,13 +44,13 @@ static void root_line(const tmove &m)
     pv[0][k].from = 0;
 }
 
-static inline bool gives_check()
-{
+inline bool gives_check() {
     return attacked(plist[side].next, side ^ 3) != 0;
 }
 
-int score_root_moves(tmove *list, int count)
-{
+}  // namespace
+
+int score_root_moves(tmove *list, int count) {
     pv[0][0] = list[0];
     pv[0][1].from = 0;
     forcing_moves = 0;
@@ -110,34 +110,34 @@ int score_root_moves(tmove *list, int count)
     else
         easy_move = 0;
     if (easy_move != 0 && messages()) {
-        std::printf("    -> easy move      (%i)  ", easy_move);
+        printf("    -> easy move      (%i)  ", easy_move);
         move_text(list[0]);
-        std::printf("               \n");
+        printf("               \n");
     }
     return best;
 }
 
+namespace {
+
 // Append the position to the log before a search.
-static void log_position()
-{
+void log_position() {
     FILE *log = settings.log;
     if (log == nullptr)
         return;
     if (gamecnt > 0) {
         char text[move_buffer_size];
         move_text(G[gamecnt - 1].m, text);
-        std::fprintf(log, "\n%s%s\n", settings.ponder == 2 ? "  pondering move " : "  opponent plays ", text);
+        fprintf(log, "\n%s%s\n", settings.ponder == 2 ? "  pondering move " : "  opponent plays ", text);
     }
     char display[1024];
     show_board(display);
-    std::fputs(display, log);
-    std::fputs("\n", log);
+    fputs(display, log);
+    fputs("\n", log);
 }
 
 // Move the root move at index i to index to, shifting the moves between
 // one place back; the node counts go with their moves.
-static void move_root(tmove *list, int i, int to)
-{
+void move_root(tmove *list, int i, int to) {
     tmove m = list[i];
     uint64_t c = root_nodes[i];
     for (int j = i; j > to; j--) {
@@ -148,13 +148,14 @@ static void move_root(tmove *list, int i, int to)
     root_nodes[to] = c;
 }
 
-tmove root_search()
-{
+}  // namespace
+
+tmove root_search() {
     abort_search = 0;
     root_scoring = 1;
     if (gamecnt >= game_stack_size - 2) {
         // The game record is full: no move can be made any more.
-        std::printf(settings.xboard ? "tellusererror game record full\n" : "game record full\n");
+        printf(settings.xboard ? "tellusererror game record full\n" : "game record full\n");
         root_scoring = 0;
         return tmove{};
     }
@@ -210,7 +211,7 @@ tmove root_search()
         return list[0];
     }
 
-    std::memset(root_nodes, 0, sizeof root_nodes);
+    memset(root_nodes, 0, sizeof root_nodes);
     follow_pv = 1;
     root_scoring = 0;
     depth = 290;
@@ -262,7 +263,7 @@ tmove root_search()
                     if (easy_move != 0) {
                         easy_move = 0;
                         if (messages())
-                            std::printf("    -> easy move off                                    \n");
+                            printf("    -> easy move off                                    \n");
                     }
                     if (v >= lo + 5) {
                         search_host->thinking(2);
@@ -279,7 +280,7 @@ tmove root_search()
 
             if (abort_search != 0) {
                 if (abort_search == 1 && settings.post)
-                    std::printf("search aborted\n");
+                    printf("search aborted\n");
                 break;
             }
             if (m.value > lo) {
@@ -311,7 +312,7 @@ tmove root_search()
             if (easy_move < 2) {
                 easy_move = 2;
                 if (messages())
-                    std::printf("    -> forced checkmate -> easy move (2)              \n");
+                    printf("    -> forced checkmate -> easy move (2)              \n");
             }
         }
     }

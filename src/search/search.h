@@ -14,8 +14,8 @@
 
 #include "board/movecode.h"
 #include "board/position.h"
-#include "core/settings.h"
 #include "core/score.h"
+#include "core/settings.h"
 #include "search/host.h"
 
 // ---- values shared with the host (host.cpp) ----------------------------------
@@ -35,18 +35,18 @@ extern const char *const bench_positions[10];
 
 // ---- root search and iterative deepening (root.cpp) -------------------------
 
-extern int32_t iteration;       // depth shown: 2 before the first iteration, +1 at each
-extern int32_t root_score;      // score of the last completed iteration (root side's view)
-extern int32_t easy_move;       // 0 none, 1 clear best, 2 very clear / forced mate, 3 one legal move
-extern int32_t best_changes;    // best-move changes in the current iteration
-extern int32_t best_time;       // clock reading when the best move last changed
-extern int32_t forcing_moves;   // root moves that capture, are special or give check
-extern tmove *root_moves;       // the root list (for the progress line)
+extern int32_t iteration;      // depth shown: 2 before the first iteration, +1 at each
+extern int32_t root_score;     // score of the last completed iteration (root side's view)
+extern int32_t easy_move;      // 0 none, 1 clear best, 2 very clear / forced mate, 3 one legal move
+extern int32_t best_changes;   // best-move changes in the current iteration
+extern int32_t best_time;      // clock reading when the best move last changed
+extern int32_t forcing_moves;  // root moves that capture, are special or give check
+extern tmove *root_moves;      // the root list (for the progress line)
 extern int32_t root_move_count;
-extern int32_t root_move_index; // root move being searched
-extern int32_t book_misses;     // consecutive root searches without a book move
-extern int32_t learn_depth;     // depth and score of the last deep iteration, for learning
-extern int32_t learn_score;     // (learn_depth 0: nothing remembered)
+extern int32_t root_move_index;  // root move being searched
+extern int32_t book_misses;      // consecutive root searches without a book move
+extern int32_t learn_depth;      // depth and score of the last deep iteration, for learning
+extern int32_t learn_score;      // (learn_depth 0: nothing remembered)
 
 // Choose the engine's move, make it on the board and return it.  The side to
 // move must have a legal move; with none it returns at once (from 0).
@@ -57,12 +57,12 @@ int score_root_moves(tmove *list, int count);
 
 // ---- node search (node.cpp) ----------------------------------------------------
 
-inline constexpr int pv_size = 40;      // rows and entries of the triangular PV table
-inline constexpr int max_ply = 38;      // nodes at this ply return the material balance
+inline constexpr int pv_size = 40;  // rows and entries of the triangular PV table
+inline constexpr int max_ply = 38;  // nodes at this ply return the material balance
 
-extern uint64_t nodes;          // calls of search() since the search started
-extern int32_t follow_pv;       // set while descending the first move of every node
-extern int32_t root_scoring;    // set while the root moves are scored (abort ignored)
+extern uint64_t nodes;        // calls of search() since the search started
+extern int32_t follow_pv;     // set while descending the first move of every node
+extern int32_t root_scoring;  // set while the root moves are scored (abort ignored)
 // Triangular principal-variation table: row p holds the best line from ply p in
 // its entries p, p + 1, ...; a line ends at the first move whose from is 0.
 extern tmove pv[pv_size][pv_size];
@@ -98,12 +98,10 @@ extern uint32_t hash_age;       // +1 at every search not answered from the book
 // caller prints the message and sets hash_entries to 0).
 bool alloc_hash_table();
 // Stored depth of a slot (the signed 14-bit field, sign-extended) and its bound.
-inline int tt_depth(const thashentry &e)
-{
+inline int tt_depth(const thashentry &e) {
     return static_cast<int16_t>(static_cast<uint16_t>(e.depth_word << 2)) >> 2;
 }
-inline int tt_bound(const thashentry &e)
-{
+inline int tt_bound(const thashentry &e) {
     return static_cast<int>(e.bound_word & 3);
 }
 // key % size without a division instruction: with magic = 2^64 / size
@@ -113,8 +111,7 @@ inline int tt_bound(const thashentry &e)
 // recomputed whenever the table size changes.
 extern uint32_t tt_mod_size;
 extern uint64_t tt_mod_magic;
-inline uint32_t tt_home(uint32_t key, uint32_t size)
-{
+inline uint32_t tt_home(uint32_t key, uint32_t size) {
     if (size != tt_mod_size) {
         tt_mod_size = size;
         tt_mod_magic = UINT64_MAX / size + 1;
@@ -127,8 +124,7 @@ inline uint32_t tt_home(uint32_t key, uint32_t size)
 // Slot j (0, 1, 2) of a key, (key + j) mod size with the sum in unsigned
 // 32-bit arithmetic, given slot 0; without a wrap of the sum this needs no
 // second division.
-inline uint32_t tt_slot(uint32_t key, uint32_t slot0, uint32_t j, uint32_t size)
-{
+inline uint32_t tt_slot(uint32_t key, uint32_t slot0, uint32_t j, uint32_t size) {
     if (key + j < key)
         return (key + j) % size;
     uint32_t s = slot0 + j;
@@ -139,8 +135,7 @@ inline uint32_t tt_slot(uint32_t key, uint32_t slot0, uint32_t j, uint32_t size)
 // Start loading the three slots of a key into the cache; the table is
 // aligned to 64 bytes, so they lie on the line of slot 0 or on that line
 // and the next, which holds slot 0 + 2.
-inline void tt_prefetch(uint32_t key)
-{
+inline void tt_prefetch(uint32_t key) {
     if (hash_table == nullptr)
         return;
     const int32_t n = settings.hash_entries;
@@ -205,6 +200,9 @@ int32_t clock_now();
 // root search calls it before its first node.
 void start_poll_pacing();
 void allocate_time();
+// Note that the engine's turn begins now, before its search can start: the
+// next search's clock then runs from here (see timecontrol.cpp).
+void mark_turn_start();
 int keep_iterating();
 void node_checks();
 

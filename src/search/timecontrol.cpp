@@ -21,9 +21,28 @@ int32_t average_is_move_cap = 0;
 uint64_t node_limit = 0;
 int32_t average_hard_limit = 0;
 
+// The clock reading at which the engine's turn began, when that came before
+// its search could start.  An opponent's move other than the one pondered
+// on arrives while the ponder search runs; the reply's search starts only
+// once the ponder search has unwound and the move is made, but the front
+// end's clock for the engine runs from the move.  The next search (whichever
+// comes first) takes the reading and counts its time from there; a reading
+// older than stale_turn_start is dropped (no search followed that move).
+namespace {
+int32_t turn_start = 0;
+bool turn_start_marked = false;
+}  // namespace
+
+namespace {
+
 // The poll interval adapts by a tenth per poll; below this it could no
 // longer grow again (9 * 11 / 10 == 9), so it is kept at least here.
-static constexpr int32_t min_poll_interval = 10;
+constexpr int32_t min_poll_interval = 10;
+
+// Two seconds: far more than a ponder search takes to stop.
+constexpr int32_t stale_turn_start = 200;
+
+}  // namespace
 
 // Every search starts the poll's pacing afresh.  Carried over, it drifted:
 // the first poll of each search came less than a second after the last poll
@@ -31,15 +50,13 @@ static constexpr int32_t min_poll_interval = 10;
 // moves grew it without end (and the count of the last poll, left from a
 // longer search, put off the first polls of the next).  An analysis after
 // such a run saw its input only minutes later.
-void start_poll_pacing()
-{
+void start_poll_pacing() {
     poll_interval = first_poll_interval;
     nodes_at_poll = 0;
     time_at_poll = clock_now();
 }
 
-int32_t clock_now()
-{
+int32_t clock_now() {
     if (settings.easy != 0)
         return static_cast<int32_t>(static_cast<uint32_t>(nodes));
     timespec ts;
@@ -49,19 +66,19 @@ int32_t clock_now()
     }
     // A millisecond tick counter that wraps at 2^32, divided by 10.
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    uint32_t ms = static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u +
-                                        static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
+    uint32_t ms =
+        static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
     return static_cast<int32_t>(ms / 10u);
 }
 
-static bool verbose()
-{
+namespace {
+
+bool verbose() {
     return settings.post && settings.xboard < 2;
 }
 
 // A 64-bit value brought into the signed 32-bit range.
-static int32_t clamp32(int64_t v)
-{
+int32_t clamp32(int64_t v) {
     return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
 }
 
@@ -77,8 +94,7 @@ static int32_t clamp32(int64_t v)
 // reading holds here for every value.  A negative clock or increment counts
 // as 0.  The limits come out within the 32-bit range and, with time on the
 // clock, within it.
-static void allocate_moves_in_time()
-{
+void allocate_moves_in_time() {
     const int64_t c = engine_clock > 0 ? engine_clock : 0;
     const int64_t inc = settings.increment > 0 ? settings.increment : 0;
     const int64_t g = gamecnt;
@@ -100,7 +116,7 @@ static void allocate_moves_in_time()
         else
             share = (q / 8 - 20) * inc / 3;
         if (share != 0 && verbose())
-            std::printf("    -> increment adds %g s to soft time limit\n", clamp32(share) * 0.01);
+            printf("    -> increment adds %g s to soft time limit\n", clamp32(share) * 0.01);
     }
 
     int64_t soft = share + c / (span - (g % span) + 4);
@@ -114,7 +130,7 @@ static void allocate_moves_in_time()
     }
     soft_limit = clamp32(soft);
     if (verbose())
-        std::printf("    -> soft time limit %g s\n", soft_limit * 0.01);
+        printf("    -> soft time limit %g s\n", soft_limit * 0.01);
 
     int64_t hard = c / (span + 1);
     hard *= c < 150 ? 3 : c < 300 ? 6 : c < 600 ? 12 : 18;
@@ -138,14 +154,13 @@ static void allocate_moves_in_time()
         hard = c - c / 8 > 0 ? c - c / 8 : 1;
     settings.time_budget = clamp32(hard);
     if (verbose())
-        std::printf("    -> hard time limit %g s\n", settings.time_budget * 0.01);
+        printf("    -> hard time limit %g s\n", settings.time_budget * 0.01);
 }
 
 // Time kept back for the front end's side of a move (reading the move,
 // sending ours, its own clock's granularity, an adapter in between, a busy
 // machine): 100 ms and a tenth.
-static int32_t latency_margin(int32_t t)
-{
+int32_t latency_margin(int32_t t) {
     return t / 10 + 10;
 }
 
@@ -154,8 +169,7 @@ static int32_t latency_margin(int32_t t)
 // the front end flags any slower move (xboard's st), and never beyond the
 // clock when one has been given.  Easy levels count nodes, not time, and
 // keep no hard stop.
-static void cap_average_time()
-{
+void cap_average_time() {
     const int32_t average = settings.time_budget;
     int64_t hard = 4 * static_cast<int64_t>(average);
     // A front end that flags any slower move gets a quarter of the move (a
@@ -172,9 +186,21 @@ static void cap_average_time()
     average_hard_limit = settings.easy != 0 || average <= 0 ? 0 : static_cast<int32_t>(hard);
 }
 
-void allocate_time()
-{
+}  // namespace
+
+void mark_turn_start() {
+    turn_start = clock_now();
+    turn_start_marked = settings.easy == 0;  // at an easy level the clock counts nodes
+}
+
+void allocate_time() {
     search_start = clock_now();
+    if (turn_start_marked) {
+        turn_start_marked = false;
+        const int32_t waited = search_start - turn_start;
+        if (waited >= 0 && waited <= stale_turn_start)
+            search_start = turn_start;
+    }
     if (settings.time_mode == 0)
         allocate_moves_in_time();
     else if (settings.time_mode == 1) {
@@ -185,8 +211,7 @@ void allocate_time()
         soft_limit = 1;
 }
 
-int keep_iterating()
-{
+int keep_iterating() {
     int mode = settings.time_mode;
     if (mode == 3)
         return depth < settings.depth_limit ? 1 : 0;
@@ -205,11 +230,12 @@ int keep_iterating()
     return t <= limit ? 1 : 0;
 }
 
+namespace {
+
 // nodes % interval == 0, the test of every node in a timed search: a 64-bit
 // division is several times slower than a 32-bit one, and the node count
 // needs more than 32 bits only after billions of nodes.
-static inline bool at_multiple(uint64_t count, int32_t interval)
-{
+inline bool at_multiple(uint64_t count, int32_t interval) {
     const uint32_t i = static_cast<uint32_t>(interval);
     if (count <= UINT32_MAX)
         return static_cast<uint32_t>(count) % i == 0;
@@ -218,8 +244,7 @@ static inline bool at_multiple(uint64_t count, int32_t interval)
 
 // When input waits, the host handles it and says whether the search goes
 // on, stops and discards its move, or stops and plays it.
-static void ask_host()
-{
+void ask_host() {
     if (search_host->input_waiting() != 0) {
         const int verdict = search_host->handle_input();
         if (verdict != search_go_on)
@@ -227,13 +252,14 @@ static void ask_host()
     }
 }
 
-void node_checks()
-{
+}  // namespace
+
+void node_checks() {
     // Hard limit, checked every time_check_interval nodes; the interval is
     // re-estimated so that a check falls about when two thirds of the
     // remaining time are used.
-    const bool hard_stop = settings.time_mode == 0 || settings.time_mode == 2 ||
-                           (settings.time_mode == 1 && average_hard_limit > 0);
+    const bool hard_stop =
+        settings.time_mode == 0 || settings.time_mode == 2 || (settings.time_mode == 1 && average_hard_limit > 0);
     // A real clock is also read every 1024 nodes: the interval is estimated
     // from the node rate so far, and a process that a loaded machine leaves
     // waiting for the processor would otherwise see its limit late.  (At an

@@ -86,7 +86,7 @@ int32_t bench_time() {
                bench_time_most);
         return bench_time_full;
     }
-    return (int32_t)v;
+    return static_cast<int32_t>(v);
 }
 
 }  // namespace
@@ -117,18 +117,18 @@ int run_benchmark() {
         searching = 1;
         root_search();
         searching = 0;
-        total += (int64_t)nodes;
+        total += static_cast<int64_t>(nodes);
     }
     int32_t t = clock_now() - start;
     if (t <= 0)
-        t = 1;      // no measurable time: count it as one centisecond
-    printf("+\n%10i nodes per second\n", (int)(total * 100 / t));
+        t = 1;  // no measurable time: count it as one centisecond
+    printf("+\n%10i nodes per second\n", static_cast<int>(total * 100 / t));
     return 0;
 }
 
 void test_position(char *line) {
     if (set_position(line) != 0)
-        return;     // refused (the reader said why); the initial position is set
+        return;  // refused (the reader said why); the initial position is set
     printf("\n%s", line);
     const uint8_t mover = side;
     // The EPD fields are read before the search plays its move on the board.

@@ -27,31 +27,39 @@
 
 int quiet_prompt = 0;
 
-static int starts(const char *line, const char *word) {
+namespace {
+
+int starts(const char *line, const char *word) {
     return strncmp(line, word, strlen(word)) == 0;
 }
 
+}  // namespace
+
 // Stop a running ponder search and keep the line for after it.
-#define STOPS_PONDERING                     \
-    do {                                    \
-        if (settings.ponder >= 2) {         \
-            abort_search = 1;               \
-            return 0;                       \
-        }                                   \
+#define STOPS_PONDERING                                                                                                \
+    do {                                                                                                               \
+        if (settings.ponder >= 2) {                                                                                    \
+            abort_search = 1;                                                                                          \
+            return 0;                                                                                                  \
+        }                                                                                                              \
     } while (0)
 
+namespace {
+
 // The line has been handled: forget it and go on.
-static int done() {
+int done() {
     input_line[0] = 0;
     return 1;
 }
 
 // The board's FEN reader, with the text noted in the log first.
-static int read_fen(const char *fen) {
+int read_fen(const char *fen) {
     if (fen && settings.log)
         fprintf(settings.log, "\n\nsetting position\n%s\n\n", fen);
     return set_fen(fen);
 }
+
+}  // namespace
 
 int set_position(const char *fen) {
     int refused = read_fen(fen);
@@ -70,7 +78,7 @@ int set_position(const char *fen) {
 int game_state() {
     int status = game_status();
     if (status == 1 && settings.machine == 3)
-        settings.machine = 0;   // stop a game the engine plays against itself
+        settings.machine = 0;  // stop a game the engine plays against itself
     return status;
 }
 
@@ -95,9 +103,11 @@ void print_result(int status) {
         printf(side == WHITE ? "0-1 {Black mates}\n" : "1-0 {White mates}\n");
 }
 
+namespace {
+
 // atoi on a text, clamped to 32 bits; *end (when given) is set past the
 // sign and digits.
-static long long leading_int(const char *text, const char **end = nullptr) {
+long long leading_int(const char *text, const char **end = nullptr) {
     const char *p = text;
     while (*p == ' ' || *p == '\t')
         p++;
@@ -116,22 +126,24 @@ static long long leading_int(const char *text, const char **end = nullptr) {
     return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : v;
 }
 
-static int32_t clamp32(long long v) {
-    return (int32_t)(v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : v);
+int32_t clamp32(long long v) {
+    return static_cast<int32_t>(v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : v);
 }
 
-static const char *skip_blanks(const char *p) {
+const char *skip_blanks(const char *p) {
     while (*p == ' ' || *p == '\t')
         p++;
     return p;
 }
+
+}  // namespace
 
 void set_level(const char *text) {
     const char *p = skip_blanks(text);
     long long moves = leading_int(p, &p);
     p = skip_blanks(p);
     if ((*p == '\n' || *p == 0 || *p == '\r') && settings.easy == 0) {
-        printf("fixed time %i seconds\n", (int)moves);
+        printf("fixed time %i seconds\n", static_cast<int>(moves));
         settings.time_budget = clamp32(moves * 100);
         settings.time_mode = 2;
         return;
@@ -143,14 +155,16 @@ void set_level(const char *text) {
     p = skip_blanks(p);
     long long inc = leading_int(p, &p);
     if (moves != 0)
-        printf("level: %i moves in %i:%02i, increment %i seconds\n", (int)moves, (int)minutes, (int)seconds, (int)inc);
+        printf("level: %i moves in %i:%02i, increment %i seconds\n", static_cast<int>(moves), static_cast<int>(minutes),
+               static_cast<int>(seconds), static_cast<int>(inc));
     else
-        printf("level: all moves in %i:%02i, increment %i seconds\n", (int)minutes, (int)seconds, (int)inc);
+        printf("level: all moves in %i:%02i, increment %i seconds\n", static_cast<int>(minutes),
+               static_cast<int>(seconds), static_cast<int>(inc));
     if (settings.easy == 0) {
         settings.time_mode = 0;
-        settings.moves_per_control = (int32_t)moves;
+        settings.moves_per_control = static_cast<int32_t>(moves);
         settings.time_budget = clamp32((minutes * 60 + seconds) * 100);
-        settings.increment = (int32_t)inc;
+        settings.increment = static_cast<int32_t>(inc);
         engine_clock = settings.time_budget;
         level_base_time = settings.time_budget;
     } else {
@@ -164,9 +178,11 @@ void set_level(const char *text) {
     }
 }
 
+namespace {
+
 // `time` and `otim`: a long integer with the base prefixes of %i; the clock
 // is left unchanged when no number follows.
-static void read_clock(const char *text, int32_t &clock) {
+void read_clock(const char *text, int32_t &clock) {
     char *end = nullptr;
     long long v = strtoll(text, &end, 0);
     if (end != text)
@@ -175,7 +191,7 @@ static void read_clock(const char *text, int32_t &clock) {
 
 // `rating E O`: a draw is welcome against a stronger opponent and avoided
 // against a weaker one.  Returns 0 when the line does not hold two integers.
-static int set_rating(const char *text) {
+int set_rating(const char *text) {
     char *end1 = nullptr, *end2 = nullptr;
     long long e = strtoll(text, &end1, 10);
     if (end1 == text)
@@ -186,12 +202,12 @@ static int set_rating(const char *text) {
     e = clamp32(e);
     o = clamp32(o);
     long long d = o - e;
-    draw_score = d > 300 ? 20 : d < -300 ? -20 : (int32_t)(d / 15);
+    draw_score = d > 300 ? 20 : d < -300 ? -20 : static_cast<int32_t>(d / 15);
     printf("setting draw score to %i\n", draw_score);
     return 1;
 }
 
-static void set_depth(const char *line) {
+void set_depth(const char *line) {
     int n = 0;
     if (strcmp(line, "depth\n") == 0) {
         printf("depth= ");
@@ -200,19 +216,19 @@ static void set_depth(const char *line) {
     } else {
         // The number starts after "depth" and one separator; a line cut
         // short after the word has nothing there.
-        n = strlen(line) > 6 ? (int)leading_int(line + 6) : 0;
+        n = strlen(line) > 6 ? static_cast<int>(leading_int(line + 6)) : 0;
     }
-    long long d = (long long)n * 100;
+    long long d = static_cast<long long>(n) * 100;
     if (d < 200)
         d = 200;
     if (d > 4000)
         d = 4000;
-    settings.depth_limit = (int32_t)d;
+    settings.depth_limit = static_cast<int32_t>(d);
     settings.time_mode = 3;
     printf("search depth %i\n", settings.depth_limit / 100);
 }
 
-static void set_average_time(const char *text) {
+void set_average_time(const char *text) {
     char *end = nullptr;
     double t = strtod(text, &end);
     if (end == text) {
@@ -223,7 +239,7 @@ static void set_average_time(const char *text) {
         t = 0;
     printf("Setting average time to %f seconds\n", t);
     double cs = t * 100;
-    settings.time_budget = cs > INT_MAX ? INT_MAX : cs < INT_MIN ? INT_MIN : (int32_t)cs;
+    settings.time_budget = cs > INT_MAX ? INT_MAX : cs < INT_MIN ? INT_MIN : static_cast<int32_t>(cs);
     settings.time_mode = 1;
     // Front ends flag a move that takes longer than this: a hard cap too.
     average_is_move_cap = 1;
@@ -232,12 +248,12 @@ static void set_average_time(const char *text) {
 // Moves made since the position was last set (take-backs stop there: the
 // nodes below hold no moves of this game, at most the made-up node of an
 // en-passant possibility).
-static int moves_since_set() {
+int moves_since_set() {
     int n = gamecnt - base_gamecnt;
     return n < 0 ? 0 : n;
 }
 
-static void undo_move() {
+void undo_move() {
     if (gamecnt == 0 || moves_since_set() < 1 || G[gamecnt - 1].m.from == 0) {
         printf("cannot undo\n");
         return;
@@ -251,7 +267,7 @@ static void undo_move() {
         settings.machine = side ^ 3;
 }
 
-static void remove_moves() {
+void remove_moves() {
     if (gamecnt < 2 || moves_since_set() < 2 || G[gamecnt - 1].m.from == 0 || G[gamecnt - 2].m.from == 0) {
         printf("cannot remove\n");
         return;
@@ -270,7 +286,7 @@ static void remove_moves() {
 
 // Cut a line at its first line feed for an error message (a piece of an
 // over-long line, without a line feed, is emptied).
-static const char *cut_line(char *line) {
+const char *cut_line(char *line) {
     char *nl = strchr(line, '\n');
     if (nl)
         *nl = 0;
@@ -279,12 +295,12 @@ static const char *cut_line(char *line) {
     return line;
 }
 
-static void illegal_move(char *line) {
+void illegal_move(char *line) {
     printf("Illegal move: %s\n", cut_line(line));
 }
 
 // A move typed by the user (or sent by the front end).
-static void user_move(char *line) {
+void user_move(char *line) {
     int status = game_state();
     if (status == 2 || status == 3) {
         illegal_move(line);
@@ -309,6 +325,8 @@ static void user_move(char *line) {
     print_result(game_state());
 }
 
+}  // namespace
+
 // Two moves are the same move.  Castling moves carry only their special
 // code (and the fixed squares) reliably, so only that is compared for them.
 int same_move(const tmove &a, const tmove &b, int full) {
@@ -319,15 +337,17 @@ int same_move(const tmove &a, const tmove &b, int full) {
     return !full || (a.special == b.special && a.captured == b.captured);
 }
 
+namespace {
+
 // The opponent's move arrives while a ponder search runs.  The expected
 // reply turns the ponder search into the real search (or, with no time
 // left for another iteration, stops it to play its best move); anything
 // else stops it, and the line is handled after the ponder move is taken back.
-static int ponder_hit(char *line) {
+int ponder_hit(char *line) {
     // The move list belongs to the position after the engine's move; the
     // recogniser reads the side to move, which the running search has moved on.
     uint8_t search_side = side;
-    side = (uint8_t)ponder_side;
+    side = static_cast<uint8_t>(ponder_side);
     const tmove *found = parse_move(line, ponder_count, ponder_list);
     side = search_side;
     if (found != nullptr && same_move(*found, ponder_move, 1)) {
@@ -345,9 +365,13 @@ static int ponder_hit(char *line) {
         }
         return 0;
     }
+    // A miss: the reply's search counts its time from this moment.
     abort_search = 1;
+    mark_turn_start();
     return 0;
 }
+
+}  // namespace
 
 int command() {
     // 1. The prompt.
@@ -490,7 +514,7 @@ int command() {
         printf("pondering off\n");
         return done();
     }
-    static const char *const ignored[] = {"beep\n", "bogus\n", "draw\n", "name ", "random\n",
+    static const char *const ignored[] = {"beep\n", "bogus\n",   "draw\n",    "name ",      "random\n",
                                           "noise ", "accepted ", "rejected ", "computer\n", ".\n"};
     for (const char *word : ignored)
         if (starts(line, word))

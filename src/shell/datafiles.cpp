@@ -47,8 +47,7 @@ const char *user_prefix() {
 char *join_path(const char *dir, const char *name) {
     size_t dl = strlen(dir), nl = strlen(name);
     if (dl + 1 + nl > static_cast<size_t>(data_path_max)) {
-        printf("%spath of %s too long (more than %d characters), file not used\n",
-               user_prefix(), name, data_path_max);
+        printf("%spath of %s too long (more than %d characters), file not used\n", user_prefix(), name, data_path_max);
         return nullptr;
     }
     char *p = static_cast<char *>(malloc(dl + nl + 2));
@@ -94,8 +93,7 @@ const char *default_book_folder() {
     char prog[PATH_MAX], build[PATH_MAX], beside[PATH_MAX + 64], resolved[PATH_MAX];
     program_folder(prog, sizeof prog);
     const char *rel = VANTREL_DATA_FROM_BIN;
-    if (prog[0] && realpath(VANTREL_BUILD_DIR, build) && strcmp(prog, build) == 0 &&
-        is_folder(VANTREL_SOURCE_DATA)) {
+    if (prog[0] && realpath(VANTREL_BUILD_DIR, build) && strcmp(prog, build) == 0 && is_folder(VANTREL_SOURCE_DATA)) {
         snprintf(book_folder, sizeof book_folder, "%s", VANTREL_SOURCE_DATA);
     } else if (prog[0] && rel[0] != '/' &&
                snprintf(beside, sizeof beside, "%s/%s", prog, rel) < static_cast<int>(sizeof beside) &&
@@ -114,7 +112,7 @@ void user_learn_folder(char *out, size_t size) {
     const char *xdg = getenv("XDG_DATA_HOME");
     const char *home = getenv("HOME");
     int n = -1;
-    if (xdg && xdg[0] == '/')      // a relative value is to be ignored
+    if (xdg && xdg[0] == '/')  // a relative value is to be ignored
         n = snprintf(out, size, "%s/vantrel", xdg);
     else if (home && home[0] == '/')
         n = snprintf(out, size, "%s/.local/share/vantrel", home);
@@ -249,8 +247,8 @@ void open_data_files() {
     if (sbook_file) {
         printf("secondary book %s, %ld bytes\n", sbook_path, sbook_size);
         if (sbook_size % 6 != 0)
-            printf("%ssecondary book %s: size is not a multiple of 6, the last %ld bytes are ignored\n",
-                   user_prefix(), sbook_path, sbook_size % 6);
+            printf("%ssecondary book %s: size is not a multiple of 6, the last %ld bytes are ignored\n", user_prefix(),
+                   sbook_path, sbook_size % 6);
     }
     if (learn_file)
         printf("learning file %s, %ld bytes\n", learn_path, learn_size);

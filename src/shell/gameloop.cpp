@@ -11,7 +11,7 @@
 #include "shell/shell.h"
 #include "shell/uci.h"
 
-tmove ponder_list[max_moves];   // opponent's legal moves after the engine's move
+tmove ponder_list[max_moves];  // opponent's legal moves after the engine's move
 int ponder_count = 0;
 int ponder_side = WHITE;
 int resign_count = 0;
@@ -42,8 +42,10 @@ void game_loop() {
     }
 }
 
+namespace {
+
 // Index of a move in the ponder list, or -1.
-static int find_ponder_move(const tmove &m) {
+int find_ponder_move(const tmove &m) {
     for (int i = 0; i < ponder_count; i++)
         if (same_move(ponder_list[i], m, 0))
             return i;
@@ -52,7 +54,7 @@ static int find_ponder_move(const tmove &m) {
 
 // Choose the opponent's expected reply, make it and set ponder = 2: the
 // main loop then starts the ponder search at once.
-static void start_pondering() {
+void start_pondering() {
     const int post = settings.post;
     ponder_move = pv[0][1];
     ponder_side = side;
@@ -115,6 +117,8 @@ static void start_pondering() {
     }
     settings.ponder = 2;
 }
+
+}  // namespace
 
 void engine_turn() {
     if (game_stack_full()) {
@@ -179,7 +183,7 @@ void engine_turn() {
         if (m.value < -settings.resign && gamecnt > 20) {
             resign_count++;
             if (resign_count > 3 && opponent_clock > 2000 &&
-                (uint32_t)(opponent_clock + settings.increment * 900) > 9000u) {
+                static_cast<uint32_t>(opponent_clock + settings.increment * 900) > 9000u) {
                 if (settings.xboard != 0)
                     printf("tellics resign\n");
                 printf(side == WHITE ? "1-0 {Black resigns}\n" : "0-1 {White resigns}\n");
@@ -209,11 +213,13 @@ void engine_turn() {
 
 // ---- input during a search ---------------------------------------------------------
 
-static int starts(const char *line, const char *word) {
+namespace {
+
+int starts(const char *line, const char *word) {
     return strncmp(line, word, strlen(word)) == 0;
 }
 
-static int starts_any(const char *line, const char *const *words, int n) {
+int starts_any(const char *line, const char *const *words, int n) {
     for (int i = 0; i < n; i++)
         if (starts(line, words[i]))
             return 1;
@@ -223,31 +229,30 @@ static int starts_any(const char *line, const char *const *words, int n) {
 // Lines that change nothing of the game: clocks, the thinking switch,
 // comments, empty lines and the words the interpreter ignores.  They are
 // handled at once and the search goes on.
-static const char *const harmless_words[] = {
-    "time ", "otim ", "post", "nopost", "#", "\n", ".\n", "beep\n", "bogus\n", "draw\n", "name ",
-    "random\n", "noise ", "accepted ", "rejected ", "computer\n", "hard", "easy", "protover", "xboard",
-    "ping"};
+const char *const harmless_words[] = {"time ",     "otim ",      "post",   "nopost", "#",        "\n",     ".\n",
+                                      "beep\n",    "bogus\n",    "draw\n", "name ",  "random\n", "noise ", "accepted ",
+                                      "rejected ", "computer\n", "hard",   "easy",   "protover", "xboard", "ping"};
 // Lines that change the game or the engine's side: a normal search stops
 // and its move is not played.
-static const char *const leaving_words[] = {
-    "new", "force", "setboard", "undo", "u\n", "remove", "white", "black", "both", "go", "analyze", "result"};
+const char *const leaving_words[] = {"new",   "force", "setboard", "undo", "u\n",     "remove",
+                                     "white", "black", "both",     "go",   "analyze", "result"};
 
-static void handle_now() {
+void handle_now() {
     int quiet = quiet_prompt;
-    quiet_prompt = 1;           // no prompt in the middle of a search
+    quiet_prompt = 1;  // no prompt in the middle of a search
     command();
     quiet_prompt |= quiet;
 }
 
 // A line read during a normal search (the engine's own move).
-static void normal_search_line(int at_end) {
+void normal_search_line(int at_end) {
     const char *line = input_line;
     if (at_end)
-        return;                 // end of input: quit once the move is played
+        return;  // end of input: quit once the move is played
     if (starts(line, "quit") || starts(line, "exit"))
         exit(0);
     if (starts(line, "ping"))
-        return;                 // answered after the move, as the protocol asks
+        return;  // answered after the move, as the protocol asks
     if (starts_any(line, harmless_words, sizeof harmless_words / sizeof *harmless_words)) {
         handle_now();
         return;
@@ -270,7 +275,7 @@ static void normal_search_line(int at_end) {
 }
 
 // A line read during an analysis.
-static void analysis_line() {
+void analysis_line() {
     if (starts_any(input_line, harmless_words, sizeof harmless_words / sizeof *harmless_words)) {
         handle_now();
         return;
@@ -279,6 +284,8 @@ static void analysis_line() {
     analysis_interrupted = 1;
 }
 
+}  // namespace
+
 int input_during_search() {
     if (!searching)
         return abort_search != 0;
@@ -286,7 +293,7 @@ int input_during_search() {
         if (abort_search != 0)
             return 1;
         if (input_line[0] != 0)
-            return 0;           // a line already waits for the end of the search
+            return 0;  // a line already waits for the end of the search
         if (settings.ponder >= 2) {
             command();
         } else {

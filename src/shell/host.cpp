@@ -12,8 +12,7 @@
 
 namespace {
 
-int handle_input()
-{
+int handle_input() {
     // input_during_search() sets abort_search itself, as the interpreter
     // does for the lines it runs inside a ponder search; its value is the
     // answer.
@@ -21,8 +20,7 @@ int handle_input()
     return abort_search;
 }
 
-void progress(const tmove *list, int index, int count)
-{
+void progress(const tmove *list, int index, int count) {
     if (settings.xboard == 0 && settings.post)
         show_progress(list, index, count);
 }
@@ -31,21 +29,18 @@ constexpr tsearch_host host = {poll_input, handle_input, host_thinking, progress
 
 }  // namespace
 
-void host_thinking(int kind)
-{
+void host_thinking(int kind) {
     if (settings.post)
         show_thinking(kind);
 }
 
-void host_interrupt(int on)
-{
+void host_interrupt(int on) {
     if (on)
         catch_interrupt();
     else
         ignore_interrupt();
 }
 
-void install_shell_host()
-{
+void install_shell_host() {
     set_search_host(&host);
 }

@@ -14,11 +14,13 @@
 #include "core/settings.h"
 #include "shell/shell.h"
 
-static int pushed_back = -1;    // a character read ahead by read_int, or -1
-static int input_ended = 0;     // end of input (or a read error) has been met
+namespace {
+
+int pushed_back = -1;  // a character read ahead by read_int, or -1
+int input_ended = 0;   // end of input (or a read error) has been met
 
 // Next byte of standard input, or -1 at its end.
-static int next_byte() {
+int next_byte() {
     if (pushed_back >= 0) {
         int c = pushed_back;
         pushed_back = -1;
@@ -38,13 +40,15 @@ static int next_byte() {
     }
 }
 
+}  // namespace
+
 int read_line(char *buffer, int size) {
     int n = 0;
     while (n < size - 1) {
         int c = next_byte();
         if (c < 0)
             break;
-        buffer[n++] = (char)c;
+        buffer[n++] = static_cast<char>(c);
         if (c == '\n')
             break;
     }
@@ -80,7 +84,7 @@ int read_int(int &value) {
         v = INT32_MAX;
     if (v < INT32_MIN)
         v = INT32_MIN;
-    value = (int)v;
+    value = static_cast<int>(v);
     return 1;
 }
 

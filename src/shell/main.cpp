@@ -35,7 +35,7 @@ int main(int argc, char **argv) {
     if (argc > 1 && strcmp(argv[1], "bcreate") == 0)
         return bc_main(argc - 1, argv + 1);
 
-    srand((unsigned)(time(nullptr) + getpid()));
+    srand(static_cast<unsigned>(time(nullptr) + getpid()));
     ignore_interrupt();
     set_position(start_fen);
 

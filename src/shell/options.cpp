@@ -7,15 +7,19 @@
 #include <cstring>
 
 #include "book/book.h"
-#include "search/search.h"
 #include "core/settings.h"
+#include "search/search.h"
 #include "shell/shell.h"
 
+namespace {
+
 // 64 table slots of 16 bytes make a kilobyte, 65536 a megabyte.
-static constexpr int32_t slots_per_mb = 65536;
+constexpr int32_t slots_per_mb = 65536;
 // The size asked for by memory or Hash, kept for when an easy level (which
 // plays without a table) is left again; -1 while none was asked for.
-static int32_t wanted_entries = -1;
+int32_t wanted_entries = -1;
+
+}  // namespace
 
 int parse_whole_int(const char *text, long long &value) {
     const char *p = text;
@@ -34,14 +38,14 @@ int parse_whole_int(const char *text, long long &value) {
 }
 
 int32_t hash_mb() {
-    int32_t mb = (int32_t)(((int64_t)settings.hash_entries + slots_per_mb / 2) / slots_per_mb);
+    int32_t mb = static_cast<int32_t>((static_cast<int64_t>(settings.hash_entries) + slots_per_mb / 2) / slots_per_mb);
     return mb < 1 ? 1 : mb;
 }
 
 int set_hash_mb(long long mb) {
     if (mb < 1 || mb > max_hash_mb)
         return 1;
-    wanted_entries = (int32_t)(mb * slots_per_mb);
+    wanted_entries = static_cast<int32_t>(mb * slots_per_mb);
     if (settings.easy != 0 || wanted_entries == settings.hash_entries)
         return 0;
     settings.hash_entries = wanted_entries;
@@ -53,7 +57,7 @@ int set_hash_mb(long long mb) {
 }
 
 void set_easy_level(int level) {
-    settings.easy = (uint8_t)level;
+    settings.easy = static_cast<uint8_t>(level);
     if (level != 0) {
         // An easy level plays without pondering, learning or a table.
         settings.ponder = 0;
@@ -75,8 +79,10 @@ void show_more_features() {
            settings.book ? 1 : 0, settings.learn ? 1 : 0, settings.resign, settings.easy);
 }
 
+namespace {
+
 // The text up to the line end, for echoes and error lines.
-static void copy_line(char *dest, int size, const char *text) {
+void copy_line(char *dest, int size, const char *text) {
     int n = 0;
     while (n < size - 1 && text[n] != 0 && text[n] != '\n' && text[n] != '\r') {
         dest[n] = text[n];
@@ -84,6 +90,8 @@ static void copy_line(char *dest, int size, const char *text) {
     }
     dest[n] = 0;
 }
+
+}  // namespace
 
 void answer_ping(const char *text) {
     char arg[input_line_size];
@@ -103,8 +111,10 @@ void set_memory(const char *text) {
     }
 }
 
+namespace {
+
 // One option: 0 set, 1 bad value.
-static int apply_option(const char *name, const char *value) {
+int apply_option(const char *name, const char *value) {
     long long v = 0;
     if (!parse_whole_int(value, v))
         return 1;
@@ -112,30 +122,32 @@ static int apply_option(const char *name, const char *value) {
         if (v != 0 && v != 1)
             return 1;
         if (name[0] == 'B') {
-            settings.book = (int32_t)v;
+            settings.book = static_cast<int32_t>(v);
         } else {
             // Learning needs the learning file opened at start-up, and easy
             // levels do not learn.
             if (v == 1 && (learn_file == nullptr || settings.easy != 0))
                 return 1;
-            settings.learn = (int32_t)v;
+            settings.learn = static_cast<int32_t>(v);
         }
         return 0;
     }
     if (strcmp(name, "Resign threshold") == 0) {
         if (v < 0 || v > 30000)
             return 1;
-        settings.resign = (int32_t)v;
+        settings.resign = static_cast<int32_t>(v);
         return 0;
     }
     if (strcmp(name, "Easy level") == 0) {
         if (v < 0 || v > 100)
             return 1;
-        set_easy_level((int)v);
+        set_easy_level(static_cast<int>(v));
         return 0;
     }
     return -1;
 }
+
+}  // namespace
 
 void set_option(const char *text) {
     char line[input_line_size];
@@ -144,7 +156,7 @@ void set_option(const char *text) {
     char name[input_line_size];
     const char *value = "";
     if (eq != nullptr) {
-        memcpy(name, line, (size_t)(eq - line));
+        memcpy(name, line, static_cast<size_t>(eq - line));
         name[eq - line] = 0;
         value = eq + 1;
     } else {

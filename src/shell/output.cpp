@@ -21,37 +21,33 @@ struct writer {
     int size;
     int len = 0;
     writer(char *b, int s) : buf(b), size(s) { buf[0] = 0; }
-    void put(const char *fmt, ...) __attribute__((format(printf, 2, 3)))
-    {
+    void put(const char *fmt, ...) __attribute__((format(printf, 2, 3))) {
         if (len >= size - 1)
             return;
         va_list ap;
         va_start(ap, fmt);
-        int n = std::vsnprintf(buf + len, static_cast<size_t>(size - len), fmt, ap);
+        int n = vsnprintf(buf + len, static_cast<size_t>(size - len), fmt, ap);
         va_end(ap);
         if (n > 0)
             len = len + n < size - 1 ? len + n : size - 1;
     }
 };
 
-void emit(const char *text, char *dest)
-{
+void emit(const char *text, char *dest) {
     if (dest != nullptr)
         std::strcpy(dest, text);
     else
-        std::fputs(text, stdout);
+        fputs(text, stdout);
 }
 
-int pv_length()
-{
+int pv_length() {
     int n = 0;
     while (n < pv_size && pv[0][n].from != 0)
         n++;
     return n;
 }
 
-void build_pv(writer &w, int per_line, int indent, int xboard)
-{
+void build_pv(writer &w, int per_line, int indent, int xboard) {
     const int n = pv_length();
     if (n == 0) {
         w.put("           \n");
@@ -69,8 +65,7 @@ void build_pv(writer &w, int per_line, int indent, int xboard)
     w.put("\n");
 }
 
-int nodes_per_second(int32_t t)
-{
+int nodes_per_second(int32_t t) {
     double r = static_cast<double>(nodes) / (t * 0.01);
     if (r > 2147483647.0)
         return 2147483647;
@@ -81,8 +76,7 @@ int nodes_per_second(int32_t t)
 
 // One thinking line of the given kind as the mode `xboard` would print it;
 // empty when that mode prints nothing for it.
-void build_thinking(writer &w, int kind, int xboard, int32_t t)
-{
+void build_thinking(writer &w, int kind, int xboard, int32_t t) {
     const int score = pv[0][0].value;
     char text[move_buffer_size];
     if (xboard == 2) {
@@ -90,9 +84,8 @@ void build_thinking(writer &w, int kind, int xboard, int32_t t)
             if (settings.ponder >= 2)
                 return;
             const int a = score < 0 ? -score : score;
-            w.put("tellics whisper depth=%i; eval=%c%i.%02i; nodes=%lli; nps=%i\n", iteration,
-                  score >= 0 ? '+' : '-', a / 100, a % 100, static_cast<long long>(nodes),
-                  nodes_per_second(t < 1 ? 1 : t));
+            w.put("tellics whisper depth=%i; eval=%c%i.%02i; nodes=%lli; nps=%i\n", iteration, score >= 0 ? '+' : '-',
+                  a / 100, a % 100, static_cast<long long>(nodes), nodes_per_second(t < 1 ? 1 : t));
             return;
         }
         if (kind == 3)
@@ -100,8 +93,8 @@ void build_thinking(writer &w, int kind, int xboard, int32_t t)
     }
     if (kind == 0) {
         const int32_t last = best_time - search_start;
-        w.put("Depth=%i, Value=%i, Time=%i.%02i, Last turn=%i.%02i, Nodes=%i", iteration, score, t / 100,
-              t % 100, last / 100, last % 100, static_cast<int32_t>(static_cast<uint32_t>(nodes)));
+        w.put("Depth=%i, Value=%i, Time=%i.%02i, Last turn=%i.%02i, Nodes=%i", iteration, score, t / 100, t % 100,
+              last / 100, last % 100, static_cast<int32_t>(static_cast<uint32_t>(nodes)));
         if (t != 0)
             w.put(", N/s=%i\n", nodes_per_second(t));
         else
@@ -119,9 +112,7 @@ void build_thinking(writer &w, int kind, int xboard, int32_t t)
         w.put("%7i %5li", score, static_cast<long>(t));
     w.put(" %8lli  ", static_cast<long long>(nodes));
     switch (kind) {
-    case 1:
-        build_pv(w, 6, 27, xboard);
-        break;
+    case 1: build_pv(w, 6, 27, xboard); break;
     case 2:
     case 4:
     case 5:
@@ -132,23 +123,20 @@ void build_thinking(writer &w, int kind, int xboard, int32_t t)
         w.put("%2i turn%s", best_changes,
               best_changes == 1 ? "                          \n" : "s                         \n");
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
-} // namespace
+}  // namespace
 
-void show_pv(int per_line, int indent, char *dest)
-{
+void show_pv(int per_line, int indent, char *dest) {
     char text[pv_buffer_size];
     writer w(text, sizeof text);
     build_pv(w, per_line, indent, settings.xboard);
     emit(text, dest);
 }
 
-void show_thinking(int kind, char *dest)
-{
+void show_thinking(int kind, char *dest) {
     if (dest != nullptr)
         dest[0] = 0;
     const int32_t t = clock_now() - search_start;
@@ -158,7 +146,7 @@ void show_thinking(int kind, char *dest)
     if (settings.log != nullptr && dest == nullptr) {
         writer lw(text, sizeof text);
         build_thinking(lw, kind, 0, t);
-        std::fputs(text, settings.log);
+        fputs(text, settings.log);
     }
     if (uci_mode && dest == nullptr) {
         uci_thinking(kind, t);
@@ -169,8 +157,7 @@ void show_thinking(int kind, char *dest)
     emit(text, dest);
 }
 
-void show_progress(const tmove *list, int index, int count, char *dest)
-{
+void show_progress(const tmove *list, int index, int count, char *dest) {
     if (dest != nullptr)
         dest[0] = 0;
     if (list == nullptr || index < 0 || index >= count)

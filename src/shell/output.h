@@ -10,9 +10,9 @@
 // this many centiseconds.
 inline constexpr int32_t show_delay = 50;
 
-inline constexpr int thinking_buffer_size = 1024;   // a thinking line
-inline constexpr int pv_buffer_size = 1024;         // a principal variation
-inline constexpr int progress_buffer_size = 256;    // a progress line
+inline constexpr int thinking_buffer_size = 1024;  // a thinking line
+inline constexpr int pv_buffer_size = 1024;        // a principal variation
+inline constexpr int progress_buffer_size = 256;   // a progress line
 
 // Row 0 of pv, a line break after every per_line moves, continuation lines
 // indented by `indent` blanks.

@@ -10,9 +10,13 @@
 
 int32_t level_base_time = 1000;
 
-static const char *on_off(int flag) {
+namespace {
+
+const char *on_off(int flag) {
     return flag ? "on" : "off";
 }
+
+}  // namespace
 
 void show_settings() {
     printf(" Vantrel ");
@@ -20,28 +24,21 @@ void show_settings() {
     printf(" Version %s, a chess engine for the console and xboard front ends\n", VANTREL_VERSION);
     printf(" Level ................. ");
     switch (settings.time_mode) {
-    case 0:
-        printf("%i moves in %i minutes\n", settings.moves_per_control, level_base_time / 6000);
-        break;
-    case 1:
-        printf("average time %i seconds\n", settings.time_budget / 100);
-        break;
-    case 2:
-        printf("fixed time %i seconds\n", settings.time_budget / 100);
-        break;
-    default:
-        printf("%i search depth\n", settings.depth_limit / 100);
-        break;
+    case 0: printf("%i moves in %i minutes\n", settings.moves_per_control, level_base_time / 6000); break;
+    case 1: printf("average time %i seconds\n", settings.time_budget / 100); break;
+    case 2: printf("fixed time %i seconds\n", settings.time_budget / 100); break;
+    default: printf("%i search depth\n", settings.depth_limit / 100); break;
     }
     printf(" Time .................. %s\n", settings.cpu_time ? "cpu" : "elapsed");
     printf(" Book .................. %s\n", on_off(settings.book));
     printf(" Learning .............. %s\n", on_off(settings.learn));
-    printf(" Permanent brain ....... %s\n",
-           settings.ponder == 0 ? "off" : settings.ponder == 1 ? "on" : "on (pondering)");
+    printf(" Permanent brain ....... %s\n", settings.ponder == 0   ? "off"
+                                            : settings.ponder == 1 ? "on"
+                                                                   : "on (pondering)");
     printf(" Transposition table ... ");
     if (settings.hash_entries != 0)
         printf("hashing %i positions in %lu bytes\n", settings.hash_entries,
-               (unsigned long)(uint32_t)settings.hash_entries * 16ul);
+               static_cast<unsigned long>(static_cast<uint32_t>(settings.hash_entries)) * 16ul);
     else
         printf("not used\n");
     if (settings.easy != 0)
@@ -78,7 +75,7 @@ void show_help() {
 // Half-moves before a position set from a FEN with a move number hold no
 // move; they are shown as "...".
 void show_history() {
-    int p = (side + gamecnt + 1) % 2;   // 1 when the first recorded move was black's
+    int p = (side + gamecnt + 1) % 2;  // 1 when the first recorded move was black's
     if (p == 1)
         printf("\n 1. ... ");
     for (int i = 0; i < gamecnt; i++) {

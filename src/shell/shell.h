@@ -94,7 +94,7 @@ int poll_input();
 
 // ---- command interpreter (command.cpp) -----------------------------------------------
 
-extern int quiet_prompt;    // skip the next prompt (after a comment or a test position)
+extern int quiet_prompt;  // skip the next prompt (after a comment or a test position)
 
 // Read one line (unless one is kept in input_line) and act on it.  1: handled,
 // go on; 0: the line concerns a running ponder search (abort_search set, or
@@ -125,10 +125,10 @@ int same_move(const tmove &a, const tmove &b, int full);
 
 // ---- main loop (gameloop.cpp) -----------------------------------------------------------
 
-extern tmove ponder_list[max_moves];    // opponent's legal moves before ponder_move was made
+extern tmove ponder_list[max_moves];  // opponent's legal moves before ponder_move was made
 extern int ponder_count;
-extern int ponder_side;                 // colour of the moves in ponder_list
-extern int resign_count;                // consecutive hopeless turns
+extern int ponder_side;   // colour of the moves in ponder_list
+extern int resign_count;  // consecutive hopeless turns
 // Set when input asked the running search to stop without playing its move
 // (the front end has left the game: new, force, setboard, undo, ...).
 extern int search_cancelled;
@@ -177,9 +177,9 @@ int input_during_search();
 
 // ---- reports (reports.cpp) ----------------------------------------------------------------
 
-void show_settings();       // about
-void show_help();           // help
-void show_history();        // history
+void show_settings();  // about
+void show_help();      // help
+void show_history();   // history
 // Base time of a conventional time control (mode 0) as set by the command
 // line or `level`, for the settings display: the time allocation overwrites
 // time_budget with each move's hard limit.
@@ -187,8 +187,8 @@ extern int32_t level_base_time;
 
 // ---- benchmark and test positions (benchmark.cpp) ---------------------------------------
 
-extern int32_t test_count;      // test positions tried in this run
-extern int32_t test_solved;     // test positions whose line named the found move
+extern int32_t test_count;   // test positions tried in this run
+extern int32_t test_solved;  // test positions whose line named the found move
 // Search the ten benchmark positions for 30 s of processor time each and print
 // the node rate; returns 0.
 int run_benchmark();
@@ -200,6 +200,6 @@ void test_position(char *line);
 
 #if VANTREL_TUNE
 void read_tuning_file();
-int tune_lookup(const char *name);              // slot, or -1
+int tune_lookup(const char *name);  // slot, or -1
 void tune_set(const char *name, const char *text);
 #endif

@@ -45,11 +45,13 @@ void show_usage() {
     exit(0);
 }
 
+namespace {
+
 // A numeric argument read like the C conversion %i: optional blanks and
 // sign, then decimal, 0x hexadecimal or leading-0 octal digits; whatever
 // follows the number is ignored.  Values beyond 32 bits are clamped.
 // Returns 0 when the text holds no number.
-static int read_number(const char *text, long long &value) {
+int read_number(const char *text, long long &value) {
     char *end = nullptr;
     long long v = strtoll(text, &end, 0);
     if (end == text)
@@ -62,7 +64,7 @@ static int read_number(const char *text, long long &value) {
     return 1;
 }
 
-static long long number_or_usage(const char *text) {
+long long number_or_usage(const char *text) {
     long long v;
     if (!read_number(text, v))
         usage_exit();
@@ -70,13 +72,15 @@ static long long number_or_usage(const char *text) {
 }
 
 // A switch argument is judged by its first character: + on, - off.
-static int switch_or_usage(const char *text) {
+int switch_or_usage(const char *text) {
     if (text[0] == '+')
         return 1;
     if (text[0] == '-')
         return 0;
     usage_exit();
 }
+
+}  // namespace
 
 void parse_command_line(int argc, char **argv) {
     int c;
@@ -92,15 +96,15 @@ void parse_command_line(int argc, char **argv) {
             break;
         switch (c) {
         case 't':
-            settings.hash_entries = (int32_t)((uint32_t)number_or_usage(vt_optarg) * 64u);
+            settings.hash_entries = static_cast<int32_t>(static_cast<uint32_t>(number_or_usage(vt_optarg)) * 64u);
             break;
-        case 'T':
-            settings.hash_entries = (int32_t)number_or_usage(vt_optarg);
-            break;
+        case 'T': settings.hash_entries = static_cast<int32_t>(number_or_usage(vt_optarg)); break;
         case 'f': {
             long long s = number_or_usage(vt_optarg);
             settings.time_mode = 2;
-            settings.time_budget = (int32_t)(s * 100 > INT_MAX ? INT_MAX : s * 100 < INT_MIN ? INT_MIN : s * 100);
+            settings.time_budget = static_cast<int32_t>(s * 100 > INT_MAX   ? INT_MAX
+                                                        : s * 100 < INT_MIN ? INT_MIN
+                                                                            : s * 100);
             break;
         }
         case 'x': settings.xboard = switch_or_usage(vt_optarg); break;
@@ -112,7 +116,7 @@ void parse_command_line(int argc, char **argv) {
         case 'l': settings.learn = switch_or_usage(vt_optarg); break;
         case 'r': {
             long long r = number_or_usage(vt_optarg);
-            settings.resign = (int32_t)(r < 0 ? (r == INT_MIN ? INT_MAX : -r) : r);
+            settings.resign = static_cast<int32_t>(r < 0 ? (r == INT_MIN ? INT_MAX : -r) : r);
             break;
         }
         case 'e': {
@@ -121,11 +125,10 @@ void parse_command_line(int argc, char **argv) {
             long long e = number_or_usage(vt_optarg);
             if (e > 100 || e < 0)
                 usage_exit();
-            settings.easy = (uint8_t)e;
+            settings.easy = static_cast<uint8_t>(e);
             break;
         }
-        case 'v':
-            exit(0);
+        case 'v': exit(0);
         case 'P': pbook_dir = vt_optarg; break;
         case 'S': sbook_dir = vt_optarg; break;
         case 'L': learn_dir = vt_optarg; break;
@@ -140,8 +143,7 @@ void parse_command_line(int argc, char **argv) {
             else
                 printf("telluser Vantrel: cannot open log file\n");
             break;
-        default:
-            usage_exit();
+        default: usage_exit();
         }
     }
 
@@ -155,7 +157,9 @@ void parse_command_line(int argc, char **argv) {
             return;
         }
         long long s = number_or_usage(arg[0]);
-        settings.time_budget = (int32_t)(s * 100 > INT_MAX ? INT_MAX : s * 100 < INT_MIN ? INT_MIN : s * 100);
+        settings.time_budget = static_cast<int32_t>(s * 100 > INT_MAX   ? INT_MAX
+                                                    : s * 100 < INT_MIN ? INT_MIN
+                                                                        : s * 100);
         settings.time_mode = 1;
         return;
     }
@@ -165,11 +169,11 @@ void parse_command_line(int argc, char **argv) {
     long long minutes = number_or_usage(arg[1]);
     long long inc = rest == 3 ? number_or_usage(arg[2]) : 0;
     long long budget = minutes * 6000;
-    settings.moves_per_control = (int32_t)moves;
-    settings.time_budget = (int32_t)(budget > INT_MAX ? INT_MAX : budget < INT_MIN ? INT_MIN : budget);
+    settings.moves_per_control = static_cast<int32_t>(moves);
+    settings.time_budget = static_cast<int32_t>(budget > INT_MAX ? INT_MAX : budget < INT_MIN ? INT_MIN : budget);
     settings.time_mode = 0;
     if (rest == 3)
-        settings.increment = (int32_t)inc;
+        settings.increment = static_cast<int32_t>(inc);
     level_base_time = settings.time_budget;
 }
 

@@ -14,29 +14,50 @@
 #include "core/settings.h"
 #include "shell/shell.h"
 
-static constexpr const char *tuning_file = "vantrel.ini";
-static constexpr int key_slots = 20;
+namespace {
+
+constexpr const char *tuning_file = "vantrel.ini";
+constexpr int key_slots = 20;
+
+}  // namespace
 
 // How a key's value is echoed.
 enum techo { echo_number, echo_switch, echo_nonzero };
 
 struct ttunable {
     int32_t *value;
-    const char *echo;   // label (and for numbers the whole format)
+    const char *echo;  // label (and for numbers the whole format)
     techo kind;
 };
 
-// The keys of the tuning file, slot by slot the same order as `tunables`.
-static const char *const key_names[key_slots] = {
-    "eval_extension_base", "eval_null_move_pruning", "forward_pruning_on", "recapture_extensions_on",
-    "pee_extensions_on", "check_extensions_on", "pawnpush_extensions_on", "pawnstrike_extensions_on",
-    "pawn_piece_value", "knight_piece_value", "bishop_piece_value", "rook_piece_value",
-    "queen_piece_value", "raise_on", "show_scoring", "quiesce_captures_only",
-    "ettc_on", "static_eval_cache_on", "time_reduce", "time_increase",
-};
-static int key_seen[key_slots];
+namespace {
 
-static const ttunable tunables[key_slots] = {
+// The keys of the tuning file, slot by slot the same order as `tunables`.
+const char *const key_names[key_slots] = {
+    "eval_extension_base",
+    "eval_null_move_pruning",
+    "forward_pruning_on",
+    "recapture_extensions_on",
+    "pee_extensions_on",
+    "check_extensions_on",
+    "pawnpush_extensions_on",
+    "pawnstrike_extensions_on",
+    "pawn_piece_value",
+    "knight_piece_value",
+    "bishop_piece_value",
+    "rook_piece_value",
+    "queen_piece_value",
+    "raise_on",
+    "show_scoring",
+    "quiesce_captures_only",
+    "ettc_on",
+    "static_eval_cache_on",
+    "time_reduce",
+    "time_increase",
+};
+int key_seen[key_slots];
+
+const ttunable tunables[key_slots] = {
     {&eval_extension_base, "\nextension base                = %d\n", echo_number},
     {&eval_null_move_pruning, "null move pruning             = %d\n", echo_number},
     {&forward_pruning_on, "forward pruning               = ", echo_switch},
@@ -59,6 +80,8 @@ static const ttunable tunables[key_slots] = {
     {&time_increase, "time_increase                 = %d\n", echo_nonzero},
 };
 
+}  // namespace
+
 int tune_lookup(const char *name) {
     if (name[0] == 0)
         return -1;
@@ -76,12 +99,8 @@ void tune_set(const char *name, const char *text) {
     int32_t v = atoi(text);
     *t.value = v;
     switch (t.kind) {
-    case echo_number:
-        printf(t.echo, v);
-        break;
-    case echo_switch:
-        printf("%s%s", t.echo, v ? "on\n" : "off\n");
-        break;
+    case echo_number: printf(t.echo, v); break;
+    case echo_switch: printf("%s%s", t.echo, v ? "on\n" : "off\n"); break;
     case echo_nonzero:
         if (v != 0)
             printf(t.echo, v);

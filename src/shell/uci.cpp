@@ -19,8 +19,8 @@
 #include <cstring>
 
 #include "book/book.h"
-#include "search/search.h"
 #include "core/settings.h"
+#include "search/search.h"
 #include "shell/options.h"
 #include "shell/output.h"
 #include "shell/shell.h"
@@ -50,14 +50,14 @@ uint8_t root_side = WHITE;  // side to move at the root of the running search
 int read_command(char *buf, int size) {
     if (!read_line(buf, size))
         return 0;
-    int n = (int)strlen(buf);
+    int n = static_cast<int>(strlen(buf));
     if (n > 0 && buf[n - 1] != '\n') {
         // Skip the rest of an over-long line.
         char rest[256];
         for (;;) {
             if (!read_line(rest, sizeof rest))
                 break;
-            int r = (int)strlen(rest);
+            int r = static_cast<int>(strlen(rest));
             if (r > 0 && rest[r - 1] == '\n')
                 break;
         }
@@ -111,7 +111,8 @@ int is_word(const char *line, const char *word) {
 
 // Run something that prints in the xboard or console style with standard
 // output sent nowhere (the UCI dialogue must not see it).
-template <typename F> void silently(F f) {
+template <typename F>
+void silently(F f) {
     fflush(stdout);
     int saved = dup(1);
     int null_fd = open("/dev/null", O_WRONLY);
@@ -133,8 +134,12 @@ template <typename F> void silently(F f) {
 
 // ---- moves in UCI form --------------------------------------------------------------
 
-char file_of(int sq) { return (char)('a' + sq % 10 - 1); }
-char rank_of(int sq) { return (char)('1' + sq / 10 - 2); }
+char file_of(int sq) {
+    return static_cast<char>('a' + sq % 10 - 1);
+}
+char rank_of(int sq) {
+    return static_cast<char>('1' + sq / 10 - 2);
+}
 
 // "e2e4", "e7e8q", castling as the king's move; `mover` is the colour moving
 // (castling records carry no piece).
@@ -162,7 +167,9 @@ void move_uci(const tmove &m, int mover, char *out) {
 
 // ---- the handshake and the options ---------------------------------------------------
 
-const char *or_empty(const char *text) { return text != nullptr && text[0] != 0 ? text : "<empty>"; }
+const char *or_empty(const char *text) {
+    return text != nullptr && text[0] != 0 ? text : "<empty>";
+}
 
 void identify() {
     printf("id name Vantrel REZUZ QX\n");
@@ -207,7 +214,9 @@ void reopen_data_files() {
     silently([] { open_data_files(); });
     printf("info string primary book %s, secondary book %s, learning file %s\n",
            pbook_file && pbook_path ? pbook_path : "not found", sbook_file && sbook_path ? sbook_path : "not found",
-           learn_file && learn_path ? learn_path : settings.learn ? "not found" : "off");
+           learn_file && learn_path ? learn_path
+           : settings.learn         ? "not found"
+                                    : "off");
 }
 
 int check_value(const char *value, int &on) {
@@ -233,7 +242,7 @@ void set_uci_option(const char *args) {
     const char *v = strstr(p, " value");
     while (v != nullptr && v[6] != 0 && v[6] != ' ')
         v = strstr(v + 1, " value");
-    size_t len = v ? (size_t)(v - p) : strlen(p);
+    size_t len = v ? static_cast<size_t>(v - p) : strlen(p);
     if (len >= sizeof name)
         len = sizeof name - 1;
     memcpy(name, p, len);
@@ -270,7 +279,7 @@ void set_uci_option(const char *args) {
     } else if (strcasecmp(name, "Easy level") == 0) {
         bad = !parse_whole_int(value, n) || n < 0 || n > 100;
         if (!bad)
-            set_easy_level((int)n);
+            set_easy_level(static_cast<int>(n));
     } else if (strcasecmp(name, "Book folder") == 0) {
         free(book_folder_copy);
         pbook_dir = sbook_dir = book_folder_copy = keep_text(value);
@@ -303,11 +312,11 @@ void set_uci_position(const char *args) {
         // The FEN runs up to "moves" or the end of the line.
         int n = 0;
         while (next_word(p, word, sizeof word) && strcmp(word, "moves") != 0) {
-            int w = (int)strlen(word);
-            if (n + w + 2 < (int)sizeof fen) {
+            int w = static_cast<int>(strlen(word));
+            if (n + w + 2 < static_cast<int>(sizeof fen)) {
                 if (n > 0)
                     fen[n++] = ' ';
-                memcpy(fen + n, word, (size_t)w);
+                memcpy(fen + n, word, static_cast<size_t>(w));
                 n += w;
                 fen[n] = 0;
             }
@@ -342,7 +351,7 @@ void set_uci_position(const char *args) {
 
 int32_t cs_of_ms(long long ms) {
     long long cs = ms / 10;
-    return (int32_t)(cs > INT32_MAX ? INT32_MAX : cs < 1 ? 1 : cs);
+    return static_cast<int32_t>(cs > INT32_MAX ? INT32_MAX : cs < 1 ? 1 : cs);
 }
 
 struct go_limits {
@@ -352,9 +361,9 @@ struct go_limits {
 };
 
 void read_go(const char *args, go_limits &g) {
-    static const char *const numbers[] = {"wtime", "btime", "winc", "binc", "movestogo",
+    static const char *const numbers[] = {"wtime",    "btime", "winc",  "binc", "movestogo",
                                           "movetime", "depth", "nodes", "mate"};
-    long long *fields[] = {&g.wtime, &g.btime, &g.winc, &g.binc, &g.movestogo,
+    long long *fields[] = {&g.wtime,    &g.btime, &g.winc,  &g.binc, &g.movestogo,
                            &g.movetime, &g.depth, &g.nodes, &g.mate};
     const char *p = args;
     char word[64];
@@ -387,7 +396,7 @@ int apply_limits(const go_limits &g) {
     const long long mine = side == WHITE ? g.wtime : g.btime;
     const long long theirs = side == WHITE ? g.btime : g.wtime;
     const long long inc = side == WHITE ? g.winc : g.binc;
-    node_limit = g.nodes > 0 ? (uint64_t)g.nodes : 0;
+    node_limit = g.nodes > 0 ? static_cast<uint64_t>(g.nodes) : 0;
     if (g.movetime >= 0) {
         // A hard limit: keep back the margin for the GUI's side of the move.
         long long ms = g.movetime - (g.movetime / 10 + 20);
@@ -396,18 +405,18 @@ int apply_limits(const go_limits &g) {
     } else if (g.depth > 0 || g.mate > 0) {
         long long plies = g.depth > 0 ? g.depth : 2 * g.mate;
         settings.time_mode = 3;
-        settings.depth_limit = (int32_t)(plies > 40 ? 4000 : plies * 100);
+        settings.depth_limit = static_cast<int32_t>(plies > 40 ? 4000 : plies * 100);
     } else if (mine >= 0) {
         settings.time_mode = 0;
         engine_clock = cs_of_ms(mine);
         opponent_clock = theirs >= 0 ? cs_of_ms(theirs) : engine_clock;
-        settings.increment = (int32_t)(inc / 1000 > 3600 ? 3600 : inc < 0 ? 0 : inc / 1000);
+        settings.increment = static_cast<int32_t>(inc / 1000 > 3600 ? 3600 : inc < 0 ? 0 : inc / 1000);
         // The allocation counts the moves to the control from the game's
         // half-moves g and the control's length: with m moves to go, a
         // control of m + g/2 moves (rounded up) leaves exactly them.
         if (g.movestogo > 0) {
             long long m = g.movestogo + (gamecnt + 1) / 2;
-            settings.moves_per_control = (int32_t)(m > 100000 ? 100000 : m);
+            settings.moves_per_control = static_cast<int32_t>(m > 100000 ? 100000 : m);
         } else {
             settings.moves_per_control = 0;
         }
@@ -427,7 +436,7 @@ void wait_for_release() {
     char line[line_size];
     while (waiting_release) {
         if (!read_command(line, sizeof line))
-            return;             // the end of input: the bestmove, then the end
+            return;  // the end of input: the bestmove, then the end
         if (is_word(line, "quit"))
             exit(0);
         if (is_word(line, "isready"))
@@ -542,7 +551,7 @@ void handle(const char *line) {
     // unknown are ignored, as the protocol asks.
 }
 
-} // namespace
+}  // namespace
 
 int uci_first_line(const char *line) {
     static int first = 1;
@@ -641,16 +650,16 @@ int uci_input_during_search() {
 
 void uci_thinking(int kind, int32_t t) {
     if (kind == 4)
-        return;             // a fail low: the new score follows
+        return;  // a fail low: the new score follows
     const long long ms = t > 0 ? 10LL * t : 0;
-    const long long nps = t > 0 ? (long long)(nodes * 100 / (uint64_t)t) : 0;
+    const long long nps = t > 0 ? static_cast<long long>(nodes * 100 / static_cast<uint64_t>(t)) : 0;
     char text[4096];
     int n = 0;
     auto put = [&](const char *fmt, auto... args) {
-        if (n < (int)sizeof text - 1) {
-            int w = snprintf(text + n, sizeof text - (size_t)n, fmt, args...);
+        if (n < static_cast<int>(sizeof text) - 1) {
+            int w = snprintf(text + n, sizeof text - static_cast<size_t>(n), fmt, args...);
             if (w > 0)
-                n = n + w < (int)sizeof text - 1 ? n + w : (int)sizeof text - 1;
+                n = n + w < static_cast<int>(sizeof text) - 1 ? n + w : static_cast<int>(sizeof text) - 1;
         }
     };
     put("info depth %i", iteration);
@@ -665,7 +674,7 @@ void uci_thinking(int kind, int32_t t) {
         if (kind == 2 || kind == 5)
             put(" lowerbound");
     }
-    put(" nodes %llu nps %lld time %lld", (unsigned long long)nodes, nps, ms);
+    put(" nodes %llu nps %lld time %lld", static_cast<unsigned long long>(nodes), nps, ms);
     if (kind != 3 && pv[0][0].from != 0) {
         put(" pv");
         // The best line in full, or the move alone while it is re-searched.

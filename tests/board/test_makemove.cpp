@@ -18,7 +18,7 @@ struct Snapshot {
 
     static Snapshot take() {
         Snapshot x;
-        std::memcpy(x.b, board, sizeof board);
+        memcpy(x.b, board, sizeof board);
         x.s = side;
         x.cnt = gamecnt;
         x.p = ply;
@@ -31,7 +31,7 @@ struct Snapshot {
 };
 
 std::vector<int> sorted(std::vector<int> v) {
-    std::sort(v.begin() + 1, v.end());     // the king stays first
+    std::sort(v.begin() + 1, v.end());  // the king stays first
     return v;
 }
 
@@ -54,7 +54,8 @@ void expect_restored(const Snapshot &a, const std::string &what) {
 
 const tmove *find(const std::vector<tmove> &moves, const std::string &text) {
     for (const tmove &m : moves)
-        if (coord(m) == text) return &m;
+        if (coord(m) == text)
+            return &m;
     return nullptr;
 }
 
@@ -85,8 +86,9 @@ TEST_F(Board, RandomPlayoutsKeepInvariants) {
             depth = 0;
             for (int half = 0; half < 160; half++) {
                 std::vector<tmove> moves = legal_moves();
-                if (moves.empty() || G[gamecnt].rule50 >= 100) break;
-                EXPECT_EQ(count_moves(attacked(plist[side].next, side ^ 3)), int(moves.size()))
+                if (moves.empty() || G[gamecnt].rule50 >= 100)
+                    break;
+                EXPECT_EQ(count_moves(attacked(plist[side].next, side ^ 3)), static_cast<int>(moves.size()))
                     << fen << " after " << half;
                 pins_before_children();
                 for (const tmove &m : moves) {
@@ -106,9 +108,9 @@ TEST_F(Board, RandomPlayoutsKeepInvariants) {
                     EXPECT_EQ(G[gamecnt].hash, predicted) << what;
                     EXPECT_EQ(ply, before.p + 1);
                     EXPECT_EQ(side, before.s ^ 3);
-                    EXPECT_EQ(attacked(plist[side ^ 3].next, side), 0) << what;   // the move was legal
+                    EXPECT_EQ(attacked(plist[side ^ 3].next, side), 0) << what;  // the move was legal
                     EXPECT_EQ(check_after(m), attacked(plist[side].next, side ^ 3)) << what;
-                    EXPECT_EQ(count_child(m, check_after(m)), int(legal_moves().size())) << what;
+                    EXPECT_EQ(count_child(m, check_after(m)), static_cast<int>(legal_moves().size())) << what;
                     Snapshot made = Snapshot::take();
                     unmake_move(m);
                     ASSERT_TRUE(board_ok()) << what;
@@ -137,9 +139,12 @@ TEST_F(Board, RandomPlayoutsKeepInvariants) {
 }
 
 TEST_F(Board, CastlingRightsLost) {
-    struct { const char *fen, *move; int castle; } cases[] = {
+    struct {
+        const char *fen, *move;
+        int castle;
+    } cases[] = {
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1e2", 3},
-        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "h1h8", 1 | 4},     // rook leaves h1, takes on h8
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "h1h8", 1 | 4},  // rook leaves h1, takes on h8
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1a8", 2 | 8},
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8d8", 12},
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "O-O", 3},
@@ -155,13 +160,13 @@ TEST_F(Board, CastlingRightsLost) {
 
 TEST_F(Board, CastlingMovesKingAndRook) {
     ASSERT_EQ(set_fen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 5 1"), 0);
-    const std::vector<int> white_before = list_of(WHITE);      // e1 a1 h1
+    const std::vector<int> white_before = list_of(WHITE);  // e1 a1 h1
     ASSERT_TRUE(play("O-O"));
     EXPECT_EQ(board[G1], KING | WHITE);
     EXPECT_EQ(board[F1], ROOK | WHITE);
     EXPECT_EQ(board[E1], EMPTY);
     EXPECT_EQ(board[H1], EMPTY);
-    EXPECT_EQ(list_of(WHITE), (std::vector<int>{G1, A1, F1}));     // each keeps its place
+    EXPECT_EQ(list_of(WHITE), (std::vector<int>{G1, A1, F1}));  // each keeps its place
     EXPECT_EQ(G[gamecnt].rule50, 6);
     ASSERT_TRUE(play("O-O-O"));
     EXPECT_EQ(board[C8], KING | BLACK);
@@ -182,8 +187,8 @@ TEST_F(Board, CaptureAndPromotion) {
     const tmove *m = find(moves, "a7b8q");
     ASSERT_NE(m, nullptr);
     make_move(*m);
-    EXPECT_EQ(G[gamecnt].mtrl, xmtrl - 550);            // black, now to move, lost the rook
-    EXPECT_EQ(G[gamecnt].xmtrl, mtrl + 1050 - 100);     // white's pawn became a queen
+    EXPECT_EQ(G[gamecnt].mtrl, xmtrl - 550);         // black, now to move, lost the rook
+    EXPECT_EQ(G[gamecnt].xmtrl, mtrl + 1050 - 100);  // white's pawn became a queen
     EXPECT_EQ(G[gamecnt].rule50, 0);
     EXPECT_EQ(board[B8], QUEEN | WHITE);
     unmake_move(*m);

@@ -16,7 +16,8 @@ std::string from_square(const char *fen, int s) {
     EXPECT_EQ(set_fen(fen), 0) << fen;
     std::vector<std::string> v;
     for (const tmove &m : legal_moves())
-        if (m.from == s && m.special == 0) v.push_back(coord(m));
+        if (m.from == s && m.special == 0)
+            v.push_back(coord(m));
     return joined(v);
 }
 
@@ -67,18 +68,21 @@ TEST_F(Board, InCheck) {
 }
 
 TEST_F(Board, Castling) {
-    struct { const char *fen; const char *castles; } cases[] = {
+    struct {
+        const char *fen;
+        const char *castles;
+    } cases[] = {
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "O-O O-O-O"},
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "O-O O-O-O"},
-        {"1r2k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "O-O O-O-O"},     // only b1 attacked
-        {"4kr2/8/8/8/8/8/8/R3K2R w KQ - 0 1", "O-O-O"},          // f1 attacked
-        {"4k1r1/8/8/8/8/8/8/R3K2R w KQ - 0 1", "O-O-O"},         // g1 attacked
-        {"3rk3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "O-O"},            // d1 attacked
-        {"2r1k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "O-O"},           // c1 attacked
-        {"4k3/8/8/8/8/8/8/RN2K1NR w KQ - 0 1", ""},              // squares between occupied
-        {"4k3/8/8/8/8/8/8/R3K2R w Q - 0 1", "O-O-O"},            // right lost
+        {"1r2k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "O-O O-O-O"},  // only b1 attacked
+        {"4kr2/8/8/8/8/8/8/R3K2R w KQ - 0 1", "O-O-O"},       // f1 attacked
+        {"4k1r1/8/8/8/8/8/8/R3K2R w KQ - 0 1", "O-O-O"},      // g1 attacked
+        {"3rk3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "O-O"},         // d1 attacked
+        {"2r1k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "O-O"},        // c1 attacked
+        {"4k3/8/8/8/8/8/8/RN2K1NR w KQ - 0 1", ""},           // squares between occupied
+        {"4k3/8/8/8/8/8/8/R3K2R w Q - 0 1", "O-O-O"},         // right lost
         {"4k3/8/8/8/8/8/8/R3K2R w - - 0 1", ""},
-        {"4k3/8/8/8/8/8/6p1/R3K2R w KQ - 0 1", "O-O-O"},         // pawn g2 hits f1
+        {"4k3/8/8/8/8/8/6p1/R3K2R w KQ - 0 1", "O-O-O"},  // pawn g2 hits f1
     };
     for (auto &c : cases) {
         ASSERT_EQ(set_fen(c.fen), 0) << c.fen;
@@ -107,7 +111,7 @@ TEST_F(Board, EnPassant) {
         }
     }
     EXPECT_EQ(joined(ep), "c5d6 e5d6");
-    EXPECT_EQ(texts(moves).back(), "e5d6");   // en passant comes after the piece moves
+    EXPECT_EQ(texts(moves).back(), "e5d6");  // en passant comes after the piece moves
 
     // From a double step actually played.
     ASSERT_EQ(set_fen("4k3/3p4/8/4P3/8/8/8/4K3 b - - 0 1"), 0);
@@ -116,9 +120,11 @@ TEST_F(Board, EnPassant) {
     // Not after a single step, nor when the capture would expose the king.
     ASSERT_EQ(set_fen("4k3/8/3p4/4P3/8/8/8/4K3 b - - 0 1"), 0);
     ASSERT_TRUE(play("d6d5"));
-    for (const tmove &m : legal_moves()) EXPECT_LE(m.special, 2);
+    for (const tmove &m : legal_moves())
+        EXPECT_LE(m.special, 2);
     ASSERT_EQ(set_fen("8/8/8/K2pP2r/8/8/8/4k3 w - d6 0 2"), 0);
-    for (const tmove &m : legal_moves()) EXPECT_LE(m.special, 2) << coord(m);
+    for (const tmove &m : legal_moves())
+        EXPECT_LE(m.special, 2) << coord(m);
 }
 
 TEST_F(Board, Promotions) {
@@ -145,9 +151,9 @@ TEST_F(Board, CapturesThresholdAndExchange) {
     depth = -300;
     std::fill(attack_map, attack_map + 120, 0);
     EXPECT_EQ(captures(0), "d1d5");
-    attack_map[D5] = 0x0100;          // black attacks d5
+    attack_map[D5] = 0x0100;  // black attacks d5
     EXPECT_EQ(captures(0), "");
-    attack_map[D5] = 0x0001;          // only white's half: no effect for white to move
+    attack_map[D5] = 0x0001;  // only white's half: no effect for white to move
     EXPECT_EQ(captures(0), "d1d5");
     std::fill(attack_map, attack_map + 120, 0);
     depth = 0;
@@ -162,7 +168,7 @@ TEST_F(Board, Checks) {
     ASSERT_EQ(set_fen("4k3/8/8/8/8/8/8/4K1N1 w - - 0 1"), 0);
     EXPECT_EQ(checks(), "");
     ASSERT_EQ(set_fen("4k3/8/8/8/4N3/8/8/4K3 w - - 0 1"), 0);
-    EXPECT_EQ(checks(), "e4f6 e4d6");     // knight step 21 before 19
+    EXPECT_EQ(checks(), "e4f6 e4d6");  // knight step 21 before 19
     ASSERT_EQ(set_fen("2k5/8/8/8/4N3/8/8/4K3 w - - 0 1"), 0);
     EXPECT_EQ(checks(), "e4d6");
     ASSERT_EQ(set_fen("2k1r3/8/8/8/4N3/8/8/4K3 w - - 0 1"), 0);

@@ -30,12 +30,14 @@ TEST_F(Board, HashKey) {
     // The first hrnd entries are fixed by the file formats; all are distinct.
     const uint32_t first[8] = {0x8c78407c, 0xc3667b4a, 0x22ad4ced, 0x0bcae627,
                                0x5be2a9a3, 0xc4940655, 0x274c9dcb, 0xb55eb368};
-    for (int i = 0; i < 8; i++) EXPECT_EQ(hrnd[i], first[i]);
+    for (int i = 0; i < 8; i++)
+        EXPECT_EQ(hrnd[i], first[i]);
     for (int i = 0; i < 768; i++)
-        for (int j = i + 1; j < 768; j++) ASSERT_NE(hrnd[i], hrnd[j]) << i << " " << j;
+        for (int j = i + 1; j < 768; j++)
+            ASSERT_NE(hrnd[i], hrnd[j]) << i << " " << j;
 
     // A black pawn alone on a1 (with the kings) uses entry 0; white king on h8 entry 11 * 64 + 63.
-    ASSERT_EQ(set_fen("7K/8/8/8/8/8/8/p6k w - - 0 1"), 1);     // pawn on the first rank: refused
+    ASSERT_EQ(set_fen("7K/8/8/8/8/8/8/p6k w - - 0 1"), 1);  // pawn on the first rank: refused
     ASSERT_EQ(set_fen("7K/8/8/8/8/8/8/7k w - - 0 1"), 0);
     EXPECT_EQ(compute_hash(), hrnd[11 * 64 + 63] ^ hrnd[10 * 64 + 7]);
 
@@ -51,7 +53,9 @@ TEST_F(Board, HashKey) {
 }
 
 TEST_F(Board, Distances) {
-    struct { int a, b, sum, max, mix, min; } cases[] = {
+    struct {
+        int a, b, sum, max, mix, min;
+    } cases[] = {
         {A1, H8, 14, 7, 7, 7}, {E1, G2, 3, 2, 3, 1}, {D4, D4, 0, 0, 0, 0}, {A1, B3, 3, 2, 3, 1}, {H1, A1, 7, 7, 14, 0},
     };
     for (auto &c : cases) {
@@ -62,8 +66,8 @@ TEST_F(Board, Distances) {
         EXPECT_EQ(d.min, c.min) << c.a << "-" << c.b;
         EXPECT_EQ(dist[c.b][c.a].mix, c.mix);
     }
-    EXPECT_EQ(dist[20][21].max, 0);     // outside 21..98: zero
-    EXPECT_EQ(dist[30][39].sum, 9);     // frame squares inside the range follow the formulas
+    EXPECT_EQ(dist[20][21].max, 0);  // outside 21..98: zero
+    EXPECT_EQ(dist[30][39].sum, 9);  // frame squares inside the range follow the formulas
 }
 
 TEST_F(Board, FenRoundTrips) {
@@ -141,33 +145,33 @@ TEST_F(Board, FenFields) {
 TEST_F(Board, FenRefused) {
     const char *bad[] = {
         "",
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1",             // seven ranks
-        "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",     // a 9
-        "rnbqkbnr/pppppppp/08/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",    // a 0
-        "rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",    // nine squares
-        "rnbqkbnr/pppppppp/72/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",    // digit carries past h
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPP/RNBQKBNR w KQkq - 0 1",      // seven squares, then '/'
-        "rnbqkbnr/pppxpppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",     // an x
-        "rnbqkbnr/pppppppp/8/8 /8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",    // a space inside
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",                  // no side to move
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR W KQkq - 0 1",     // side letter
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1",            // seven ranks
+        "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",   // a 9
+        "rnbqkbnr/pppppppp/08/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",  // a 0
+        "rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",  // nine squares
+        "rnbqkbnr/pppppppp/72/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",  // digit carries past h
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPP/RNBQKBNR w KQkq - 0 1",    // seven squares, then '/'
+        "rnbqkbnr/pppxpppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",   // an x
+        "rnbqkbnr/pppppppp/8/8 /8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",  // a space inside
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",                // no side to move
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR W KQkq - 0 1",   // side letter
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x",
         // what the rest of the engine cannot handle:
-        "rnbq1bnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ - 0 1",       // no black king
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKKNR w KQkq - 0 1",     // two white kings
-        "rnbqkbnP/pppppppp/8/8/8/8/PPPPPPP1/RNBQKBNR w KQkq - 0 1",     // pawn on the last rank
-        "4k3/8/8/8/8/8/8/p3K3 w - - 0 1",                                 // pawn on the first rank
-        "4k3/8/8/8/8/8/8/4R2K w - - 0 1",                                 // side not to move in check
-        "8/8/8/8/8/8/3k4/4K3 b - - 0 1",                                  // kings next to each other
-        "7k/8/8/8/QQQQQQQQ/QQQQQQQQ/8/K7 w - - 0 1",                     // impossible material
+        "rnbq1bnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ - 0 1",    // no black king
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKKNR w KQkq - 0 1",  // two white kings
+        "rnbqkbnP/pppppppp/8/8/8/8/PPPPPPP1/RNBQKBNR w KQkq - 0 1",  // pawn on the last rank
+        "4k3/8/8/8/8/8/8/p3K3 w - - 0 1",                            // pawn on the first rank
+        "4k3/8/8/8/8/8/8/4R2K w - - 0 1",                            // side not to move in check
+        "8/8/8/8/8/8/3k4/4K3 b - - 0 1",                             // kings next to each other
+        "7k/8/8/8/QQQQQQQQ/QQQQQQQQ/8/K7 w - - 0 1",                 // impossible material
         "7k/8/8/8/PPPPPPPP/PPPPPPPP/8/K7 w - - 0 1",
-        "4k3/8/8/8/8/8/8/4K3 b - - 0 449",                                // move number past the stack limit
+        "4k3/8/8/8/8/8/8/4K3 b - - 0 449",  // move number past the stack limit
     };
     for (const char *fen : bad) {
         ASSERT_EQ(set_fen(start_fen), 0);
         ASSERT_TRUE(play("e2e4"));
         std::string out = stdout_of([&] { EXPECT_EQ(set_fen(fen), 1) << fen; });
-        EXPECT_EQ(out, "") << fen;            // the caller tells the user
+        EXPECT_EQ(out, "") << fen;  // the caller tells the user
         // The position before the refused text is still in use, whole.
         EXPECT_EQ(gamecnt, 1) << fen;
         EXPECT_EQ(board[E4], PAWN | WHITE) << fen;
@@ -186,18 +190,15 @@ TEST_F(Board, FenRefused) {
 TEST_F(Board, ShowBoard) {
     const std::string border = "  +---+---+---+---+---+---+---+---+";
     const std::string expected =
-        border + "\n" +
-        "  | *R| *N| *B| *Q| *K| *B| *N| *R|\n" + border + "\n" +
-        "  | *P| *P| *P| *P| *P| *P| *P| *P|\n" + border + "\n" +
-        "  |   |   |   |   |   |   |   |   |\n" + border + "\n" +
-        "  |   |   |   |   |   |   |   |   |\n" + border + "\n" +
-        "  |   |   |   |   |   |   |   |   |\n" + border + "\n" +
-        "  |   |   |   |   |   |   |   |   |\n" + border + "\n" +
-        "  | P | P | P | P | P | P | P | P |\n" + border + "\n" +
-        "  | R | N | B | Q | K | B | N | R |\n" + border + "   White to move\n";
+        border + "\n" + "  | *R| *N| *B| *Q| *K| *B| *N| *R|\n" + border + "\n" +
+        "  | *P| *P| *P| *P| *P| *P| *P| *P|\n" + border + "\n" + "  |   |   |   |   |   |   |   |   |\n" + border +
+        "\n" + "  |   |   |   |   |   |   |   |   |\n" + border + "\n" + "  |   |   |   |   |   |   |   |   |\n" +
+        border + "\n" + "  |   |   |   |   |   |   |   |   |\n" + border + "\n" +
+        "  | P | P | P | P | P | P | P | P |\n" + border + "\n" + "  | R | N | B | Q | K | B | N | R |\n" + border +
+        "   White to move\n";
     ASSERT_EQ(expected.size(), 628u);
     char buffer[700];
-    std::memset(buffer, 'x', sizeof buffer);
+    memset(buffer, 'x', sizeof buffer);
     show_board(buffer);
     EXPECT_EQ(std::string(buffer), expected);
     EXPECT_EQ(buffer[628], 0);
@@ -223,17 +224,24 @@ TEST_F(Board, FenSurvivesGarbage) {
     int accepted = 0;
     for (int round = 0; round < 6000; round++) {
         std::string text = seeds[rng() % 4];
-        const int edits = 1 + int(rng() % 4);
+        const int edits = 1 + static_cast<int>(rng() % 4);
         for (int e = 0; e < edits; e++) {
             const size_t at = rng() % (text.size() + 1);
             const char ch = alphabet[rng() % (sizeof alphabet - 1)];
             switch (rng() % 3) {
-            case 0: if (at < text.size()) text[at] = ch; break;
-            case 1: text.insert(text.begin() + long(at), ch); break;
-            default: if (at < text.size()) text.erase(at, 1); break;
+            case 0:
+                if (at < text.size())
+                    text[at] = ch;
+                break;
+            case 1: text.insert(text.begin() + static_cast<long>(at), ch); break;
+            default:
+                if (at < text.size())
+                    text.erase(at, 1);
+                break;
             }
         }
-        if (round % 7 == 0) text = std::string(size_t(rng() % 90), char(' ' + rng() % 95));
+        if (round % 7 == 0)
+            text = std::string(static_cast<size_t>(rng() % 90), static_cast<char>(' ' + rng() % 95));
         ASSERT_EQ(set_fen(start_fen), 0);
         testing::internal::CaptureStdout();
         const int r = set_fen(text.c_str());

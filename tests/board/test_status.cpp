@@ -5,25 +5,29 @@ namespace {
 
 bool play_all(const std::vector<std::string> &moves) {
     for (const std::string &m : moves)
-        if (!play(m)) return false;
+        if (!play(m))
+            return false;
     return true;
 }
 
 }  // namespace
 
 TEST_F(Board, GameStatusOfPositions) {
-    struct { const char *fen; int status; } cases[] = {
+    struct {
+        const char *fen;
+        int status;
+    } cases[] = {
         {start_fen, 0},
-        {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", 3},   // fool's mate
-        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 2},                                   // stalemate
-        {"7k/5Q2/6K1/8/8/8/8/8 b - - 100 1", 2},                                 // a FEN clock is kept as 50
-        {"4k3/8/8/8/8/8/8/4KB2 w - - 0 1", 1},                                   // king and bishop
+        {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", 3},  // fool's mate
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 2},                                 // stalemate
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 100 1", 2},                               // a FEN clock is kept as 50
+        {"4k3/8/8/8/8/8/8/4KB2 w - - 0 1", 1},                                 // king and bishop
         {"4k3/8/8/8/8/8/8/4K3 b - - 0 1", 1},
-        {"4k3/8/8/8/8/8/8/3NKN2 w - - 0 1", 0},                                  // two knights
-        {"4kb2/8/8/8/8/8/8/4KN2 w - - 0 1", 0},                                  // knight against bishop
+        {"4k3/8/8/8/8/8/8/3NKN2 w - - 0 1", 0},  // two knights
+        {"4kb2/8/8/8/8/8/8/4KN2 w - - 0 1", 0},  // knight against bishop
         {"4k3/8/8/8/8/8/8/4K2R w - - 0 1", 0},
         {"4k3/8/8/8/8/8/P7/4K3 w - - 0 1", 0},
-        {"4k2R/8/4K3/8/8/8/8/8 b - - 0 1", 3},                                   // back-rank mate
+        {"4k2R/8/4K3/8/8/8/8/8 b - - 0 1", 3},  // back-rank mate
     };
     for (auto &c : cases) {
         ASSERT_EQ(set_fen(c.fen), 0) << c.fen;
@@ -32,15 +36,14 @@ TEST_F(Board, GameStatusOfPositions) {
 }
 
 TEST_F(Board, NoMaterial) {
-    struct { const char *fen; int expected; } cases[] = {
-        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", 1},
-        {"4k3/8/8/8/8/8/8/4KB2 w - - 0 1", 1},
-        {"4kn2/8/8/8/8/8/8/4K3 w - - 0 1", 1},
-        {"4k3/8/8/8/8/8/8/3NKN2 w - - 0 1", 0},
-        {"4kb2/8/8/8/8/8/8/4KN2 w - - 0 1", 0},
-        {"4k3/8/8/8/8/8/8/4KQ2 w - - 0 1", 0},
-        {"4k3/p7/8/8/8/8/8/4K3 w - - 0 1", 0},
-        {"4kr2/8/8/8/8/8/8/4K3 w - - 0 1", 0},
+    struct {
+        const char *fen;
+        int expected;
+    } cases[] = {
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", 1},   {"4k3/8/8/8/8/8/8/4KB2 w - - 0 1", 1},
+        {"4kn2/8/8/8/8/8/8/4K3 w - - 0 1", 1},  {"4k3/8/8/8/8/8/8/3NKN2 w - - 0 1", 0},
+        {"4kb2/8/8/8/8/8/8/4KN2 w - - 0 1", 0}, {"4k3/8/8/8/8/8/8/4KQ2 w - - 0 1", 0},
+        {"4k3/p7/8/8/8/8/8/4K3 w - - 0 1", 0},  {"4kr2/8/8/8/8/8/8/4K3 w - - 0 1", 0},
     };
     for (auto &c : cases) {
         ASSERT_EQ(set_fen(c.fen), 0) << c.fen;
@@ -59,12 +62,12 @@ TEST_F(Board, Repetition) {
     settings.machine = 3;
     const std::vector<std::string> shuffle = {"g1f3", "g8f6", "f3g1", "f6g8"};
     ASSERT_TRUE(play_all(shuffle));
-    EXPECT_EQ(repetition(1), 1);     // the start position, second time
+    EXPECT_EQ(repetition(1), 1);  // the start position, second time
     EXPECT_EQ(repetition(2), 0);
     EXPECT_EQ(game_status(), 0);
     EXPECT_EQ(settings.machine, 3);
     ASSERT_TRUE(play_all(shuffle));
-    EXPECT_EQ(repetition(2), 1);     // third time
+    EXPECT_EQ(repetition(2), 1);  // third time
     EXPECT_EQ(game_status(), 1);
     EXPECT_EQ(settings.machine, 3);  // the status only reports
 

@@ -69,14 +69,14 @@ TEST(PositionString, BoardSideAndCastling) {
 TEST(BookCode, SpecialMovesAndPromotions) {
     tmove list[max_moves];
     ASSERT_EQ(set_fen("r3k2r/1P1p4/8/4P3/8/8/8/R3K2R b KQkq - 0 1"), 0);
-    play("d5");   // e5xd6 en passant is possible now
+    play("d5");  // e5xd6 en passant is possible now
     int n = legal_moves(list);
     struct {
         const char *move;
         int code;
     } white[] = {
-        {"o-o", 21 * 256 + 1}, {"o-o-o", 21 * 256 + 2},
-        {"e5d6", E5 * 256 + D5},                 // en passant: the square of the pawn taken
+        {"o-o", 21 * 256 + 1},         {"o-o-o", 21 * 256 + 2},
+        {"e5d6", E5 * 256 + D5},  // en passant: the square of the pawn taken
         {"b7b8q", B7 * 256 + B8 - 10}, {"b7b8r", B7 * 256 + B8 - 20},
         {"b7b8b", B7 * 256 + B8 - 30}, {"b7a8n", B7 * 256 + A8 - 40},
         {"a1a8", A1 * 256 + A8},
@@ -93,7 +93,7 @@ TEST(BookCode, SpecialMovesAndPromotions) {
     EXPECT_EQ(move_code(list[i]), B2 * 256 + B1 + 40);
     i = find_move(list, n, "o-o");
     ASSERT_GE(i, 0);
-    EXPECT_EQ(move_code(list[i]), 21 * 256 + 1);   // the same code for both colours
+    EXPECT_EQ(move_code(list[i]), 21 * 256 + 1);  // the same code for both colours
 }
 
 // No two legal moves of a position share a code.
@@ -159,8 +159,7 @@ TEST_F(Books, PrimaryCastlingAndPromotionTokens) {
     std::string castle_pos = pos_string();
     ASSERT_EQ(set_fen("8/4P3/8/8/8/8/k7/4K3 w - - 0 1"), 0);
     std::string promo_pos = pos_string();
-    std::vector<std::string> lines = {castle_pos + "O-O e1c1 0-0-0! o-o e1g1 a1b1",
-                                      promo_pos + "e7e8q e7e8N! e7e8"};
+    std::vector<std::string> lines = {castle_pos + "O-O e1c1 0-0-0! o-o e1g1 a1b1", promo_pos + "e7e8q e7e8N! e7e8"};
     std::sort(lines.begin(), lines.end());
     books("header\n" + lines[0] + "\n" + lines[1] + "\n", "");
 
@@ -170,13 +169,12 @@ TEST_F(Books, PrimaryCastlingAndPromotionTokens) {
     int n = legal_moves(list);
     ASSERT_EQ(pbook_lookup(list, n, idx, w), 6);
     int ks = find_move(list, n, "o-o"), qs = find_move(list, n, "o-o-o");
-    EXPECT_EQ(std::vector<int>(idx, idx + 6),
-              (std::vector<int>{ks, qs, qs, ks, ks, find_move(list, n, "a1b1")}));
+    EXPECT_EQ(std::vector<int>(idx, idx + 6), (std::vector<int>{ks, qs, qs, ks, ks, find_move(list, n, "a1b1")}));
     EXPECT_EQ(w[2], 200);
 
     set_fen("8/4P3/8/8/8/8/k7/4K3 w - - 0 1");
     n = legal_moves(list);
-    ASSERT_EQ(pbook_lookup(list, n, idx, w), 2);   // e7e8 names no promotion
+    ASSERT_EQ(pbook_lookup(list, n, idx, w), 2);  // e7e8 names no promotion
     EXPECT_EQ(idx[0], find_move(list, n, "e7e8q"));
     EXPECT_EQ(idx[1], find_move(list, n, "e7e8n"));
     EXPECT_EQ(w[1], 200);
@@ -235,14 +233,14 @@ TEST_F(Books, PrimaryDamagedFilesAreSurvived) {
         std::string text;
         int found;
     } cases[] = {
-        {"over-long lines around the line", "header\n" + longline + "\n" + start + "e2e4\n" + longline + " " + longline + "\n",
-         1},
+        {"over-long lines around the line",
+         "header\n" + longline + "\n" + start + "e2e4\n" + longline + " " + longline + "\n", 1},
         {"unsorted lines", "header\nzzz a\n" + start + "e2e4\nAAA b\n000 c\n", 1},
         {"no line end at all", std::string(5000, '1'), -1},
         // The marks stand apart from the move: a token of their own, which
         // names no move and raises no weight.
-        {"zero bytes and a run of marks", std::string("\0\0\0\n\0\n", 6) + start + "e2e4 " + std::string(200, '!') + "\n",
-         1},
+        {"zero bytes and a run of marks",
+         std::string("\0\0\0\n\0\n", 6) + start + "e2e4 " + std::string(200, '!') + "\n", 1},
     };
     for (auto &c : cases) {
         reset_data_files();

@@ -44,9 +44,9 @@ TEST_F(DataFiles, WhereAFileIsLookedFor) {
         int mode;
         const char *expected;
     } cases[] = {
-        {"/opt", "VT_TEST_DIR", 4, "/opt/here.txt"},            // the option first
-        {nullptr, "VT_TEST_DIR", 4, "/from/env/here.txt"},      // then the environment
-        {nullptr, nullptr, 4, "./here.txt"},                    // then the current folder
+        {"/opt", "VT_TEST_DIR", 4, "/opt/here.txt"},        // the option first
+        {nullptr, "VT_TEST_DIR", 4, "/from/env/here.txt"},  // then the environment
+        {nullptr, nullptr, 4, "./here.txt"},                // then the current folder
         {nullptr, nullptr, 6, "./here.txt"},
         {nullptr, "VT_UNSET_VARIABLE", 4, "./here.txt"},
     };
@@ -54,7 +54,7 @@ TEST_F(DataFiles, WhereAFileIsLookedFor) {
         EXPECT_EQ(path_of(c.dir, "here.txt", c.env, "/default", c.mode), c.expected);
     EXPECT_EQ(path_of(nullptr, "missing.txt", nullptr, "/default", 4), "/default/missing.txt");
     chmod("here.txt", 0444);
-    if (geteuid() != 0) {   // root may write anything
+    if (geteuid() != 0) {  // root may write anything
         EXPECT_EQ(path_of(nullptr, "here.txt", nullptr, "/default", 6), "/default/here.txt");
     }
 }
@@ -85,7 +85,7 @@ TEST_F(DataFiles, OverlongPathsAreRefused) {
 TEST_F(DataFiles, MissingBooksAndCreatedLearningFile) {
     struct {
         int xboard;
-        const char *present;   // books written into the folder
+        const char *present;  // books written into the folder
         const char *message;
     } cases[] = {
         {1, "", "telluser Vantrel: Cannot open both [sbook.vantrel] and [pbook.vantrel]\n"},
@@ -149,7 +149,7 @@ TEST_F(DataFiles, MissingBooksAndCreatedLearningFile) {
 TEST_F(DataFiles, SpecialFilesAreRefused) {
     write_file("target", std::string(800, '\x05'));
     struct {
-        const char *name, *kind;    // kind: fifo, zero (link to /dev/zero), folder, link, dangling
+        const char *name, *kind;  // kind: fifo, zero (link to /dev/zero), folder, link, dangling
         const char *message;
     } cases[] = {
         {"pbook.vantrel", "fifo", "primary book %s is not a regular file, not used"},
@@ -260,10 +260,16 @@ TEST_F(DataFiles, OptionsNameTheFolders) {
     fflush(stdout);
     std::string out = testing::internal::GetCapturedStdout();
     eco_dir = nullptr;
-    EXPECT_EQ(out, "primary book " + p + "/pbook.vantrel, 7 bytes\n"
-                   "secondary book " + s + "/sbook.vantrel, 6 bytes\n"
-                   "learning file " + l + "/learn.vantrel, 16 bytes\n"
-                   "eco file " + e + "/eco.vantrel, 8 bytes\n");
+    EXPECT_EQ(out, "primary book " + p +
+                       "/pbook.vantrel, 7 bytes\n"
+                       "secondary book " +
+                       s +
+                       "/sbook.vantrel, 6 bytes\n"
+                       "learning file " +
+                       l +
+                       "/learn.vantrel, 16 bytes\n"
+                       "eco file " +
+                       e + "/eco.vantrel, 8 bytes\n");
 }
 
 TEST_F(DataFiles, SizesAndConfigurationLine) {
@@ -276,9 +282,8 @@ TEST_F(DataFiles, SizesAndConfigurationLine) {
     write_file("sbook.vantrel", s + std::string(6 * 400, '\x01'));
     write_file("eco.vantrel", "[A00 x]\n");
     std::string out = open_data_in(dir);
-    std::string expected = "primary book " + dir + "/pbook.vantrel, 3000 bytes\n" +
-                           "secondary book " + dir + "/sbook.vantrel, 2412 bytes\n" +
-                           "eco file " + dir + "/eco.vantrel, 8 bytes\n";
+    std::string expected = "primary book " + dir + "/pbook.vantrel, 3000 bytes\n" + "secondary book " + dir +
+                           "/sbook.vantrel, 2412 bytes\n" + "eco file " + dir + "/eco.vantrel, 8 bytes\n";
     EXPECT_EQ(out, expected);
     EXPECT_EQ(sbook_first_key, 7u);
     EXPECT_EQ(sbook_last_key, 0x01010101u);

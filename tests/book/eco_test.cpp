@@ -65,7 +65,7 @@ protected:
         std::string out = testing::internal::GetCapturedStdout();
         char after[position_string_size];
         position_string(after);
-        EXPECT_STREQ(before, after);   // bk leaves the position as it found it
+        EXPECT_STREQ(before, after);  // bk leaves the position as it found it
         EXPECT_EQ(gamecnt, count_before);
         return out.substr(0, out.find(" primary book moves"));
     }
@@ -81,16 +81,16 @@ TEST_F(Eco, IndexAndNames) {
     EXPECT_EQ(settings.machine, 0);
     EXPECT_EQ(draw_score, -20);
     draw_score = 0;
-    EXPECT_EQ(bk_after(""), "");   // built once; the initial position has no name
+    EXPECT_EQ(bk_after(""), "");  // built once; the initial position has no name
     struct {
         const char *moves, *name;
     } cases[] = {
         {"e4", " B00 King's Pawn\n"},
         {"e4 e5", " C20 King's Pawn Game\n"},
-        {"e4 e5 Nf3", " C40 King's Knight Opening\n"},    // the current position first
-        {"Nf3 e5 e4", " C40 King's Knight Opening\n"},    // a transposition: the first record
-        {"e4 e5 Nf3 Nc6 Bb5", " C40 King's Knight Opening\n"},   // named by an earlier position
-        {"d4", " A40 Queen's Pawn, broken\n"},            // indexed before the bad token
+        {"e4 e5 Nf3", " C40 King's Knight Opening\n"},          // the current position first
+        {"Nf3 e5 e4", " C40 King's Knight Opening\n"},          // a transposition: the first record
+        {"e4 e5 Nf3 Nc6 Bb5", " C40 King's Knight Opening\n"},  // named by an earlier position
+        {"d4", " A40 Queen's Pawn, broken\n"},                  // indexed before the bad token
         {"d4 d5", " A40 Queen's Pawn, broken\n"},
         {"h3", " A00 Long token\n"},
         {"c4", " no eco found\n"},
@@ -116,7 +116,7 @@ TEST_F(Eco, BuiltAnywhereLeavesTheGameAsItWas) {
         {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "", " no eco found\n"},
     };
     for (auto &c : cases) {
-        open_data_in(dir);      // the index is not built yet
+        open_data_in(dir);  // the index is not built yet
         ASSERT_EQ(set_position(c.fen), 0) << c.fen;
         if (*c.moves)
             play(c.moves);
@@ -144,7 +144,7 @@ TEST_F(Eco, BuiltAnywhereLeavesTheGameAsItWas) {
 // position set last, never through the empty record nodes below a set
 // move number or the made-up double step of an en-passant square.
 TEST_F(Eco, WalkBackStopsAtTheSetPosition) {
-    bk_after("");       // build the index
+    bk_after("");  // build the index
     ASSERT_EQ(eco_state, 2);
     struct {
         const char *fen, *moves, *name;
@@ -188,7 +188,8 @@ TEST_F(Eco, BookListing) {
     fflush(stdout);
     std::string out = testing::internal::GetCapturedStdout();
     // Shares truncate: 50 + 16 + 33 = 99.
-    std::string expected = std::string(" primary book moves\n") + "   Pe2-e4   50%\n   Pd2-d4   16%\n   Ng1-f3   33%\n" +
+    std::string expected = std::string(" primary book moves\n") +
+                           "   Pe2-e4   50%\n   Pd2-d4   16%\n   Ng1-f3   33%\n" +
                            " secondary book moves\n   no move found\n\n" + s + "\n";
     EXPECT_EQ(out.substr(out.find(" primary")), expected);
 }

@@ -43,29 +43,29 @@ TEST_F(Learn, RecordsAndDepthRules) {
     const long home = key % slots;
     at_key(key);
     depth = 100;
-    EXPECT_EQ(learn_lookup(), learn_none);      // a new file knows nothing
+    EXPECT_EQ(learn_lookup(), learn_none);  // a new file knows nothing
 
-    learn_store(400, 11);                        // 400 and less: not stored
+    learn_store(400, 11);  // 400 and less: not stored
     EXPECT_EQ(learn_lookup(), learn_none);
-    learn_store(401, -75);                       // stored in the home slot
+    learn_store(401, -75);  // stored in the home slot
     EXPECT_EQ(record(home), bytes(key, 401, -75));
     EXPECT_EQ(learn_lookup(), -75);
 
     learn_store(500, 20);
-    learn_store(450, 30);                        // shallower: the 500 stays
+    learn_store(450, 30);  // shallower: the 500 stays
     EXPECT_EQ(record(home), bytes(key, 500, 20));
-    learn_store(600, 40);                        // deeper: replaces it
+    learn_store(600, 40);  // deeper: replaces it
     EXPECT_EQ(record(home), bytes(key, 600, 40));
     EXPECT_EQ(record(home + 1), std::string(8, '\0'));
 
-    depth = 700;                                 // the record is not deep enough
+    depth = 700;  // the record is not deep enough
     EXPECT_EQ(learn_lookup(), learn_none);
     depth = 600;
     EXPECT_EQ(learn_lookup(), 40);
 }
 
 TEST_F(Learn, SharedHomeSlotAndReplacement) {
-    const uint32_t a = 77, b = 77 + static_cast<uint32_t>(slots);   // same home slot
+    const uint32_t a = 77, b = 77 + static_cast<uint32_t>(slots);  // same home slot
     at_key(a);
     learn_store(500, 1);
     at_key(b);
@@ -81,7 +81,7 @@ TEST_F(Learn, SharedHomeSlotAndReplacement) {
     const int depths[8] = {450, 900, 500, 600, 900, 700, 800, 460};
     const uint32_t home = 1000;
     for (int k = 0; k < 8; k++) {
-        at_key(home + static_cast<uint32_t>(slots) * (k + 1));   // home slot `home`
+        at_key(home + static_cast<uint32_t>(slots) * (k + 1));  // home slot `home`
         learn_store(depths[k], k);
     }
     for (int k = 0; k < 8; k++)
@@ -93,7 +93,7 @@ TEST_F(Learn, SharedHomeSlotAndReplacement) {
 }
 
 TEST_F(Learn, WrapsAroundTheEndOfTheFile) {
-    const uint32_t key = static_cast<uint32_t>(slots) - 1;   // the last slot
+    const uint32_t key = static_cast<uint32_t>(slots) - 1;  // the last slot
     for (int k = 0; k < 2; k++) {
         at_key(key + static_cast<uint32_t>(slots) * k);
         learn_store(500, k);
@@ -106,7 +106,7 @@ TEST_F(Learn, WrapsAroundTheEndOfTheFile) {
 TEST_F(Learn, StoresSurviveTheRun) {
     at_key(4242);
     learn_store(900, 123);
-    open_data_in(dir, 1);   // a new run: the file is opened again
+    open_data_in(dir, 1);  // a new run: the file is opened again
     at_key(4242);
     depth = 900;
     EXPECT_EQ(learn_lookup(), 123);

@@ -41,9 +41,7 @@ struct trecord {
     uint32_t key;
     uint32_t value;
     uint16_t move;
-    bool operator==(const trecord &o) const {
-        return key == o.key && value == o.value && move == o.move;
-    }
+    bool operator==(const trecord &o) const { return key == o.key && value == o.value && move == o.move; }
 };
 
 std::vector<trecord> work_records(const std::string &bytes) {
@@ -84,8 +82,8 @@ pid_t spawn_bcreate(std::vector<std::string> args, long memory, int &in_fd, int 
     int to[2], from[2];
     if (pipe(to) != 0 || pipe(from) != 0)
         return -1;
-    std::string exe = std::string(VANTREL_BINARY_DIR) +
-                      (std::string(VANTREL_TEST_CONFIG) == "_tune" ? "/vantrel-tune" : "/vantrel");
+    std::string exe =
+        std::string(VANTREL_BINARY_DIR) + (std::string(VANTREL_TEST_CONFIG) == "_tune" ? "/vantrel-tune" : "/vantrel");
     args.insert(args.begin(), "bcreate");
     args.insert(args.begin(), exe);
     pid_t pid = fork();
@@ -169,17 +167,16 @@ protected:
 // The work file of two short games, byte by byte: keys little-endian,
 // values summed over the games, cells in (key, move) order, reserved bytes 0.
 TEST_F(Bcreate, WorkFileAndBookBytes) {
-    const char *pgn =
-        "[Event \"a\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 1-0\n\n"
-        "[Event \"b\"]\n[Result \"0-1\"]\n\n1. e4 c5 0-1\n";
+    const char *pgn = "[Event \"a\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 1-0\n\n"
+                      "[Event \"b\"]\n[Result \"0-1\"]\n\n1. e4 c5 0-1\n";
     ASSERT_EQ(run(pgn, {"-v", "0"}), 0);
     auto g1 = replay("e4 e5 Nf3");
     auto g2 = replay("e4 c5");
     std::map<std::pair<uint32_t, uint16_t>, uint32_t> sums;
-    sums[g1[0]] += 5;    // White won game 1: 5 for White's moves, 1 for Black's
+    sums[g1[0]] += 5;  // White won game 1: 5 for White's moves, 1 for Black's
     sums[g1[1]] += 1;
     sums[g1[2]] += 5;
-    sums[g2[0]] += 1;    // Black won game 2
+    sums[g2[0]] += 1;  // Black won game 2
     sums[g2[1]] += 5;
     std::string expected;
     for (auto &[cell, value] : sums) {
@@ -213,15 +210,15 @@ TEST_F(Bcreate, Thresholds) {
         std::vector<uint32_t> values;   // of one position, move codes 1, 2, ...
         std::vector<uint16_t> written;  // move codes in the book, in order
     } cases[] = {
-        {{}, {40, 31}, {1}},                        // threshold 32
-        {{}, {31, 40, 32}, {2, 3}},                 // best first
-        {{"-g", "80"}, {5000, 3050, 3049}, {1, 2}}, // 61 %: 3050
-        {{}, {5}, {}},                              // below -v 15
+        {{}, {40, 31}, {1}},                         // threshold 32
+        {{}, {31, 40, 32}, {2, 3}},                  // best first
+        {{"-g", "80"}, {5000, 3050, 3049}, {1, 2}},  // 61 %: 3050
+        {{}, {5}, {}},                               // below -v 15
         {{}, {14, 15}, {2}},
         {{"-v", "0"}, {1}, {1}},
         {{"-g", "100"}, {100, 99}, {1}},
-        {{"-g", "50"}, {200, 81, 80}, {1, 2, 3}},   // 40 %: 80
-        {{"-v", "0"}, {4000000000u, 1500000000u, 1100000000u}, {1, 2}},   // 28 %
+        {{"-g", "50"}, {200, 81, 80}, {1, 2, 3}},                        // 40 %: 80
+        {{"-v", "0"}, {4000000000u, 1500000000u, 1100000000u}, {1, 2}},  // 28 %
     };
     for (auto &c : cases) {
         std::string w;
@@ -245,21 +242,19 @@ TEST_F(Bcreate, Thresholds) {
 }
 
 TEST_F(Bcreate, UsageForBadOptions) {
-    const std::string usage =
-        "Usage:   vantrel bcreate <buffer size in cells>\n"
-        "Options: -b <buffer size in cells>     one cell is 12 bytes\n"
-        "         -p <maxply>\n"
-        "         -c <max length of comment>\n"
-        "         -v <min value of move to add>\n"
-        "         -g <min value percentage of best move to add others>\n"
-        "         -w <winning move value>\n"
-        "         -d <drawing move value>\n"
-        "         -l <losing move value>\n"
-        "         -u <unknown result move value>\n";
+    const std::string usage = "Usage:   vantrel bcreate <buffer size in cells>\n"
+                              "Options: -b <buffer size in cells>     one cell is 12 bytes\n"
+                              "         -p <maxply>\n"
+                              "         -c <max length of comment>\n"
+                              "         -v <min value of move to add>\n"
+                              "         -g <min value percentage of best move to add others>\n"
+                              "         -w <winning move value>\n"
+                              "         -d <drawing move value>\n"
+                              "         -l <losing move value>\n"
+                              "         -u <unknown result move value>\n";
     const std::vector<std::string> bad[] = {
-        {"-g", "40"}, {"-g", "101"}, {"-w", "0"}, {"-w", "11"}, {"-b", "999"}, {"-p", "1"},
-        {"-c", "1"}, {"-v", "-1"}, {"-d", "11"}, {"-l", "-1"}, {"-u", "x"}, {"-x", "5"}, {"-b"},
-        {"-p", ""},
+        {"-g", "40"}, {"-g", "101"}, {"-w", "0"},  {"-w", "11"}, {"-b", "999"}, {"-p", "1"}, {"-c", "1"},
+        {"-v", "-1"}, {"-d", "11"},  {"-l", "-1"}, {"-u", "x"},  {"-x", "5"},   {"-b"},      {"-p", ""},
     };
     for (auto &args : bad) {
         testing::internal::CaptureStderr();
@@ -270,7 +265,7 @@ TEST_F(Bcreate, UsageForBadOptions) {
     }
     // Values in the manner of %i: 0x3e8 is 1000, 0100 is 64; '/' also
     // introduces an option.
-    EXPECT_EQ(run("", {"-b", "0x3e8", "/p", "0100", "-g50"}), 1);   // no game
+    EXPECT_EQ(run("", {"-b", "0x3e8", "/p", "0100", "-g50"}), 1);  // no game
     EXPECT_EQ(bc_options.buffer_size, 1000);
     EXPECT_EQ(bc_options.maxply, 64);
     EXPECT_EQ(bc_options.min_percent, 50);
@@ -345,13 +340,13 @@ TEST_F(Bcreate, ReaderCases) {
     } cases[] = {
         {ten, {}, 10},
         {ten, {"-p", "4"}, 4},
-        {ten, {"-p", "3"}, 4},                      // odd maxply: Black's reply is read too
-        {ten, {"-l", "0"}, 5},                      // the loser's moves are not recorded
+        {ten, {"-p", "3"}, 4},  // odd maxply: Black's reply is read too
+        {ten, {"-l", "0"}, 5},  // the loser's moves are not recorded
         {"1. e4 {a comment} e5 2. Nf3 1-0\n", {}, 3},
         {"1. e4 {abcd e5 2. Nf3} 1-0\n", {}, 1},
-        {"1. e4 {abcd e5 2. Nf3} 1-0\n", {"-c", "4"}, 3},   // the rest of the comment is movetext
+        {"1. e4 {abcd e5 2. Nf3} 1-0\n", {"-c", "4"}, 3},  // the rest of the comment is movetext
         {"1. e4 e5 2. " + std::string(200, 'N') + " Nc6 1-0\n", {}, 2},
-        {"1. e4 e5 2. Ke3 1-0\n", {}, 2},                     // an illegal move ends the game
+        {"1. e4 e5 2. Ke3 1-0\n", {}, 2},  // an illegal move ends the game
         {"1.e4 e5 2.Nf3 1-0\n", {}, 3},
         {"1. e4\n\n\ne5 1-0\n", {}, 2},
     };
@@ -384,7 +379,8 @@ TEST_F(Bcreate, ResultValues) {
     }
     // A game without a Result tag is not a game: its movetext is passed over.
     fresh();
-    ASSERT_EQ(run("[Event \"a\"]\n\n1. d4 d5 1-0\n\n[Event \"b\"]\n[Result \"0-1\"]\n\n1. e4 e5 0-1\n", {"-v", "0"}), 0);
+    ASSERT_EQ(run("[Event \"a\"]\n\n1. d4 d5 1-0\n\n[Event \"b\"]\n[Result \"0-1\"]\n\n1. e4 e5 0-1\n", {"-v", "0"}),
+              0);
     EXPECT_NE(out.find("parsed 2 positions in 1 games"), std::string::npos) << out;
 }
 
@@ -394,16 +390,16 @@ TEST_F(Bcreate, ResultValues) {
 TEST_F(Bcreate, GamesEndAtTheirResult) {
     const std::string second = "[Result \"0-1\"]\n\n1. d4 d5 0-1\n";
     struct {
-        std::string first;     // the game before `second`
+        std::string first;  // the game before `second`
         int positions, games;
     } cases[] = {
         {"[Result \"1-0\"]\n\n1. e4 e5 1-0\n\n", 4, 2},
         {"[Result \"1-0\"]\n\n1. e4 1-0\n\n", 3, 2},
         {"[Result \"1/2-1/2\"]\n\n1. e4 e5 2. Nf3 1/2-1/2\n\n", 5, 2},
-        {"[Result \"*\"]\n\n*\n\n", 2, 2},                       // a game without moves
+        {"[Result \"*\"]\n\n*\n\n", 2, 2},  // a game without moves
         {"[Result \"1-0\"]\n\n1-0\n\n", 2, 2},
         {"[Result \"1-0\"]\n\n1. e4 e5 {done} 1-0 {really}\n\n", 4, 2},
-        {"[Result \"1-0\"]\n\n1. e4 e5\n\n", 4, 2},               // no result token
+        {"[Result \"1-0\"]\n\n1. e4 e5\n\n", 4, 2},  // no result token
     };
     auto d4 = replay("d4 d5");
     for (auto &c : cases) {
@@ -485,7 +481,8 @@ TEST_F(Bcreate, InterruptedWorkIsRedone) {
     } cases[] = {
         {"rbook.vantrel", "", "rbook.vantrel is incomplete (0 bytes), redoing stage 1\n"},
         {"rbook.vantrel", w.substr(0, 12 * 20 + 5), "rbook.vantrel is incomplete (245 bytes), redoing stage 1\n"},
-        {"rbook.vantrel.part", w.substr(0, 12 * 20), "rbook.vantrel.part is left from an interrupted run, redoing stage 1\n"},
+        {"rbook.vantrel.part", w.substr(0, 12 * 20),
+         "rbook.vantrel.part is left from an interrupted run, redoing stage 1\n"},
     };
     for (auto &c : cases) {
         fresh();
@@ -589,7 +586,8 @@ TEST_F(Bcreate, DamagedWorkFileKeepsTheBook) {
     write_file("rbook.vantrel", w);
     EXPECT_EQ(run(""), 1);
     EXPECT_NE(out.find("work file rbook.vantrel is damaged (records out of order), book not written\n"),
-              std::string::npos) << out;
+              std::string::npos)
+        << out;
     EXPECT_EQ(book(), "old book");
     EXPECT_EQ(access("sbook.vantrel.tmp", F_OK), -1);
 }

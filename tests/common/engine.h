@@ -20,11 +20,19 @@
 // interrupt requests, '1' for on and '0' for off.
 inline std::string reported_thinking;
 inline std::string reported_interrupt;
-inline int no_input() { return 0; }
-inline int go_on() { return search_go_on; }
-inline void record_thinking(int kind) { reported_thinking += static_cast<char>('0' + kind); }
+inline int no_input() {
+    return 0;
+}
+inline int go_on() {
+    return search_go_on;
+}
+inline void record_thinking(int kind) {
+    reported_thinking += static_cast<char>('0' + kind);
+}
 inline void no_progress(const tmove *, int, int) {}
-inline void record_interrupt(int on) { reported_interrupt += on ? '1' : '0'; }
+inline void record_interrupt(int on) {
+    reported_interrupt += on ? '1' : '0';
+}
 inline constexpr tsearch_host test_host = {no_input, go_on, record_thinking, no_progress, record_interrupt};
 
 inline void engine_reset(int hash_entries = 70000) {
@@ -56,12 +64,12 @@ inline void engine_reset(int hash_entries = 70000) {
     // What the previous search and evaluation left behind: the lines of the
     // PV table (the ordering's ply moves), the attack map and knowledge of the
     // last evaluation.
-    std::memset(pv, 0, sizeof pv);
-    std::memset(attack_map, 0, sizeof attack_map);
-    std::memset(&Wknow, 0, sizeof Wknow);
-    std::memset(&Bknow, 0, sizeof Bknow);
-    std::memset(positional_part, 0, sizeof positional_part);
-    std::memset(lazy_margin, 0, sizeof lazy_margin);
+    memset(pv, 0, sizeof pv);
+    memset(attack_map, 0, sizeof attack_map);
+    memset(&Wknow, 0, sizeof Wknow);
+    memset(&Bknow, 0, sizeof Bknow);
+    memset(positional_part, 0, sizeof positional_part);
+    memset(lazy_margin, 0, sizeof lazy_margin);
     abort_search = 0;
     draw_score = 0;
     root_score = 0;

@@ -51,7 +51,7 @@ inline tmove find_move(const char *text) {
 // not legal where it stands fails the test and ends the line: false.
 inline bool play(const char *line) {
     char buf[512];
-    std::snprintf(buf, sizeof buf, "%s", line);
+    snprintf(buf, sizeof buf, "%s", line);
     char *rest = nullptr;
     for (char *t = strtok_r(buf, " ", &rest); t; t = strtok_r(nullptr, " ", &rest)) {
         tmove list[max_moves];

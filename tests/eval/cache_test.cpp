@@ -22,11 +22,10 @@ TEST_F(EvalTest, CacheStoreAndProbe) {
         int32_t score;
         int wq, bq;
     } rows[] = {
-        {0x12345678u, 0, 1, 0},
-        {0x9abc0001u, 16383, 0, 1},     // all 14 bits set: past the window, not cached
-        {0x0000beefu, -500, 1, 1},      // negative scores come back as stored
-        {0xffff0002u, -8192, 0, 0},     // the lowest score the field holds
-        {0x77770003u, 8190, 1, 0},      // the highest
+        {0x12345678u, 0, 1, 0},     {0x9abc0001u, 16383, 0, 1},  // all 14 bits set: past the window, not cached
+        {0x0000beefu, -500, 1, 1},                               // negative scores come back as stored
+        {0xffff0002u, -8192, 0, 0},                              // the lowest score the field holds
+        {0x77770003u, 8190, 1, 0},                               // the highest
     };
     for (auto &r : rows) {
         SCOPED_TRACE(r.score);
@@ -69,8 +68,8 @@ TEST_F(EvalTest, KeysSharingASlotEvictEachOther) {
 TEST_F(EvalTest, SecondEvaluateHitsTheCache) {
     const char *fens[] = {
         "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4",
-        "k7/8/8/8/3b4/6p1/5RP1/6K1 w - - 0 1",          // White not quiet
-        "4k3/8/8/8/3B4/8/8/4K3 b - - 0 1",              // negative total
+        "k7/8/8/8/3b4/6p1/5RP1/6K1 w - - 0 1",  // White not quiet
+        "4k3/8/8/8/3B4/8/8/4K3 b - - 0 1",      // negative total
     };
     for (const char *fen : fens) {
         SCOPED_TRACE(fen);
@@ -81,14 +80,15 @@ TEST_F(EvalTest, SecondEvaluateHitsTheCache) {
         EXPECT_EQ(lazy_margin[1], 0);
 
         memset(attack_map, 0, sizeof attack_map);
-        Wknow.quiet = (uint8_t)!wq;
-        Bknow.quiet = (uint8_t)!bq;
+        Wknow.quiet = static_cast<uint8_t>(!wq);
+        Bknow.quiet = static_cast<uint8_t>(!bq);
         positional_part[1] = part + 1;
         lazy_margin[1] = 7;
         EXPECT_EQ(evaluate(), first);
         EXPECT_EQ(Wknow.quiet, wq);
         EXPECT_EQ(Bknow.quiet, bq);
-        for (uint16_t w : attack_map) EXPECT_EQ(w, 0);
+        for (uint16_t w : attack_map)
+            EXPECT_EQ(w, 0);
         EXPECT_EQ(positional_part[1], part + 1);
         EXPECT_EQ(lazy_margin[1], 7);
         positional_part[1] = 0;
@@ -114,19 +114,19 @@ TEST_F(EvalTest, EvaluateFillsLazyValues) {
 TEST_F(EvalTest, FiftyMoveScalingAndRaise) {
     struct {
         const char *fen;
-        int material;       // D, side to move's view
+        int material;  // D, side to move's view
     } rows[] = {
-        {"4k3/8/8/8/8/8/8/RN2K3 w - - 0 1", 900},               // raise 1 + 700 / 500
-        {"4k3/pppppppp/8/8/8/8/8/RNBQK3 w - - 0 1", 1500},      // capped: x 3
-        {"4k3/7p/8/8/8/8/P7/1N2K3 w - - 0 1", 350},             // 1 + 150 / 500
-        {"4k3/pp6/8/8/8/8/8/1N2K3 w - - 0 1", 150},             // |D| <= 200: unchanged
+        {"4k3/8/8/8/8/8/8/RN2K3 w - - 0 1", 900},           // raise 1 + 700 / 500
+        {"4k3/pppppppp/8/8/8/8/8/RNBQK3 w - - 0 1", 1500},  // capped: x 3
+        {"4k3/7p/8/8/8/8/P7/1N2K3 w - - 0 1", 350},         // 1 + 150 / 500
+        {"4k3/pp6/8/8/8/8/8/1N2K3 w - - 0 1", 150},         // |D| <= 200: unchanged
     };
     for (auto &r : rows) {
         SCOPED_TRACE(r.fen);
         ASSERT_TRUE(load(r.fen));
         ASSERT_EQ(G[gamecnt].mtrl - G[gamecnt].xmtrl, r.material);
         const int32_t S = static_eval();
-        eval_cache_store(G[gamecnt].hash ^ 0x10000u, 0, 0, 0);     // same slot, other key: a miss
+        eval_cache_store(G[gamecnt].hash ^ 0x10000u, 0, 0, 0);  // same slot, other key: a miss
         int32_t expected = S;
         if (tuning_build && r.material > 200) {
             const int u = r.material - 200 < 1000 ? r.material - 200 : 1000;
@@ -150,13 +150,14 @@ TEST_F(EvalTest, FiftyMoveScalingAndRaise) {
     const int32_t S = static_eval();
     eval_cache_store(G[gamecnt].hash ^ 0x10000u, 0, 0, 0);
     int32_t half = 12 * S / 24;
-    if (tuning_build) half += 250 * half / 500;
+    if (tuning_build)
+        half += 250 * half / 500;
     EXPECT_EQ(evaluate(), half + 450);
 
     // h = 100 and beyond: nothing is left of either part.
     for (int h : {100, 130}) {
         SCOPED_TRACE(h);
-        G[gamecnt].rule50 = (uint16_t)h;
+        G[gamecnt].rule50 = static_cast<uint16_t>(h);
         eval_cache_store(G[gamecnt].hash ^ 0x10000u, 0, 0, 0);
         EXPECT_EQ(evaluate(), 0);
     }

@@ -16,7 +16,8 @@
 
 // Set a position and the inputs the evaluation reads.
 inline bool load(const std::string &fen) {
-    if (set_fen(fen.c_str()) != 0) return false;
+    if (set_fen(fen.c_str()) != 0)
+        return false;
     total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
     ply = 0;
     draw_score = 0;
@@ -31,7 +32,8 @@ inline std::string mirror_fen(const std::string &fen) {
     size_t pos = 0;
     for (int i = 0; i < 6 && pos <= fen.size(); i++) {
         size_t sp = fen.find(' ', pos);
-        if (sp == std::string::npos) sp = fen.size();
+        if (sp == std::string::npos)
+            sp = fen.size();
         fields[i] = fen.substr(pos, sp - pos);
         pos = sp + 1;
     }
@@ -42,21 +44,27 @@ inline std::string mirror_fen(const std::string &fen) {
             r++;
             continue;
         }
-        if (r < 8) ranks[r] += isupper((unsigned char)c) ? (char)tolower(c) : (char)toupper(c);
+        if (r < 8)
+            ranks[r] +=
+                isupper(static_cast<unsigned char>(c)) ? static_cast<char>(tolower(c)) : static_cast<char>(toupper(c));
     }
     std::string out;
     for (int i = 7; i >= 0; i--) {
         out += ranks[i];
-        if (i) out += '/';
+        if (i)
+            out += '/';
     }
     out += fields[1] == "w" ? " b " : " w ";
     std::string castle;
     for (char c : std::string("KQkq"))
         for (char d : fields[2])
-            if (d == (isupper((unsigned char)c) ? (char)tolower(c) : (char)toupper(c))) castle += c;
+            if (d == (isupper(static_cast<unsigned char>(c)) ? static_cast<char>(tolower(c))
+                                                             : static_cast<char>(toupper(c))))
+                castle += c;
     out += castle.empty() ? "-" : castle;
     std::string ep = fields[3];
-    if (ep.size() == 2) ep[1] = (char)('9' - ep[1] + '0');
+    if (ep.size() == 2)
+        ep[1] = static_cast<char>('9' - ep[1] + '0');
     out += ' ';
     out += ep;
     out += ' ';
@@ -81,6 +89,7 @@ inline std::vector<std::string> fixture_fens(const char *name) {
     std::ifstream in(std::string(VANTREL_SOURCE_DIR) + "/tests/eval/" + name);
     std::string line;
     while (std::getline(in, line))
-        if (!line.empty() && line[0] != '#') out.push_back(line);
+        if (!line.empty() && line[0] != '#')
+            out.push_back(line);
     return out;
 }

@@ -22,7 +22,9 @@
 
 namespace {
 
-bool on_edge(int sq) { return sq / 10 == 2 || sq / 10 == 9 || sq % 10 == 1 || sq % 10 == 8; }
+bool on_edge(int sq) {
+    return sq / 10 == 2 || sq / 10 == 9 || sq % 10 == 1 || sq % 10 == 8;
+}
 
 struct tseen {
     int32_t score;
@@ -71,7 +73,8 @@ void check_file(const char *name) {
         const int wk = plist[WHITE].next, bk = plist[BLACK].next;
         const int T = total_material;
         int pawns = 0;
-        for (int sq = 21; sq <= 98; sq++) pawns += (board[sq] & 0x7c) == PAWN;
+        for (int sq = 21; sq <= 98; sq++)
+            pawns += (board[sq] & 0x7c) == PAWN;
         const tseen b = run(mirror_fen(fen));
         expect_same_side(a.w, b.b);
         expect_same_side(a.b, b.w);
@@ -80,9 +83,9 @@ void check_file(const char *name) {
             EXPECT_EQ(a.b.quiet, b.w.quiet);
             const int d = a.score - b.score, plus8 = mover == WHITE ? 8 : -8;
             if (T == 100 * pawns)
-                EXPECT_EQ(d, 0);        // pawn endings return before the 4 is added
+                EXPECT_EQ(d, 0);  // pawn endings return before the 4 is added
             else if (T == 450 || T == 700 || T == 1200)
-                EXPECT_TRUE(d == 0 || d == plus8) << d;     // endgame knowledge may hand over
+                EXPECT_TRUE(d == 0 || d == plus8) << d;  // endgame knowledge may hand over
             else
                 EXPECT_EQ(d, plus8);
         } else {
@@ -92,9 +95,13 @@ void check_file(const char *name) {
     }
 }
 
-TEST_F(EvalTest, MirrorSymmetryTestSuitePositions) { check_file("sts_positions.fen"); }
+TEST_F(EvalTest, MirrorSymmetryTestSuitePositions) {
+    check_file("sts_positions.fen");
+}
 
-TEST_F(EvalTest, MirrorSymmetryGamePositions) { check_file("game_positions.fen"); }
+TEST_F(EvalTest, MirrorSymmetryGamePositions) {
+    check_file("game_positions.fen");
+}
 
 TEST_F(EvalTest, MirrorFenHelper) {
     EXPECT_EQ(mirror_fen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQq e3 0 1"),

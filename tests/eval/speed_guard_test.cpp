@@ -34,21 +34,39 @@ struct tfold {
 };
 
 void add_know(tfold &f, const tknow &k) {
-    const int fields[] = {k.hung, k.khung, k.shelter, k.pawns, k.knights, k.bishops, k.rooks,
-                          k.queens, k.king, k.seventh, k.quiet, k.wing_q, k.wing_k, k.undeveloped,
-                          k.castle_lost, k.bishop_colours, k.opp_bishop_colours, k.min_bishop_mobility,
-                          k.min_pawn_file, k.max_pawn_file};
-    for (int v : fields) f.add((uint64_t)(int64_t)v);
+    const int fields[] = {k.hung,
+                          k.khung,
+                          k.shelter,
+                          k.pawns,
+                          k.knights,
+                          k.bishops,
+                          k.rooks,
+                          k.queens,
+                          k.king,
+                          k.seventh,
+                          k.quiet,
+                          k.wing_q,
+                          k.wing_k,
+                          k.undeveloped,
+                          k.castle_lost,
+                          k.bishop_colours,
+                          k.opp_bishop_colours,
+                          k.min_bishop_mobility,
+                          k.min_pawn_file,
+                          k.max_pawn_file};
+    for (int v : fields)
+        f.add(static_cast<uint64_t>(static_cast<int64_t>(v)));
 }
 
 // Hash of one evaluation of the current position.
 uint64_t evaluation_hash() {
     total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
     tfold f;
-    f.add((uint64_t)(int64_t)static_eval());
+    f.add(static_cast<uint64_t>(static_cast<int64_t>(static_eval())));
     add_know(f, Wknow);
     add_know(f, Bknow);
-    for (int sq = 0; sq < 120; sq++) f.add(attack_map[sq]);
+    for (int sq = 0; sq < 120; sq++)
+        f.add(attack_map[sq]);
     return f.h;
 }
 
@@ -70,7 +88,7 @@ void add_file(tsignature &s, const char *name) {
         for (int i = 0; i < count; i++) {
             make_move(list[i]);
             ply = 1;
-            if (!attacked(plist[side ^ 3].next, side)) {     // the mover's king is safe
+            if (!attacked(plist[side ^ 3].next, side)) {  // the mover's king is safe
                 s.sum += evaluation_hash();
                 s.positions++;
             }

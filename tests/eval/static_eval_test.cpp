@@ -13,15 +13,17 @@
 namespace {
 
 // A value that differs between the tuning and the fixed configuration.
-constexpr int by_config(int tune, int fixed) { return tuning_build ? tune : fixed; }
-constexpr int none = 99999;     // no expectation for evaluate()
+constexpr int by_config(int tune, int fixed) {
+    return tuning_build ? tune : fixed;
+}
+constexpr int none = 99999;  // no expectation for evaluate()
 
 struct tcase {
     const char *name;
     const char *fen;
-    int static_score;           // static_eval for the side to move
-    int full_score;             // evaluate (positional part + material), or none
-    int white_khung = none;     // Wknow.khung and Bknow.khung as left, or none
+    int static_score;        // static_eval for the side to move
+    int full_score;          // evaluate (positional part + material), or none
+    int white_khung = none;  // Wknow.khung and Bknow.khung as left, or none
     int black_khung = none;
 };
 
@@ -110,8 +112,8 @@ TEST_F(EvalTest, WorkedExamples) {
 // evaluation, which sees the extra piece.
 TEST_F(EvalTest, SpecialKnowledgeOnlyWhereItHolds) {
     const char *fens[] = {
-        "1k6/8/8/P7/8/3K4/8/3B4 w - - 0 1",    // right bishop for the a-pawn
-        "2k5/P7/8/8/8/2N5/4K3/8 w - - 0 1",     // knight and a7 pawn, king not in the corner
+        "1k6/8/8/P7/8/3K4/8/3B4 w - - 0 1",  // right bishop for the a-pawn
+        "2k5/P7/8/8/8/2N5/4K3/8 w - - 0 1",  // knight and a7 pawn, king not in the corner
     };
     for (const char *fen : fens) {
         SCOPED_TRACE(fen);
@@ -133,10 +135,10 @@ TEST_F(EvalTest, KpkScore) {
     struct {
         int K, P, k, to_move, expected;
     } rows[] = {
-        {E4, E2, A1, 1, by_config(494, 544)},      // outside the square: 500 - n
-        {C3, A5, A8, 0, -99},                      // defender holds the corner
-        {E6, E5, E8, 0, by_config(468, 518)},      // king in front of a pawn on rank 5: 500 - 8n, n = 4
-        {C3, E4, E5, 1, -99},                      // defender right in front of the pawn
+        {E4, E2, A1, 1, by_config(494, 544)},  // outside the square: 500 - n
+        {C3, A5, A8, 0, -99},                  // defender holds the corner
+        {E6, E5, E8, 0, by_config(468, 518)},  // king in front of a pawn on rank 5: 500 - 8n, n = 4
+        {C3, E4, E5, 1, -99},                  // defender right in front of the pawn
     };
     for (auto &r : rows) {
         SCOPED_TRACE(r.P);
@@ -146,8 +148,7 @@ TEST_F(EvalTest, KpkScore) {
 
 // Run the file terms of one side after the evaluation has gathered its data.
 void file_terms(int &m, int &e) {
-    tpass p{board, wpf, bpf, &Wknow, &Bknow, Wknow.king, Bknow.king, dist[Bknow.king], false, "(whi)",
-            0, 0};
+    tpass p{board, wpf, bpf, &Wknow, &Bknow, Wknow.king, Bknow.king, dist[Bknow.king], false, "(whi)", 0, 0};
     pawn_file_terms(p);
     m = p.m;
     e = p.e;
@@ -208,8 +209,7 @@ TEST_F(EvalTest, WhitePassInSmallEndings) {
         SCOPED_TRACE(r.fen);
         ASSERT_TRUE(load(r.fen));
         static_eval();
-        tpass p{board, wpf, bpf, &Wknow, &Bknow, Wknow.king, Bknow.king, dist[Bknow.king], false,
-                "(whi)", 0, 0};
+        tpass p{board, wpf, bpf, &Wknow, &Bknow, Wknow.king, Bknow.king, dist[Bknow.king], false, "(whi)", 0, 0};
         side_pass(p);
         EXPECT_EQ(p.m, r.m);
         EXPECT_EQ(p.e, r.e);
@@ -224,12 +224,11 @@ TEST_F(EvalTest, CastlingHalvedBelow5000) {
     int m[2];
     for (int i = 0; i < 2; i++) {
         total_material = i ? 4900 : 5000;
-        tpass p{board, wpf, bpf, &Wknow, &Bknow, Wknow.king, Bknow.king, dist[Bknow.king], false,
-                "(whi)", 0, 0};
+        tpass p{board, wpf, bpf, &Wknow, &Bknow, Wknow.king, Bknow.king, dist[Bknow.king], false, "(whi)", 0, 0};
         side_pass(p);
         m[i] = p.m;
     }
-    EXPECT_EQ(m[1] - m[0], 14);     // -28 becomes -14
+    EXPECT_EQ(m[1] - m[0], 14);  // -28 becomes -14
 }
 
 TEST_F(EvalTest, OutsidePawns) {
@@ -271,9 +270,9 @@ TEST_F(EvalTest, SeventhRankCount) {
         const char *fen;
         int white, black;
     } rows[] = {
-        {"k7/8/8/8/8/7K/6r1/q7 w - - 0 1", 0, 3},     // rook on rank 2, queen on a1
-        {"6k1/8/8/8/8/8/8/Q3K3 w - - 0 1", 0, 0},     // a white queen at home counts nothing
-        {"k7/R7/Q7/8/8/8/8/4K3 b - - 0 1", 3, 0},     // rook a7, queen a6
+        {"k7/8/8/8/8/7K/6r1/q7 w - - 0 1", 0, 3},  // rook on rank 2, queen on a1
+        {"6k1/8/8/8/8/8/8/Q3K3 w - - 0 1", 0, 0},  // a white queen at home counts nothing
+        {"k7/R7/Q7/8/8/8/8/4K3 b - - 0 1", 3, 0},  // rook a7, queen a6
     };
     for (auto &r : rows) {
         SCOPED_TRACE(r.fen);
@@ -293,7 +292,7 @@ TEST_F(EvalTest, WingFlagsThreshold) {
     EXPECT_EQ(Wknow.wing_q, tuning_build);
     EXPECT_EQ(Bknow.wing_k, tuning_build);
     EXPECT_EQ(Wknow.wing_k | Bknow.wing_q, 0);
-    total_material = 4050;      // as if there were half a pawn more
+    total_material = 4050;  // as if there were half a pawn more
     static_eval();
     EXPECT_EQ(Wknow.wing_q & Bknow.wing_k, 1);
 }
@@ -329,7 +328,7 @@ TEST_F(EvalTest, AttackCountStopsAtSeven) {
         const char *fen;
         uint16_t d4;
     } rows[] = {
-        {"3Q4/B5B1/8/1N3N2/R6Q/1NP1PN2/k5K1/3R4 b - - 0 1", P | N | B | R | Q | 7 * att_count},   // 12 attackers
+        {"3Q4/B5B1/8/1N3N2/R6Q/1NP1PN2/k5K1/3R4 b - - 0 1", P | N | B | R | Q | 7 * att_count},  // 12 attackers
         {"8/B5B1/8/1N6/R7/1NP1P3/k5K1/8 b - - 0 1", P | N | B | R | 7 * att_count},              // 7
         {"8/B7/8/1N6/R7/1NP1P3/k5K1/8 b - - 0 1", P | N | B | R | 6 * att_count},                // 6
     };
@@ -360,8 +359,9 @@ TEST_F(EvalTest, ScoreCommandOutput) {
     EXPECT_NE(out.find("\n (stm) material = 0\n"), std::string::npos);
     EXPECT_NE(out.find(" TOTAL EVALUATION = 19\n"), std::string::npos);
     EXPECT_NE(out.find("Wknow.hung=0; Wknow.khung=1\nBknow.hung=0; Bknow.khung=1\n\n"), std::string::npos);
-    const char *lines[] = {" (w/b) mobility = 0\n", " (whi) bishop pair bonus = 22\n", " (whi) castling = -28\n",
-                           " (bla) castling = -28\n", " (   ) 29 27\n", " (w/b) development = 15\n"};
+    const char *lines[] = {" (w/b) mobility = 0\n",   " (whi) bishop pair bonus = 22\n",
+                           " (whi) castling = -28\n", " (bla) castling = -28\n",
+                           " (   ) 29 27\n",          " (w/b) development = 15\n"};
     for (const char *l : lines) {
         SCOPED_TRACE(l);
         EXPECT_EQ(out.find(l) != std::string::npos, tuning_build);

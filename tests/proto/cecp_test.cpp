@@ -61,8 +61,8 @@ TEST(Cecp, PingAfterForcedMove) {
 TEST(Cecp, PingWhilePonderingOrAnalysing) {
     struct ping_case {
         const char *name;
-        const char *setup;      // after the start
-        const char *after;      // a text the search prints before the ping
+        const char *setup;  // after the start
+        const char *after;  // a text the search prints before the ping
     };
     // The engine's own move is forced with "?"; the ponder search that
     // follows has the long clock's time.
@@ -96,8 +96,8 @@ TEST(Cecp, PingWhilePonderingOrAnalysing) {
 TEST(Cecp, MemoryOptionsAndOtherCommands) {
     struct option_case {
         const char *line;
-        const char *reply;      // "" for none
-        const char *about;      // a text "about" shows afterwards, "" to skip
+        const char *reply;  // "" for none
+        const char *about;  // a text "about" shows afterwards, "" to skip
     };
     const option_case cases[] = {
         {"memory 4", "", "hashing 262144 positions"},
@@ -106,7 +106,8 @@ TEST(Cecp, MemoryOptionsAndOtherCommands) {
         {"option Book=0", "", " Book .................. off"},
         {"option Book=2", "Error (bad value): option Book=2\n", " Book .................. on"},
         {"option Resign threshold=500", "", " Resigning ............. 5.00"},
-        {"option Resign threshold=-1", "Error (bad value): option Resign threshold=-1\n", " Resigning ............. off"},
+        {"option Resign threshold=-1", "Error (bad value): option Resign threshold=-1\n",
+         " Resigning ............. off"},
         {"option Easy level=20", "", " Easy level ............ 20"},
         {"option Easy level=abc", "Error (bad value): option Easy level=abc\n", "hashing 70000 positions"},
         {"option Easy level=101", "Error (bad value): option Easy level=101\n", "hashing 70000 positions"},

@@ -23,21 +23,18 @@ void quiet_engine() {
 // (whose clock counts nodes).
 TEST(TimeLimit, AverageModeHardStop) {
     struct average_case {
-        int32_t average;    // centiseconds
-        int32_t move_cap;   // set by st
-        int32_t clock;      // engine_clock, 0 when none was given
+        int32_t average;   // centiseconds
+        int32_t move_cap;  // set by st
+        int32_t clock;     // engine_clock, 0 when none was given
         uint8_t easy;
-        int32_t hard;       // the expected stop
+        int32_t hard;  // the expected stop
     };
     const average_case cases[] = {
-        {1000, 0, 0, 0, 4000},
-        {100, 1, 0, 0, 65},        // st 1: 100 - (25 + 10)
-        {500, 1, 0, 0, 390},       // st 5: 500 - (100 + 10), a second at most
-        {6000, 1, 0, 0, 5890},
-        {1000, 0, 2000, 0, 1790},  // the clock less its margin
-        {500, 1, 300, 0, 260},
-        {1, 1, 0, 0, 1},           // never below one centisecond
-        {1000, 1, 0, 20, 0},       // easy level: no hard stop
+        {1000, 0, 0, 0, 4000}, {100, 1, 0, 0, 65},        // st 1: 100 - (25 + 10)
+        {500, 1, 0, 0, 390},                              // st 5: 500 - (100 + 10), a second at most
+        {6000, 1, 0, 0, 5890}, {1000, 0, 2000, 0, 1790},  // the clock less its margin
+        {500, 1, 300, 0, 260}, {1, 1, 0, 0, 1},           // never below one centisecond
+        {1000, 1, 0, 20, 0},                              // easy level: no hard stop
     };
     for (const average_case &c : cases) {
         quiet_engine();

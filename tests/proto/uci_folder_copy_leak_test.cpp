@@ -17,11 +17,13 @@ TEST(UciFolderCopies, RenamedFoldersLeaveNoCopyBehind) {
         script += "setoption name Book folder value " + dir + "/none" + std::to_string(i) +
                   "\nsetoption name Learning folder value " + dir + "\n";
     script += "setoption name Book folder value <empty>\nsetoption name Learning folder value <empty>\n"
-              "setoption name Book folder value " + dir + "\nisready\n";
+              "setoption name Book folder value " +
+              dir + "\nisready\n";
     run_result r = run("", script);
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("info string primary book not found, secondary book not found, learning file " + dir +
                          "/learn.vantrel\n"),
-              std::string::npos) << r.out;
+              std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("readyok\n"), std::string::npos) << r.out;
 }

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "board/position.h"
-#include "harness.h"
 #include "core/settings.h"
+#include "harness.h"
 
 using namespace proto_test;
 
@@ -96,8 +96,8 @@ TEST(Uci, HandshakeOptionsAndReady) {
     for (const char *want : {"id name Vantrel REZUZ QX\n", "id author ", "option name Hash type spin default ",
                              "option name Ponder type check default false\n", "option name OwnBook type check",
                              "option name Book folder type string", "option name Learning folder type string",
-                             "option name Learning type check", "option name Easy level type spin default 0 min 0 max 100\n",
-                             "uciok\nreadyok\n"})
+                             "option name Learning type check",
+                             "option name Easy level type spin default 0 min 0 max 100\n", "uciok\nreadyok\n"})
         EXPECT_NE(r.out.find(want), std::string::npos) << want << "\n" << r.out;
     expect_only_uci(r.out);
 }
@@ -166,7 +166,7 @@ TEST(Uci, GoFormsGiveLegalMoves) {
     struct go_case {
         const char *position;
         const char *go;
-        int depth;          // the deepest info depth for a depth search, else 0
+        int depth;  // the deepest info depth for a depth search, else 0
     };
     const go_case cases[] = {
         {"position startpos", "go depth 3", 3},
@@ -294,12 +294,13 @@ TEST(Uci, QuitOrEndOfInputWhileSearching) {
 TEST(Uci, FolderOptionsReopenTheFiles) {
     std::string dir = make_work_dir();
     std::ofstream(dir + "/learn.vantrel", std::ios::binary) << std::string(262144, '\0');
-    run_result r = run("", "uci\nsetoption name Learning folder value " + dir +
-                               "\nsetoption name Book folder value " + dir + "/none\nisready\n");
+    run_result r = run("", "uci\nsetoption name Learning folder value " + dir + "\nsetoption name Book folder value " +
+                               dir + "/none\nisready\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("info string primary book not found, secondary book not found, learning file " + dir +
                          "/learn.vantrel\n"),
-              std::string::npos) << r.out;
+              std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("readyok"), std::string::npos);
     expect_only_uci(r.out);
 }

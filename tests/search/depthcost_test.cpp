@@ -3,8 +3,7 @@
 
 namespace {
 
-int cost_of(const tmove *list, int count, const char *move)
-{
+int cost_of(const tmove *list, int count, const char *move) {
     for (int i = 0; i < count; i++)
         if (coord(list[i]) == move)
             return list[i].cost;
@@ -16,19 +15,17 @@ struct evasion_case {
     int replies, node_depth, earlier_checks, est, rs, cost;
 };
 
-TEST(DepthCost, CheckEvasions)
-{
+TEST(DepthCost, CheckEvasions) {
     engine_reset();
     set_position("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
-    gamecnt = 8;    // room for the earlier checks of the same side
+    gamecnt = 8;  // room for the earlier checks of the same side
     const evasion_case cases[] = {
-        {1, 250, 0, 0, 0, -40}, {2, 250, 0, 0, 0, -20}, {3, 250, 0, 0, 0, 0},
-        {4, 250, 0, 0, 0, 20},  {5, 250, 0, 0, 0, 40},  {8, 250, 0, 0, 0, 58},
-        {9, 250, 0, 0, 0, 60},  {20, 250, 0, 0, 0, 60},
-        {3, 200, 0, 0, 0, -20}, {3, 100, 0, 0, 0, -30},     // base 20, base 10
-        {5, 250, 1, 0, 0, 30},  {5, 250, 2, 0, 0, 10},      // a series of checks
-        {5, 250, 3, 0, 0, 10},  {1, 100, 2, 0, 0, -40},     // clamped at -40
-        {1, 250, 0, -50, 0, 60}, {1, 250, 0, -250, -400, 60},   // far behind: 60
+        {1, 250, 0, 0, 0, -40},   {2, 250, 0, 0, 0, -20},      {3, 250, 0, 0, 0, 0},  {4, 250, 0, 0, 0, 20},
+        {5, 250, 0, 0, 0, 40},    {8, 250, 0, 0, 0, 58},       {9, 250, 0, 0, 0, 60}, {20, 250, 0, 0, 0, 60},
+        {3, 200, 0, 0, 0, -20},   {3, 100, 0, 0, 0, -30},       // base 20, base 10
+        {5, 250, 1, 0, 0, 30},    {5, 250, 2, 0, 0, 10},        // a series of checks
+        {5, 250, 3, 0, 0, 10},    {1, 100, 2, 0, 0, -40},       // clamped at -40
+        {1, 250, 0, -50, 0, 60},  {1, 250, 0, -250, -400, 60},  // far behind: 60
         {1, 250, 0, -49, 0, -40},
     };
     for (const evasion_case &c : cases) {
@@ -42,8 +39,8 @@ TEST(DepthCost, CheckEvasions)
             list[i] = tmove{E1, E2, 0, KING | WHITE, 0, KING | WHITE, 0, 100};
         evasion_costs(list, c.replies, c.est, c.rs);
         for (int i = 0; i < c.replies; i++)
-            ASSERT_EQ(list[i].cost, c.cost) << c.replies << " replies, depth " << c.node_depth << ", "
-                                            << c.earlier_checks << " earlier checks";
+            ASSERT_EQ(list[i].cost, c.cost)
+                << c.replies << " replies, depth " << c.node_depth << ", " << c.earlier_checks << " earlier checks";
     }
     gamecnt = 0;
 }
@@ -53,8 +50,7 @@ struct recapture_case {
     int node_depth, cost;
 };
 
-TEST(DepthCost, Recaptures)
-{
+TEST(DepthCost, Recaptures) {
     const recapture_case cases[] = {
         // Queen takes queen, the king takes back: v = 1050.
         {"3qk3/8/8/8/8/8/8/3QK3 w - - 0 1", "d1d8", "e8d8", 150, -40},
@@ -99,8 +95,7 @@ struct push_case {
     int cost;
 };
 
-TEST(DepthCost, PassedPawnPush)
-{
+TEST(DepthCost, PassedPawnPush) {
     // depth 300, total material = the pawn (100): cost = 15 + 30 (2 - c) + 1,
     // c counting +1 per free, safe square of the path.
     const push_case cases[] = {
@@ -124,8 +119,7 @@ TEST(DepthCost, PassedPawnPush)
     }
 }
 
-TEST(DepthCost, PawnEndgameAfterTheLastPieceWasTaken)
-{
+TEST(DepthCost, PawnEndgameAfterTheLastPieceWasTaken) {
     // Black's rook takes White's last knight; White has king and pawns, Black
     // a single rook besides pawns: taking the rook leads to a pawn ending.
     engine_reset();
@@ -145,8 +139,7 @@ TEST(DepthCost, PawnEndgameAfterTheLastPieceWasTaken)
     EXPECT_EQ(cost_of(list, count, "e2d3"), 100);
 }
 
-TEST(DepthCost, PawnStrikeWithOneAnswer)
-{
+TEST(DepthCost, PawnStrikeWithOneAnswer) {
 #if VANTREL_TUNE
     struct strike_case {
         const char *fen;
@@ -181,4 +174,4 @@ TEST(DepthCost, PawnStrikeWithOneAnswer)
 #endif
 }
 
-} // namespace
+}  // namespace

@@ -18,28 +18,27 @@
 #include "../common/moves.h"
 
 // Set a position; fails the test when the FEN is refused.
-inline void set_position(const char *fen)
-{
+inline void set_position(const char *fen) {
     ASSERT_EQ(set_fen(fen), 0) << fen;
 }
 
 // Capture what a function prints to standard output.
-template <class F> std::string printed(F f)
-{
-    std::fflush(stdout);
+template <class F>
+std::string printed(F f) {
+    fflush(stdout);
     FILE *tmp = std::tmpfile();
     int saved = dup(fileno(stdout));
     dup2(fileno(tmp), fileno(stdout));
     f();
-    std::fflush(stdout);
+    fflush(stdout);
     dup2(saved, fileno(stdout));
     close(saved);
     std::rewind(tmp);
     std::string out;
     char buf[4096];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, tmp)) > 0)
+    while ((n = fread(buf, 1, sizeof buf, tmp)) > 0)
         out.append(buf, n);
-    std::fclose(tmp);
+    fclose(tmp);
     return out;
 }

@@ -4,8 +4,7 @@
 
 namespace {
 
-TEST(MoveCode, CastlingEnPassantAndEveryPromotion)
-{
+TEST(MoveCode, CastlingEnPassantAndEveryPromotion) {
     engine_reset();
     // Both castlings, the en-passant capture d5xe6 and four promotions with
     // and without capture for each colour.
@@ -15,7 +14,7 @@ TEST(MoveCode, CastlingEnPassantAndEveryPromotion)
         int code;
     };
     const code_case white[] = {
-        {"o-o", 21 * 256 + 1},   {"o-o-o", 21 * 256 + 2}, {"d5e6", D5 * 256 + E5},
+        {"o-o", 21 * 256 + 1},         {"o-o-o", 21 * 256 + 2},       {"d5e6", D5 * 256 + E5},
         {"b7b8q", B7 * 256 + B8 - 10}, {"b7b8r", B7 * 256 + B8 - 20}, {"b7b8b", B7 * 256 + B8 - 30},
         {"b7b8n", B7 * 256 + B8 - 40}, {"b7a8q", B7 * 256 + A8 - 10}, {"b7a8n", B7 * 256 + A8 - 40},
         {"e1d1", E1 * 256 + D1},
@@ -34,7 +33,7 @@ TEST(MoveCode, CastlingEnPassantAndEveryPromotion)
     set_position("r3k2r/8/8/8/8/8/6p1/4K3 b kq - 0 1");
     const code_case black[] = {
         {"g2g1q", G2 * 256 + G1 + 10}, {"g2g1r", G2 * 256 + G1 + 20}, {"g2g1b", G2 * 256 + G1 + 30},
-        {"g2g1n", G2 * 256 + G1 + 40}, {"o-o", 21 * 256 + 1}, {"o-o-o", 21 * 256 + 2},
+        {"g2g1n", G2 * 256 + G1 + 40}, {"o-o", 21 * 256 + 1},         {"o-o-o", 21 * 256 + 2},
     };
     for (const code_case &c : black)
         EXPECT_EQ(move_code(find_move(c.move)), c.code) << c.move;
@@ -43,17 +42,15 @@ TEST(MoveCode, CastlingEnPassantAndEveryPromotion)
 class Table : public ::testing::Test {
 protected:
     static constexpr int size = 1000;
-    void SetUp() override
-    {
+    void SetUp() override {
         engine_reset(size);
         set_position(start_fen);
-        play("e2e4");   // the node search reads the move that led to its node
+        play("e2e4");  // the node search reads the move that led to its node
         ply = 0;
         hash_age = 5;
     }
     // Store a result for the position with the given key.
-    void store(uint32_t key, int d, int score, int alpha, int beta, const char *best = nullptr)
-    {
+    void store(uint32_t key, int d, int score, int alpha, int beta, const char *best = nullptr) {
         G[gamecnt].hash = key;
         depth = d;
         pv[ply][ply] = best ? find_move(best) : tmove{};
@@ -62,8 +59,7 @@ protected:
     const thashentry &slot(uint32_t key, int j) { return hash_table[(key + j) % size]; }
 };
 
-TEST_F(Table, MateScoresTravelBetweenPlies)
-{
+TEST_F(Table, MateScoresTravelBetweenPlies) {
     // A node at ply 4 worth 29995 (it mates on the next ply) stores 29999...
     ply = 4;
     store(G[gamecnt].hash, 500, 29995, -30000, 30000);
@@ -85,41 +81,38 @@ TEST_F(Table, MateScoresTravelBetweenPlies)
     EXPECT_EQ(search(-30000, 30000), -29997);
 }
 
-TEST_F(Table, MateScoreIsUsedFromAShallowEntryOnlyNearTheLeaves)
-{
+TEST_F(Table, MateScoreIsUsedFromAShallowEntryOnlyNearTheLeaves) {
     ply = 3;
     store(G[gamecnt].hash, 100, 29990, -30000, 30000);
     ply = 1;
     depth = 250;
     EXPECT_EQ(search(-30000, 30000), 29992);
-    depth = 300;    // too deep for the entry: searched instead
+    depth = 300;  // too deep for the entry: searched instead
     const uint64_t before = nodes;
     EXPECT_NE(search(-30000, 30000), 29992);
     EXPECT_GT(nodes - before, 1u);
 }
 
-TEST_F(Table, BoundsAndTheirMoves)
-{
+TEST_F(Table, BoundsAndTheirMoves) {
     const uint32_t key = 77;
-    store(key, 300, 10, 20, 40, "e7e5");        // fail low: upper bound, no move
+    store(key, 300, 10, 20, 40, "e7e5");  // fail low: upper bound, no move
     EXPECT_EQ(tt_bound(slot(key, 0)), 2);
     EXPECT_EQ(slot(key, 0).move, 0);
-    store(key, 300, 50, 20, 40, "e7e5");        // fail high: lower bound with its move
+    store(key, 300, 50, 20, 40, "e7e5");  // fail high: lower bound with its move
     EXPECT_EQ(tt_bound(slot(key, 0)), 3);
     EXPECT_EQ(slot(key, 0).move, move_code(find_move("e7e5")));
-    store(key, 300, 30, 20, 40, "d7d5");        // exact
+    store(key, 300, 30, 20, 40, "d7d5");  // exact
     EXPECT_EQ(tt_bound(slot(key, 0)), 1);
     EXPECT_EQ(slot(key, 0).move, move_code(find_move("d7d5")));
-    store(key, 300, 10, 20, 40, "g8f6");        // an upper bound keeps the old move
+    store(key, 300, 10, 20, 40, "g8f6");  // an upper bound keeps the old move
     EXPECT_EQ(slot(key, 0).move, move_code(find_move("d7d5")));
     EXPECT_EQ(tt_depth(slot(key, 0)), 300);
     EXPECT_EQ(slot(key, 0).age, 5);
-    store(key + 5, -250, 10, 20, 40);           // negative depths keep their sign
+    store(key + 5, -250, 10, 20, 40);  // negative depths keep their sign
     EXPECT_EQ(tt_depth(slot(key + 5, 0)), -250);
 }
 
-TEST_F(Table, SamePositionReplacement)
-{
+TEST_F(Table, SamePositionReplacement) {
     const uint32_t key = 123;
     // Exact and upper-bound entries give way only to results at least as deep...
     store(key, 500, 30, 20, 40);
@@ -137,22 +130,20 @@ TEST_F(Table, SamePositionReplacement)
     EXPECT_EQ(tt_depth(slot(key, 0)), 200);
 }
 
-TEST_F(Table, FullSlotsOfThisSearchLoseTheShallowestLowerBoundFirst)
-{
+TEST_F(Table, FullSlotsOfThisSearchLoseTheShallowestLowerBoundFirst) {
     const uint32_t key = 400;
     // Three other positions fill the key's slots 400, 401, 402.
-    store(key + size, 500, 1, 0, 10);           // exact, depth 500
-    store(key + 1 + size, 300, 2, 0, 10);       // exact, depth 300
-    store(key + 2 + size, 300, 30, 0, 10);      // lower bound, depth 300
+    store(key + size, 500, 1, 0, 10);       // exact, depth 500
+    store(key + 1 + size, 300, 2, 0, 10);   // exact, depth 300
+    store(key + 2 + size, 300, 30, 0, 10);  // lower bound, depth 300
     store(key, 900, 4, 0, 10);
-    EXPECT_EQ(slot(key, 2).key, key);           // equally shallow: the lower bound went
+    EXPECT_EQ(slot(key, 2).key, key);  // equally shallow: the lower bound went
     EXPECT_EQ(slot(key, 1).key, key + 1 + size);
     store(key + 3 * size, 900, 5, 0, 10);
-    EXPECT_EQ(slot(key, 1).key, key + 3 * size);    // then the shallowest
+    EXPECT_EQ(slot(key, 1).key, key + 3 * size);  // then the shallowest
 }
 
-TEST_F(Table, EntriesOfEarlierSearchesGoFirstOldestFirst)
-{
+TEST_F(Table, EntriesOfEarlierSearchesGoFirstOldestFirst) {
     const uint32_t key = 600;
     hash_age = 3;
     store(key + size, 900, 1, 0, 10);
@@ -162,15 +153,14 @@ TEST_F(Table, EntriesOfEarlierSearchesGoFirstOldestFirst)
     store(key + 2 + size, 100, 1, 0, 10);
     hash_age = 5;
     store(key, 100, 1, 0, 10);
-    EXPECT_EQ(slot(key, 1).key, key);           // age 2 is the oldest
+    EXPECT_EQ(slot(key, 1).key, key);  // age 2 is the oldest
     store(key + 3 * size, 100, 1, 0, 10);
-    EXPECT_EQ(slot(key, 0).key, key + 3 * size);    // then age 3, deep as it was
+    EXPECT_EQ(slot(key, 0).key, key + 3 * size);  // then age 3, deep as it was
     store(key + 4 * size, 100, 1, 0, 10);
-    EXPECT_EQ(slot(key, 2).key, key + 4 * size);    // then age 4
+    EXPECT_EQ(slot(key, 2).key, key + 4 * size);  // then age 4
 }
 
-TEST(TableUse, SlotsWrapLikeTheUnsignedSum)
-{
+TEST(TableUse, SlotsWrapLikeTheUnsignedSum) {
     const uint32_t keys[] = {0, 12345, 999, 0xfffffffdu, 0xfffffffeu, 0xffffffffu};
     const uint32_t sizes[] = {1, 2, 3, 7, 1000, 70000};
     for (uint32_t size : sizes)
@@ -179,8 +169,7 @@ TEST(TableUse, SlotsWrapLikeTheUnsignedSum)
                 EXPECT_EQ(tt_slot(key, key % size, j, size), (key + j) % size) << key << " " << size << " " << j;
 }
 
-TEST(TableUse, SearchWithoutATable)
-{
+TEST(TableUse, SearchWithoutATable) {
     engine_reset(0);
     EXPECT_EQ(hash_table, nullptr);
     set_position("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
@@ -194,4 +183,4 @@ TEST(TableUse, SearchWithoutATable)
     EXPECT_NE(hash_table, nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -3,8 +3,7 @@
 
 namespace {
 
-int value_of(const tmove *list, int count, const char *move)
-{
+int value_of(const tmove *list, int count, const char *move) {
     for (int i = 0; i < count; i++)
         if (coord(list[i]) == move)
             return list[i].value;
@@ -16,13 +15,12 @@ class Ordering : public ::testing::Test {
 protected:
     tmove list[max_moves];
     int count = 0;
-    void SetUp() override
-    {
+    void SetUp() override {
         engine_reset();
         // The black queen has just come to d5, where the pawn can take it.
         set_position("3qk3/8/8/8/4P3/8/8/Q3K3 b - - 0 1");
         play("d8d5");
-        static_eval();      // the attack map of this position
+        static_eval();  // the attack map of this position
         ply = 1;
         follow_pv = 0;
         count = 0;
@@ -30,8 +28,7 @@ protected:
     }
 };
 
-TEST_F(Ordering, CaptureThreatExchangeAndRecapture)
-{
+TEST_F(Ordering, CaptureThreatExchangeAndRecapture) {
     depth = 150;
     order_moves(count, list, nullptr);
     // 1050 + 100 (d5 undefended) + 50 (the pawn stands attacked) + 950
@@ -43,8 +40,7 @@ TEST_F(Ordering, CaptureThreatExchangeAndRecapture)
     EXPECT_EQ(value_of(list, count, "e1f1"), 0);
 }
 
-TEST_F(Ordering, PvMoveTableMoveAndPlyMove)
-{
+TEST_F(Ordering, PvMoveTableMoveAndPlyMove) {
     depth = 150;
     pv[0][1] = find_move("a1a2");
     pv[1][1] = find_move("e1f1");
@@ -66,16 +62,15 @@ TEST_F(Ordering, PvMoveTableMoveAndPlyMove)
     EXPECT_EQ(value_of(list, count, "a1a2"), -1050);
 }
 
-TEST_F(Ordering, HistoryAndReplyCountOnlyAboveTheHorizon)
-{
+TEST_F(Ordering, HistoryAndReplyCountOnlyAboveTheHorizon) {
     clear_ordering();
     depth = 400;
     // A cut-off by Ke1-f2 after ...Qd8-d5.
     record_cutoff(find_move("e1f2"));
     EXPECT_EQ(history[E1][F2], 41u);
     EXPECT_EQ(history_max, 41u);
-    EXPECT_EQ(reply_move[D8][D5].from, uint32_t(E1));
-    EXPECT_EQ(reply_move[D8][D5].to, uint32_t(F2));
+    EXPECT_EQ(reply_move[D8][D5].from, static_cast<uint32_t>(E1));
+    EXPECT_EQ(reply_move[D8][D5].to, static_cast<uint32_t>(F2));
 
     depth = 150;
     order_moves(count, list, nullptr);
@@ -96,8 +91,7 @@ TEST_F(Ordering, HistoryAndReplyCountOnlyAboveTheHorizon)
     EXPECT_EQ(history_max, 1u);
 }
 
-TEST(EasyLevel, PrunesLongListsDownToFour)
-{
+TEST(EasyLevel, PrunesLongListsDownToFour) {
     engine_reset();
     set_position(start_fen);
     play("e2e4");
@@ -124,4 +118,4 @@ TEST(EasyLevel, PrunesLongListsDownToFour)
     ply = 0;
 }
 
-} // namespace
+}  // namespace

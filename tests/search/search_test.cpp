@@ -13,8 +13,7 @@ namespace {
 
 // Search the current position to a fixed depth (hundredths of a ply) and
 // return the move played; the move is taken back again.
-tmove search_to(int depth_limit)
-{
+tmove search_to(int depth_limit) {
     settings.time_mode = 3;
     settings.depth_limit = depth_limit;
     tmove m = root_search();
@@ -27,8 +26,7 @@ struct mate_case {
     int plies;
 };
 
-TEST(Search, FindsMatesWithTheirDistance)
-{
+TEST(Search, FindsMatesWithTheirDistance) {
     // Mate in 2 and 3: WAC.001 and WAC.050 (Win at Chess, wac-mates.txt).
     const mate_case cases[] = {
         {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1},
@@ -50,8 +48,7 @@ TEST(Search, FindsMatesWithTheirDistance)
     }
 }
 
-TEST(Search, TuningKeysKeepTheMates)
-{
+TEST(Search, TuningKeysKeepTheMates) {
 #if VANTREL_TUNE
     // The enhanced transposition cut-off and the captures-only quiescence
     // change the tree, not the mate (WAC.001, mate in 2).
@@ -71,14 +68,13 @@ TEST(Search, TuningKeysKeepTheMates)
 #endif
 }
 
-TEST(Search, StalemateAndRepetitionScoreTheDrawValue)
-{
+TEST(Search, StalemateAndRepetitionScoreTheDrawValue) {
     engine_reset();
     // Black to move is stalemated; at ply 1 the draw value is seen from the
     // side to move, -draw_score.
     set_position("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
     draw_score = -20;
-    ASSERT_EQ(gamecnt, 1);     // black to move at move 1
+    ASSERT_EQ(gamecnt, 1);  // black to move at move 1
     ply = 1;
     depth = 300;
     EXPECT_EQ(search(-30000, 30000), 20);
@@ -96,12 +92,11 @@ TEST(Search, StalemateAndRepetitionScoreTheDrawValue)
     ply = 2;
     depth = 300;
     EXPECT_EQ(search(-30000, 30000), -20);
-    ply = 1;    // odd ply: +20 for the side to move there
+    ply = 1;  // odd ply: +20 for the side to move there
     EXPECT_EQ(search(-30000, 30000), 20);
 }
 
-TEST(Search, RepetitionPathBonusFavoursTheForcedSide)
-{
+TEST(Search, RepetitionPathBonusFavoursTheForcedSide) {
     // White's king shuffles out and back inside the search, the moves carrying
     // costs as extensions left them.  Sum over the two move pairs of (own move's
     // cost - reply's cost), -500..500, then +-20 per ply, tenths.
@@ -109,8 +104,8 @@ TEST(Search, RepetitionPathBonusFavoursTheForcedSide)
         int white_cost, black_cost, expected;
     };
     const bonus_case cases[] = {
-        {40, 100, (-120 - 80) / 10},    // White was extended: worth less to it
-        {100, 40, (120 + 80) / 10},     // Black was extended (forced): worth more to White
+        {40, 100, (-120 - 80) / 10},  // White was extended: worth less to it
+        {100, 40, (120 + 80) / 10},   // Black was extended (forced): worth more to White
         {100, 100, 0},
     };
     for (const bonus_case &c : cases) {
@@ -128,42 +123,39 @@ TEST(Search, RepetitionPathBonusFavoursTheForcedSide)
     }
 }
 
-TEST(Search, OneLegalMoveIsPlayedWithoutIterating)
-{
+TEST(Search, OneLegalMoveIsPlayedWithoutIterating) {
     engine_reset();
-    set_position("7k/8/5K2/8/8/8/8/6R1 b - - 0 1");   // only Kh8-h7
+    set_position("7k/8/5K2/8/8/8/8/6R1 b - - 0 1");  // only Kh8-h7
     tmove list[max_moves];
     ASSERT_EQ(legal_moves(list), 1);
     iteration = 77;
     search_to(1000);
     EXPECT_EQ(easy_move, 3);
     EXPECT_EQ(iteration, 77);
-    EXPECT_EQ(reported_thinking, "");       // not even a final line
+    EXPECT_EQ(reported_thinking, "");  // not even a final line
 }
 
-TEST(Search, LeavesThePositionAsItFoundIt)
-{
+TEST(Search, LeavesThePositionAsItFoundIt) {
     engine_reset();
     set_position("r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4");
     const uint32_t key = G[gamecnt].hash;
     const int count = gamecnt;
     tmove m = search_to(590);
-    EXPECT_EQ(coord(m), "h5f7");    // scholar's mate
+    EXPECT_EQ(coord(m), "h5f7");  // scholar's mate
     EXPECT_EQ(G[gamecnt].hash, key);
     EXPECT_EQ(gamecnt, count);
     EXPECT_EQ(ply, 0);
 }
 
-TEST(Search, BookIsAskedInTheOpeningOrAfterFewMisses)
-{
+TEST(Search, BookIsAskedInTheOpeningOrAfterFewMisses) {
     // No book files are open in the tests: every lookup is a miss.
     struct book_case {
         int half_moves, misses_before, misses_after;
     };
     const book_case cases[] = {
-        {0, 10, 11},    // fewer than 20 half-moves: asked even after many misses
-        {20, 3, 4},     // later only while fewer than 4 misses in a row
-        {20, 4, 4},     // not asked any more
+        {0, 10, 11},  // fewer than 20 half-moves: asked even after many misses
+        {20, 3, 4},   // later only while fewer than 4 misses in a row
+        {20, 4, 4},   // not asked any more
     };
     for (const book_case &c : cases) {
         engine_reset();
@@ -178,8 +170,7 @@ TEST(Search, BookIsAskedInTheOpeningOrAfterFewMisses)
     book_misses = 0;
 }
 
-TEST(Search, PrincipalVariationIsALegalLine)
-{
+TEST(Search, PrincipalVariationIsALegalLine) {
     engine_reset();
     set_position("3r1rk1/1q2b1pp/pn3p2/1pp5/4PB2/5N2/PP1RQPPP/3R2K1 w - - 0 1");
     search_to(590);
@@ -211,8 +202,7 @@ TEST(Search, PrincipalVariationIsALegalLine)
 // without the record it plays its own choice.  A record of a shallow search
 // counts only for the shallow nodes (here the iterations up to depth 5)
 // and leaves the final choice alone.
-TEST(Search, LearnedScoreChangesALaterSearch)
-{
+TEST(Search, LearnedScoreChangesALaterSearch) {
     engine_reset();
     set_position(start_fen);
     const std::string own = coord(search_to(690));
@@ -248,15 +238,14 @@ TEST(Search, LearnedScoreChangesALaterSearch)
         fclose(learn_file);
         learn_file = nullptr;
         learn_size = 0;
-        std::remove(name);
+        remove(name);
     }
 }
 
 // With polling off the search lets the interrupt signal end it, and takes
 // that back when it is over; with polling on the input stops it and the
 // interrupt stays as it was.
-TEST(Search, InterruptOnlyWithoutPolling)
-{
+TEST(Search, InterruptOnlyWithoutPolling) {
     for (int polling = 0; polling < 2; polling++) {
         engine_reset();
         set_position("r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4");
@@ -266,4 +255,4 @@ TEST(Search, InterruptOnlyWithoutPolling)
     }
 }
 
-} // namespace
+}  // namespace

@@ -28,8 +28,7 @@ constexpr signature expected_tune[10] = {
 };
 // clang-format on
 
-TEST(Signature, BenchmarkPositionsAtFixedDepth)
-{
+TEST(Signature, BenchmarkPositionsAtFixedDepth) {
     const signature *expected = tuning_build ? expected_tune : expected_fixed;
     std::string table;
     bool same = true;
@@ -42,7 +41,7 @@ TEST(Signature, BenchmarkPositionsAtFixedDepth)
         unmake_move(m);
         const std::string move = coord(m);
         char row[96];
-        std::snprintf(row, sizeof row, "    {\"%s\", %llu},\n", move.c_str(), static_cast<unsigned long long>(nodes));
+        snprintf(row, sizeof row, "    {\"%s\", %llu},\n", move.c_str(), static_cast<unsigned long long>(nodes));
         table += row;
         if (move != expected[p].move || nodes != expected[p].nodes)
             same = false;
@@ -59,8 +58,7 @@ TEST(Signature, BenchmarkPositionsAtFixedDepth)
 // search reads while the new search scores its root moves.  (A new search
 // also follows the previous principal variation first, which is why the
 // searches before are of other positions.)
-TEST(Signature, RepeatsWithinOneRun)
-{
+TEST(Signature, RepeatsWithinOneRun) {
     const signature &expected = (tuning_build ? expected_tune : expected_fixed)[6];
     engine_reset();
     for (int p : {3, 8, 1, 9}) {
@@ -83,4 +81,4 @@ TEST(Signature, RepeatsWithinOneRun)
     EXPECT_EQ(nodes, expected.nodes);
 }
 
-} // namespace
+}  // namespace

@@ -9,10 +9,9 @@ namespace {
 
 class Clock : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         engine_reset(0);
-        set_position(start_fen);    // material 8700, no half-moves played
+        set_position(start_fen);  // material 8700, no half-moves played
         settings.easy = 1;
         nodes = 0;
         easy_move = 0;
@@ -27,8 +26,7 @@ struct allocation_case {
     int soft, hard;
 };
 
-TEST_F(Clock, AllocationExamples)
-{
+TEST_F(Clock, AllocationExamples) {
     const allocation_case cases[] = {
         {"40 moves in 5 minutes", 0, 30000, 40, 0, 0, 30000 / 84, 30000 / 81 * 18},
         {"5 minutes + 5 seconds", 0, 30000, 0, 5, 0, 300 + 30000 / 74, 30000 / 71 * 18 + 2000},
@@ -59,8 +57,7 @@ TEST_F(Clock, AllocationExamples)
     }
 }
 
-TEST_F(Clock, AllocationMessages)
-{
+TEST_F(Clock, AllocationMessages) {
     settings.post = 1;
     settings.time_mode = 0;
     settings.moves_per_control = 0;
@@ -77,14 +74,13 @@ struct iterate_case {
     int mode, easy, changes, elapsed, go_on;
 };
 
-TEST_F(Clock, KeepIterating)
-{
+TEST_F(Clock, KeepIterating) {
     const iterate_case cases[] = {
-        {0, 0, 0, 800, 1}, {0, 0, 0, 801, 0},       // the soft limit itself
-        {1, 1, 0, 266, 1}, {1, 1, 0, 267, 0},       // a clear best move: a third
-        {0, 2, 0, 133, 1}, {0, 2, 0, 134, 0},       // a very clear one: a sixth
-        {0, 0, 2, 1000, 1}, {0, 0, 2, 1001, 0},     // two changes stretch it by 10/8
-        {2, 0, 0, 99999, 1},                        // fixed time: the hard limit decides
+        {0, 0, 0, 800, 1},   {0, 0, 0, 801, 0},   // the soft limit itself
+        {1, 1, 0, 266, 1},   {1, 1, 0, 267, 0},   // a clear best move: a third
+        {0, 2, 0, 133, 1},   {0, 2, 0, 134, 0},   // a very clear one: a sixth
+        {0, 0, 2, 1000, 1},  {0, 0, 2, 1001, 0},  // two changes stretch it by 10/8
+        {2, 0, 0, 99999, 1},                      // fixed time: the hard limit decides
     };
     for (const iterate_case &c : cases) {
         settings.time_mode = c.mode;
@@ -104,8 +100,7 @@ TEST_F(Clock, KeepIterating)
 }
 
 // Run the node checks node by node until the search is stopped.
-uint64_t nodes_until_abort(uint64_t most)
-{
+uint64_t nodes_until_abort(uint64_t most) {
     abort_search = 0;
     for (nodes = 1; nodes <= most; nodes++) {
         node_checks();
@@ -115,8 +110,7 @@ uint64_t nodes_until_abort(uint64_t most)
     return 0;
 }
 
-TEST_F(Clock, NodeBudgetAtAnEasyLevel)
-{
+TEST_F(Clock, NodeBudgetAtAnEasyLevel) {
     // A fixed budget of 700 "centiseconds" is 700 nodes: the search stops at
     // the first time check after them.
     settings.time_mode = 2;
@@ -134,8 +128,7 @@ TEST_F(Clock, NodeBudgetAtAnEasyLevel)
     abort_search = 0;
 }
 
-TEST_F(Clock, NoHardStopInAverageModeAnalysisOrPondering)
-{
+TEST_F(Clock, NoHardStopInAverageModeAnalysisOrPondering) {
     settings.time_budget = 700;
     search_start = 0;
     time_check_interval = 50;
@@ -145,16 +138,15 @@ TEST_F(Clock, NoHardStopInAverageModeAnalysisOrPondering)
     settings.analyze = 1;
     EXPECT_EQ(nodes_until_abort(5000), 0u);
     settings.analyze = 0;
-    settings.ponder = 2;    // a ponder search only notes that its time is up
+    settings.ponder = 2;  // a ponder search only notes that its time is up
     EXPECT_EQ(nodes_until_abort(5000), 0u);
     EXPECT_EQ(settings.ponder, 3);
 }
 
-TEST(RootTime, FixedTimeSearchStopsAndPlaysItsBestMove)
-{
+TEST(RootTime, FixedTimeSearchStopsAndPlaysItsBestMove) {
     engine_reset();
     set_position(start_fen);
-    settings.easy = 1;          // node clock: deterministic
+    settings.easy = 1;  // node clock: deterministic
     settings.time_mode = 2;
     settings.time_budget = 3000;
     time_check_interval = 2000;
@@ -166,15 +158,13 @@ TEST(RootTime, FixedTimeSearchStopsAndPlaysItsBestMove)
     settings.easy = 0;
 }
 
-
 // The process clock (-c) counts only the time the engine computes.  A host
 // that holds the search up at its first poll, for twice the whole time of
 // the move, costs the search nothing on the process clock: it goes on for
 // its half second of computing.  On the wall clock the time is gone, and
 // the search stops at the next time check, fifty nodes on.
 int holds = 0;
-int hold_up_once()
-{
+int hold_up_once() {
     if (holds++ == 0) {
         const timespec pause = {1, 0};
         nanosleep(&pause, nullptr);
@@ -182,8 +172,7 @@ int hold_up_once()
     return 0;
 }
 
-TEST(RootTime, ProcessClockIgnoresTimeNotComputing)
-{
+TEST(RootTime, ProcessClockIgnoresTimeNotComputing) {
     const tsearch_host holding_host = {hold_up_once, go_on, record_thinking, no_progress, record_interrupt};
     for (int cpu_time = 0; cpu_time < 2; cpu_time++) {
         engine_reset();
@@ -209,14 +198,12 @@ TEST(RootTime, ProcessClockIgnoresTimeNotComputing)
     settings.cpu_time = 0;
 }
 
-
 // The input poll's pacing.  Quick searches, each polling at its first node
 // less than a second after the last poll of the one before, used to grow
 // the interval by a tenth per search without end (and the node count of a
 // longer search's last poll put off the next one's polls): the interval
 // starts afresh at every search and stays bounded.
-TEST(PollPacing, StartsAfreshAtEverySearchAndStaysBounded)
-{
+TEST(PollPacing, StartsAfreshAtEverySearchAndStaysBounded) {
     engine_reset(0);
     set_position(start_fen);
     settings.time_mode = 3;
@@ -243,7 +230,7 @@ TEST(PollPacing, StartsAfreshAtEverySearchAndStaysBounded)
 
     // A search left the last poll far ahead of a new search's count: the new
     // one still polls at its first node and again within the first interval.
-    nodes_at_poll = uint64_t(1) << 40;
+    nodes_at_poll = static_cast<uint64_t>(1) << 40;
     nodes = 0;
     start_poll_pacing();
     EXPECT_EQ(poll_interval, first_poll_interval);
@@ -256,5 +243,31 @@ TEST(PollPacing, StartsAfreshAtEverySearchAndStaysBounded)
     EXPECT_LE(nodes_at_poll, 1u + first_poll_interval * 11 / 10 + 1);
 }
 
+}  // namespace
 
-} // namespace
+// After a ponder miss the reply's search counts its time from the miss, not
+// from its own start after the ponder search has unwound; the next search
+// after that starts its clock afresh.  At an easy level (a node clock) the
+// mark is ignored.
+TEST(RootTime, TurnStartMarkedBeforeTheSearchCountsFromTheMark) {
+    engine_reset(0);
+    settings.easy = 0;
+    const int32_t before = clock_now();
+    mark_turn_start();
+    const int32_t after = clock_now();
+    while (clock_now() < after + 3) {
+    }  // the unwinding of a ponder search: the clock moves on
+    allocate_time();
+    EXPECT_GE(search_start, before);
+    EXPECT_LE(search_start, after);
+    allocate_time();
+    EXPECT_GE(search_start, after + 3);
+
+    settings.easy = 1;
+    nodes = 100;
+    mark_turn_start();
+    nodes = 5000;
+    allocate_time();
+    EXPECT_EQ(search_start, 5000);
+    settings.easy = 0;
+}

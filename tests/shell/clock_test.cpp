@@ -19,11 +19,10 @@ void level(const char *text) {
 
 // Here the mate in one, after which the deepening stops by itself, played
 // without a wrapped time check cutting the search.
-TEST(OddClocks, SaneAllocationAndAMove)
-{
+TEST(OddClocks, SaneAllocationAndAMove) {
     struct odd_case {
         const char *level;
-        int32_t clock;      // engine_clock after the level (-1: as the level set it)
+        int32_t clock;  // engine_clock after the level (-1: as the level set it)
         int mode;
         int32_t soft, hard;
     } cases[] = {
@@ -76,4 +75,4 @@ TEST(OddClocks, SaneAllocationAndAMove)
     }
 }
 
-} // namespace
+}  // namespace

@@ -42,9 +42,9 @@ inline std::string make_work_dir() {
 }
 
 struct run_result {
-    std::string out;    // standard output
-    int status;         // exit status, -1 when killed or not run
-    std::string dir;    // the working folder (files the run left)
+    std::string out;  // standard output
+    int status;       // exit status, -1 when killed or not run
+    std::string dir;  // the working folder (files the run left)
 };
 
 // Split a command line on blanks (the tests' arguments hold none inside).
@@ -113,13 +113,13 @@ constexpr double min_patience_seconds = 120;
 inline std::chrono::steady_clock::time_point deadline_after(double seconds) {
     if (seconds < min_patience_seconds)
         seconds = min_patience_seconds;
-    return std::chrono::steady_clock::now() + std::chrono::milliseconds((long long)(seconds * 1000));
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
 }
 
 // A live session.  Output is collected as it comes; wait_for() waits until a
 // text appears after a given offset.
 class session {
-  public:
+public:
     explicit session(const std::string &args, std::string dir = "") {
         dir_ = dir.empty() ? make_work_dir() : dir;
         pid_ = spawn(dir_, args, in_, out_);
@@ -153,7 +153,7 @@ class session {
             eof_ = true;
             return false;
         }
-        out.append(buf, (size_t)n);
+        out.append(buf, static_cast<size_t>(n));
         return true;
     }
     // Position of `text` in the output at or after `from`, waiting up to
@@ -191,7 +191,7 @@ class session {
     pid_t pid() const { return pid_; }
     std::string out;
 
-  private:
+private:
     std::string dir_;
     pid_t pid_ = -1;
     int in_ = -1, out_ = -1;
@@ -200,8 +200,7 @@ class session {
 
 // A whole session: the input is written at once and closed (end of input
 // acts as quit); returns the output and the exit status.
-inline run_result run(const std::string &args, const std::string &input, std::string dir = "",
-                      double seconds = 60) {
+inline run_result run(const std::string &args, const std::string &input, std::string dir = "", double seconds = 60) {
     session s(args, dir);
     s.send(input);
     s.close_input();
@@ -237,7 +236,7 @@ inline std::string coordinate_of(const std::string &text) {
         return "O-O";
     std::string c = text.substr(1, 2) + text.substr(4, 2);
     if (text.size() > 6 && text[6] >= 'A' && text[6] <= 'Z')
-        c += (char)(text[6] - 'A' + 'a');
+        c += static_cast<char>(text[6] - 'A' + 'a');
     return c;
 }
 

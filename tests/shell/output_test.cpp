@@ -8,10 +8,15 @@ namespace {
 constexpr uint8_t WP = PAWN | WHITE, BP = PAWN | BLACK, WN = KNIGHT | WHITE, WQ = QUEEN | WHITE;
 constexpr uint8_t BQ = QUEEN | BLACK, BR = ROOK | BLACK;
 
-tmove mv(int from, int to, int special, int piece, int captured, int newpiece)
-{
-    return tmove{uint8_t(from), uint8_t(to), uint8_t(special), uint8_t(piece), uint8_t(captured),
-                 uint8_t(newpiece), 0, 100};
+tmove mv(int from, int to, int special, int piece, int captured, int newpiece) {
+    return tmove{static_cast<uint8_t>(from),
+                 static_cast<uint8_t>(to),
+                 static_cast<uint8_t>(special),
+                 static_cast<uint8_t>(piece),
+                 static_cast<uint8_t>(captured),
+                 static_cast<uint8_t>(newpiece),
+                 0,
+                 100};
 }
 
 struct move_case {
@@ -20,8 +25,7 @@ struct move_case {
     const char *coord;
 };
 
-TEST(MoveText, LongAndCoordinateForms)
-{
+TEST(MoveText, LongAndCoordinateForms) {
     const move_case cases[] = {
         {mv(E2, E4, 0, WP, 0, WP), "Pe2-e4  ", "e2e4 "},
         {mv(G1, F3, 0, WN, BP, WN), "Ng1xf3  ", "g1f3 "},
@@ -44,27 +48,24 @@ TEST(MoveText, LongAndCoordinateForms)
 
 class Thinking : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         engine_reset(0);
         // At an easy level the clock reads the node count, which lets a test
         // set the elapsed time exactly.
         settings.easy = 1;
         iteration = 5;
         best_changes = 1;
-        std::memset(pv, 0, sizeof pv);
+        memset(pv, 0, sizeof pv);
     }
     void TearDown() override { settings.easy = 0; }
 
     // Elapsed time t with `n` nodes searched.
-    void at(int32_t t, uint64_t n)
-    {
+    void at(int32_t t, uint64_t n) {
         nodes = n;
         search_start = static_cast<int32_t>(n) - t;
         best_time = search_start;
     }
-    void line(int count, int score)
-    {
+    void line(int count, int score) {
         const tmove moves[4] = {mv(E2, E4, 0, WP, 0, WP), mv(E7, E5, 0, BP, 0, BP), mv(G1, F3, 0, WN, 0, WN),
                                 mv(D8, H4, 0, BQ, 0, BQ)};
         for (int i = 0; i < count; i++)
@@ -72,16 +73,14 @@ protected:
         pv[0][count].from = 0;
         pv[0][0].value = static_cast<int16_t>(score);
     }
-    std::string kind(int k)
-    {
+    std::string kind(int k) {
         char text[thinking_buffer_size];
         show_thinking(k, text);
         return text;
     }
 };
 
-TEST_F(Thinking, HeadIs27ColumnsAndTailsByKind)
-{
+TEST_F(Thinking, HeadIs27ColumnsAndTailsByKind) {
     at(123, 5000);
     line(2, 34);
     const std::string head = "  5     34   123     5000  ";
@@ -91,7 +90,7 @@ TEST_F(Thinking, HeadIs27ColumnsAndTailsByKind)
     EXPECT_EQ(kind(4), head + "Pe2-e4  ??      \n");
     EXPECT_EQ(kind(5), head + "Pe2-e4  !!      \n");
 
-    at(12345, 5000);    // 2 minutes 3.45 seconds
+    at(12345, 5000);  // 2 minutes 3.45 seconds
     EXPECT_EQ(kind(3), "  5 ->   2:03.45     5000   1 turn                          \n");
     best_changes = 2;
     EXPECT_EQ(kind(3), "  5 ->   2:03.45     5000   2 turns                         \n");
@@ -101,16 +100,14 @@ TEST_F(Thinking, HeadIs27ColumnsAndTailsByKind)
     EXPECT_EQ(kind(3), "  5     34 12345     5000  Pe2-e4  Pe7-e5             \n");
 }
 
-TEST_F(Thinking, PrintsOrCopiesTheSameLine)
-{
+TEST_F(Thinking, PrintsOrCopiesTheSameLine) {
     at(200, 9000);
     line(3, -12);
     EXPECT_EQ(printed([] { show_thinking(1); }), kind(1));
     EXPECT_EQ(kind(1), "  5    -12   200     9000  Pe2-e4  Pe7-e5  Ng1-f3  \n");
 }
 
-TEST_F(Thinking, LongPvWrapsUnderTheFirstMove)
-{
+TEST_F(Thinking, LongPvWrapsUnderTheFirstMove) {
     at(100, 1000);
     line(14, 0);
     const std::string six = "Pe2-e4  Pe7-e5  Ng1-f3  Qd8-h4  Pe2-e4  Pe7-e5  ";
@@ -130,8 +127,7 @@ TEST_F(Thinking, LongPvWrapsUnderTheFirstMove)
     EXPECT_STREQ(text, "           \n");
 }
 
-TEST_F(Thinking, FinalLineConsoleForm)
-{
+TEST_F(Thinking, FinalLineConsoleForm) {
     at(250, 100000);
     best_time = search_start + 120;
     line(2, 123);
@@ -144,22 +140,20 @@ TEST_F(Thinking, FinalLineConsoleForm)
                        "     Mate in 1\n");
 }
 
-TEST_F(Thinking, WhisperCarriesTheEvalSign)
-{
+TEST_F(Thinking, WhisperCarriesTheEvalSign) {
     settings.xboard = 2;
     at(200, 5000);
     line(2, -5);
     EXPECT_EQ(kind(0), "tellics whisper depth=5; eval=-0.05; nodes=5000; nps=2500\n");
     line(2, 123);
     EXPECT_EQ(kind(0), "tellics whisper depth=5; eval=+1.23; nodes=5000; nps=2500\n");
-    at(0, 50);          // t counts as 1 centisecond
+    at(0, 50);  // t counts as 1 centisecond
     EXPECT_EQ(kind(0), "tellics whisper depth=5; eval=+1.23; nodes=50; nps=5000\n");
-    settings.ponder = 2;    // a ponder search stays silent
+    settings.ponder = 2;  // a ponder search stays silent
     EXPECT_EQ(kind(0), "");
 }
 
-TEST_F(Thinking, HeldBackAtTheStartAndWhenAborted)
-{
+TEST_F(Thinking, HeldBackAtTheStartAndWhenAborted) {
     line(2, 10);
     at(49, 1000);
     EXPECT_EQ(kind(1), "");
@@ -175,8 +169,7 @@ TEST_F(Thinking, HeldBackAtTheStartAndWhenAborted)
     abort_search = 0;
 }
 
-TEST_F(Thinking, LogGetsTheConsoleForm)
-{
+TEST_F(Thinking, LogGetsTheConsoleForm) {
     FILE *log = std::tmpfile();
     settings.log = log;
     settings.xboard = 2;
@@ -188,16 +181,15 @@ TEST_F(Thinking, LogGetsTheConsoleForm)
     std::string console = kind(1);
     std::rewind(log);
     char buf[thinking_buffer_size] = {};
-    size_t n = std::fread(buf, 1, sizeof buf - 1, log);
-    std::fclose(log);
+    size_t n = fread(buf, 1, sizeof buf - 1, log);
+    fclose(log);
     EXPECT_EQ(std::string(buf, n), console);
-    EXPECT_NE(out, console);    // the protocol form keeps the PV on one line
+    EXPECT_NE(out, console);  // the protocol form keeps the PV on one line
 }
 
-TEST_F(Thinking, ProgressLineEndsInBackspaces)
-{
+TEST_F(Thinking, ProgressLineEndsInBackspaces) {
     const tmove list[3] = {mv(G1, F3, 0, WN, 0, WN), mv(E2, E4, 0, WP, 0, WP), mv(D2, D4, 0, WP, 0, WP)};
-    at(6150, 1234);     // 1 minute 1.5 seconds
+    at(6150, 1234);  // 1 minute 1.5 seconds
     iteration = 7;
     char text[progress_buffer_size];
     show_progress(list, 1, 3, text);
@@ -208,12 +200,11 @@ TEST_F(Thinking, ProgressLineEndsInBackspaces)
 
 // The first iteration searches depth 290 and the final line shows it as
 // depth 3.
-TEST(Search, FirstIterationIsDepth290ShownAs3)
-{
+TEST(Search, FirstIterationIsDepth290ShownAs3) {
     engine_reset();
     set_position(start_fen);
     settings.time_mode = 3;
-    settings.depth_limit = 300;     // exactly one iteration
+    settings.depth_limit = 300;  // exactly one iteration
     unmake_move(root_search());
     EXPECT_EQ(iteration, 3);
     EXPECT_EQ(depth, 290);
@@ -222,4 +213,4 @@ TEST(Search, FirstIterationIsDepth290ShownAs3)
     EXPECT_EQ(std::string(text).rfind("Depth=3, ", 0), 0u) << text;
 }
 
-} // namespace
+}  // namespace

@@ -3,8 +3,8 @@
 // prompt of the call that meets the end of input (which acts as quit).
 #include <string>
 
-#include "harness.h"
 #include "board/position.h"
+#include "harness.h"
 #include "vantrel_build.h"
 
 using namespace shell_test;
@@ -30,49 +30,52 @@ std::string your_move(const char *text) {
     return std::string("\nyour move is ") + text + "  \n";
 }
 
-const std::string BOARD_START =
-    "  +---+---+---+---+---+---+---+---+\n"
-    "  | *R| *N| *B| *Q| *K| *B| *N| *R|\n"
-    "  +---+---+---+---+---+---+---+---+\n"
-    "  | *P| *P| *P| *P| *P| *P| *P| *P|\n"
-    "  +---+---+---+---+---+---+---+---+\n"
-    "  |   |   |   |   |   |   |   |   |\n"
-    "  +---+---+---+---+---+---+---+---+\n"
-    "  |   |   |   |   |   |   |   |   |\n"
-    "  +---+---+---+---+---+---+---+---+\n"
-    "  |   |   |   |   |   |   |   |   |\n"
-    "  +---+---+---+---+---+---+---+---+\n"
-    "  |   |   |   |   |   |   |   |   |\n"
-    "  +---+---+---+---+---+---+---+---+\n"
-    "  | P | P | P | P | P | P | P | P |\n"
-    "  +---+---+---+---+---+---+---+---+\n"
-    "  | R | N | B | Q | K | B | N | R |\n"
-    "  +---+---+---+---+---+---+---+---+   White to move\n";
+const std::string BOARD_START = "  +---+---+---+---+---+---+---+---+\n"
+                                "  | *R| *N| *B| *Q| *K| *B| *N| *R|\n"
+                                "  +---+---+---+---+---+---+---+---+\n"
+                                "  | *P| *P| *P| *P| *P| *P| *P| *P|\n"
+                                "  +---+---+---+---+---+---+---+---+\n"
+                                "  |   |   |   |   |   |   |   |   |\n"
+                                "  +---+---+---+---+---+---+---+---+\n"
+                                "  |   |   |   |   |   |   |   |   |\n"
+                                "  +---+---+---+---+---+---+---+---+\n"
+                                "  |   |   |   |   |   |   |   |   |\n"
+                                "  +---+---+---+---+---+---+---+---+\n"
+                                "  |   |   |   |   |   |   |   |   |\n"
+                                "  +---+---+---+---+---+---+---+---+\n"
+                                "  | P | P | P | P | P | P | P | P |\n"
+                                "  +---+---+---+---+---+---+---+---+\n"
+                                "  | R | N | B | Q | K | B | N | R |\n"
+                                "  +---+---+---+---+---+---+---+---+   White to move\n";
 
-const std::string HELP =
-    "COMMAND SUMMARY: about (shows settings), bd (displays position - same\n"
-    "as 'd'), bk (shows book info), book (enables/disables book), both\n"
-    "(machine plays both), depth <N> (set search depth), fen, force (user\n"
-    "plays both, go (start computing), help, history (show game moves),\n"
-    "level <moves> <minutes> <increment in seconds>, level <seconds per\n"
-    "move>, new (new game), post (show thinking), remove (take back last\n"
-    "move, two plies), nopost (do not show thinking), quit (same as 'exit'\n"
-    "or end of file character), score (show static evaluation), time <N>\n"
-    "(remaining time is N/100 s), undo (undo last ply - same as 'u'),\n"
-    "<FEN position> (set test position, start search, show result),\n"
-    "# (comment)\n";
+const std::string HELP = "COMMAND SUMMARY: about (shows settings), bd (displays position - same\n"
+                         "as 'd'), bk (shows book info), book (enables/disables book), both\n"
+                         "(machine plays both), depth <N> (set search depth), fen, force (user\n"
+                         "plays both, go (start computing), help, history (show game moves),\n"
+                         "level <moves> <minutes> <increment in seconds>, level <seconds per\n"
+                         "move>, new (new game), post (show thinking), remove (take back last\n"
+                         "move, two plies), nopost (do not show thinking), quit (same as 'exit'\n"
+                         "or end of file character), score (show static evaluation), time <N>\n"
+                         "(remaining time is N/100 s), undo (undo last ply - same as 'u'),\n"
+                         "<FEN position> (set test position, start search, show result),\n"
+                         "# (comment)\n";
 
 std::string about(const std::string &level, const std::string &table, const std::string &resign,
                   const std::string &brain = "off", const std::string &extra = "") {
     return " Vantrel REZUZ QX\n"
            " Version " VANTREL_VERSION ", a chess engine for the console and xboard front ends\n"
-           " Level ................. " + level + "\n"
+           " Level ................. " +
+           level +
+           "\n"
            " Time .................. elapsed\n"
            " Book .................. on\n"
            " Learning .............. off\n"
-           " Permanent brain ....... " + brain + "\n"
-           " Transposition table ... " + table + "\n" + extra +
-           " Resigning ............. " + resign + "\n"
+           " Permanent brain ....... " +
+           brain +
+           "\n"
+           " Transposition table ... " +
+           table + "\n" + extra + " Resigning ............. " + resign +
+           "\n"
            " Primary book .......... none\n"
            " Secondary book ........ none\n"
            " ECO file .............. none\n"
@@ -83,14 +86,16 @@ const std::string TABLE_DEFAULT = "hashing 70000 positions in 1120000 bytes";
 
 const transcript cases[] = {
     {"protover_and_prompts", "-l-", "protover 2\n", W1 + FEATURES + W1},
-    {"xboard_mode_drops_prompts", "-l-", "xboard\nprotover 2\nbook\n", W1 + "xboard mode on\n" + FEATURES + "book off\n"},
+    {"xboard_mode_drops_prompts", "-l-", "xboard\nprotover 2\nbook\n",
+     W1 + "xboard mode on\n" + FEATURES + "book off\n"},
     {"console_mode_prompts", "-l- -x-", "book\n", W1 + "book off\n" + W1},
     {"comment_echoed_and_skips_one_prompt", "-l-", "# a comment\nbook\n# two\n",
      W1 + "# a comment\nbook off\n" + W1 + "# two\n"},
     {"empty_line", "-l-", "\n", W1 + W1},
     {"exit_outside_analyze_quits", "-l-", "exit\nbook\n", W1},
     {"side_commands", "-l-", "force\nwhite\nforce\nblack\n",
-     W1 + "you play both\n" + W1 + "you do not play both\n" + W1 + "you play both\n" + W1 + "you do not play both\n" + W1},
+     W1 + "you play both\n" + W1 + "you do not play both\n" + W1 + "you play both\n" + W1 + "you do not play both\n" +
+         W1},
     {"newgame_is_new", "-l-", "force\nnewgame\n",
      W1 + "you play both\n" + W1 + "initial position set, machine plays black\n" + W1},
     {"post_nopost_book", "-l-", "post\nnopost\nbook\nbook\n",
@@ -99,20 +104,23 @@ const transcript cases[] = {
      W1 + "level: 40 moves in 5:00, increment 0 seconds\n" + W1 + "level: all moves in 2:00, increment 12 seconds\n" +
          W1 + "level: 40 moves in 0:30, increment 0 seconds\n" + W1 + "fixed time 10 seconds\n" + W1},
     {"level_shown_by_about", "-l-", "level 40 5 0\nabout\n",
-     W1 + "level: 40 moves in 5:00, increment 0 seconds\n" + W1 + about("40 moves in 5 minutes", TABLE_DEFAULT, "off") + W1},
+     W1 + "level: 40 moves in 5:00, increment 0 seconds\n" + W1 + about("40 moves in 5 minutes", TABLE_DEFAULT, "off") +
+         W1},
     {"clocks_are_silent", "-l-", "time 1234\notim 0x10\ntime x\n", W1 + W1 + W1 + W1},
-    {"rating_sets_draw_score", "-l-", "rating 2000 2400\nrating 2400 2000\nrating 2000 2100\nrating 2100 2000\nrating 2000\n",
+    {"rating_sets_draw_score", "-l-",
+     "rating 2000 2400\nrating 2400 2000\nrating 2000 2100\nrating 2100 2000\nrating 2000\n",
      W1 + "setting draw score to 20\n" + W1 + "setting draw score to -20\n" + W1 + "setting draw score to 6\n" + W1 +
          "setting draw score to -6\n" + W1 + "Illegal move: rating 2000\n" + W1},
     {"hard_and_easy", "-l-", "easy\nhard\nhard\neasy\n",
      W1 + "pondering off\n" + W1 + "pondering on\n" + W1 + "pondering on\n" + W1 + "pondering off\n" + W1},
     {"hard_ignored_at_easy_level", "-l- -e 20", "hard\nabout\n",
-     "\n" + W1 + W1 +
-         about("average time 10 seconds", "not used", "off", "off", " Easy level ............ 20\n") + W1},
-    {"ignored_words", "-l-", "beep\nbogus\ndraw\nname x y\nrandom\nnoise 100\naccepted setboard\nrejected foo\ncomputer\n.\n",
+     "\n" + W1 + W1 + about("average time 10 seconds", "not used", "off", "off", " Easy level ............ 20\n") + W1},
+    {"ignored_words", "-l-",
+     "beep\nbogus\ndraw\nname x y\nrandom\nnoise 100\naccepted setboard\nrejected foo\ncomputer\n.\n",
      W1 + W1 + W1 + W1 + W1 + W1 + W1 + W1 + W1 + W1 + W1},
     {"depth_clamps_and_reads_on", "-l-", "depth 1\ndepth 60\ndepth 7\ndepth\n5\n",
-     W1 + "search depth 2\n" + W1 + "search depth 40\n" + W1 + "search depth 7\n" + W1 + "depth= search depth 5\n" + W1 + W1},
+     W1 + "search depth 2\n" + W1 + "search depth 40\n" + W1 + "search depth 7\n" + W1 + "depth= search depth 5\n" +
+         W1 + W1},
     {"st_average_time", "-l-", "st 5\nst x\n",
      W1 + "Setting average time to 5.000000 seconds\n" + W1 + "Error: \"st:\" expected float , but got x\n\n" +
          "Setting average time to 0.000000 seconds\n" + W1},
@@ -131,7 +139,8 @@ const transcript cases[] = {
     {"history_from_black_to_move", "-l-", "setboard 4k3/8/8/8/8/8/4P3/4K3 b\nforce\ne8d8\ne2e4\nhistory\n",
      W1 + B1 + "you play both\n" + B1 + your_move("Ke8-d8") + W1 + your_move("Pe2-e4") + "[ black, 2 ]\n" +
          "\n 1. ... Ke8-d8   2. Pe2-e4  \n" + "[ black, 2 ]\n"},
-    {"score_needs_its_line_feed", "-l-", "score x\nscored\n", W1 + "Illegal move: score x\n" + W1 + "Illegal move: scored\n" + W1},
+    {"score_needs_its_line_feed", "-l-", "score x\nscored\n",
+     W1 + "Illegal move: score x\n" + W1 + "Illegal move: scored\n" + W1},
     {"unknown_words_are_illegal_moves", "-l-", "hint\nresult 1-0 {x}\ne2e5\nE2E4\n?\n",
      W1 + "Illegal move: hint\n" + W1 + "Illegal move: result 1-0 {x}\n" + W1 + "Illegal move: e2e5\n" + W1 +
          "Illegal move: E2E4\n" + W1 + "Illegal move: ?\n" + W1},
@@ -186,7 +195,7 @@ TEST(BadInput, BinaryGarbageEndsCleanly) {
     uint32_t x = 12345;
     for (int i = 0; i < 6000; i++) {
         x = x * 1103515245u + 12345u;
-        char c = (char)(x >> 23);
+        char c = static_cast<char>(x >> 23);
         input += (i % 97 == 0) ? '\n' : c;
     }
     input += "\nfen\n";

@@ -22,13 +22,13 @@ TEST(TestPositions, EpdBestAndAvoidMoves) {
     } cases[] = {
         {WHITE_MATES + "bm Qxf7#; id \"san\";", true},
         {WHITE_MATES + "bm Nf3;", false},
-        {WHITE_MATES + "bm h5f7;", true},                     // coordinates, as before
-        {WHITE_MATES + "bm Bxf7+ Qxf7#;", true},              // any of several
+        {WHITE_MATES + "bm h5f7;", true},         // coordinates, as before
+        {WHITE_MATES + "bm Bxf7+ Qxf7#;", true},  // any of several
         {WHITE_MATES + "am Qxf7#;", false},
         {WHITE_MATES + "am Bxf7+;", true},
-        {WHITE_MATES + "am h5f7;", false},                    // an avoided move in coordinates
+        {WHITE_MATES + "am h5f7;", false},  // an avoided move in coordinates
         {WHITE_MATES + "bm Qxf7#; am Bxf7+;", true},
-        {WHITE_MATES + "bm Nf3; id \"bm Qxf7#\";", false},    // quoted text is no operation
+        {WHITE_MATES + "bm Nf3; id \"bm Qxf7#\";", false},  // quoted text is no operation
         {BLACK_MATES + "bm Qh4#;", true},
     };
     std::string input = "depth 3\n";
@@ -46,7 +46,8 @@ TEST(TestPositions, EpdBestAndAvoidMoves) {
         size_t verdict = r.out.find("[ Solution ", at);
         ASSERT_NE(verdict, std::string::npos) << c.line;
         EXPECT_EQ(r.out.compare(verdict, 20, c.solved ? "[ Solution correct  " : "[ Solution incorrect"), 0)
-            << c.line << "\n" << r.out.substr(at, verdict - at + 40);
+            << c.line << "\n"
+            << r.out.substr(at, verdict - at + 40);
         if (!c.solved)
             unsolved += c.line + "\n";
         at = verdict;

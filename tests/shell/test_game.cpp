@@ -29,7 +29,7 @@ TEST(Game, EngineAnswersAndAnnounces) {
     std::string coord = line_at(out, number + 8);
     ASSERT_EQ(coord.size(), 5u) << coord;
     EXPECT_EQ(coord[4], ' ');
-    EXPECT_TRUE(coord[1] == '7' || coord[1] == '8') << coord;    // Black's move
+    EXPECT_TRUE(coord[1] == '7' || coord[1] == '8') << coord;  // Black's move
     EXPECT_NE(out.find("\nyour move is Pd2-d4  \nmy move is ", number), std::string::npos) << out;
     EXPECT_NE(out.find("\n2. ... ", number), std::string::npos) << out;
     EXPECT_EQ(out.find("Illegal"), std::string::npos) << out;
@@ -61,7 +61,7 @@ TEST(Game, BothModePlaysToMate) {
     EXPECT_NE(out.find("\n1. ... g8"), std::string::npos) << out;
     size_t mate = out.find("\n1-0 {White mates}\n[ black, ");
     ASSERT_NE(mate, std::string::npos) << out;
-    EXPECT_EQ(out.find('\n', mate + 20), out.size() - 1) << out;    // nothing after the prompt
+    EXPECT_EQ(out.find('\n', mate + 20), out.size() - 1) << out;  // nothing after the prompt
 }
 
 // Resigning.  Black is mated next move whatever it plays, so every turn
@@ -276,7 +276,7 @@ TEST(Pondering, FullGameRecordStillAnswersQuit) {
     size_t moved = s.wait_for("my move is ", 0, 30);
     ASSERT_NE(moved, std::string::npos) << s.out;
     s.send("fen\n");
-    size_t fen = s.wait_for(" b - - ", moved, 15);     // the ponder move is not on the board
+    size_t fen = s.wait_for(" b - - ", moved, 15);  // the ponder move is not on the board
     ASSERT_NE(fen, std::string::npos) << s.out;
     EXPECT_NE(s.wait_for(" 448\n", fen, 15), std::string::npos) << s.out;
     s.send("h4h5\n");

@@ -16,7 +16,7 @@ namespace {
 TEST(Interrupt, EndsASearchWithoutPolling) {
     session s("-l- -b- -o-");
     s.send("post\nst 600\ngo\n");
-    ASSERT_NE(s.wait_for(" -> ", 0, 120), std::string::npos) << s.out;     // an iteration done
+    ASSERT_NE(s.wait_for(" -> ", 0, 120), std::string::npos) << s.out;  // an iteration done
     const pid_t pid = s.pid();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(pid, SIGINT), 0);
@@ -31,7 +31,7 @@ TEST(Interrupt, IgnoredWhilePollingOrWaiting) {
     {
         session s("-l- -b-");
         s.send("post\nst 600\ngo\n");
-        ASSERT_NE(s.wait_for(" -> ", 0, 120), std::string::npos) << s.out;     // an iteration done
+        ASSERT_NE(s.wait_for(" -> ", 0, 120), std::string::npos) << s.out;  // an iteration done
         const pid_t pid = s.pid();
         ASSERT_GT(pid, 0);
         ASSERT_EQ(kill(pid, SIGINT), 0);

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "harness.h"
 #include "core/settings.h"
+#include "harness.h"
 #include "shell/shell.h"
 
 namespace {
@@ -20,30 +20,29 @@ TEST(Poll, PipeWithoutConsuming) {
     close(p[0]);
     settings.polling = 1;
 
-    EXPECT_EQ(poll_input(), 0);                     // nothing yet
+    EXPECT_EQ(poll_input(), 0);  // nothing yet
     ASSERT_EQ(write(p[1], "go\nbd\n", 6), 6);
     EXPECT_EQ(poll_input(), 6);
-    EXPECT_EQ(poll_input(), 6);                     // asking consumed nothing
+    EXPECT_EQ(poll_input(), 6);  // asking consumed nothing
     settings.polling = 0;
-    EXPECT_EQ(poll_input(), 0);                     // polling off
+    EXPECT_EQ(poll_input(), 0);  // polling off
     settings.polling = 1;
 
     char line[16];
     ASSERT_EQ(read_line(line, sizeof line), 1);
     EXPECT_STREQ(line, "go\n");
-    EXPECT_EQ(poll_input(), 3);                     // the rest is still there
+    EXPECT_EQ(poll_input(), 3);  // the rest is still there
     ASSERT_EQ(read_line(line, sizeof line), 1);
     EXPECT_STREQ(line, "bd\n");
     EXPECT_EQ(poll_input(), 0);
 
-    close(p[1]);                                    // the writer goes away
+    close(p[1]);  // the writer goes away
     EXPECT_EQ(poll_input(), 1);
-    EXPECT_EQ(read_line(line, sizeof line), 0);     // the reader meets the end
+    EXPECT_EQ(read_line(line, sizeof line), 0);  // the reader meets the end
 
     dup2(saved, 0);
     close(saved);
 }
-
 
 // A run of quick moves, then an analysis: the poll still sees the next
 // line.  (The poll's pacing used to carry over from search to search and
@@ -67,8 +66,7 @@ TEST(PollPacing, AnalysisAfterManyQuickMovesStillAnswers) {
     ASSERT_NE(start, std::string::npos) << s.out.substr(mark);
     ASSERT_NE(s.wait_for("\n  6 ", start, 60), std::string::npos) << s.out.substr(start);
     s.send("exit\nfen\n");
-    EXPECT_NE(s.wait_for("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n", start, 60),
-              std::string::npos)
+    EXPECT_NE(s.wait_for("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n", start, 60), std::string::npos)
         << s.out.substr(start, 3000);
     s.send("quit\n");
     EXPECT_EQ(s.finish(30), 0);

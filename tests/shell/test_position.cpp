@@ -22,13 +22,13 @@ TEST(SetPosition, NewGameLogAndRefusal) {
     settings.machine = 0;
     draw_score = 20;
     EXPECT_EQ(set_position("4k3/8/8/8/8/8/8/4K3 b - - 0 1"), 0);
-    EXPECT_EQ(settings.machine, WHITE);     // the engine takes the side not to move
+    EXPECT_EQ(settings.machine, WHITE);  // the engine takes the side not to move
     EXPECT_EQ(draw_score, 0);
     std::rewind(settings.log);
     char buf[200] = {};
-    size_t n = std::fread(buf, 1, sizeof buf - 1, settings.log);
+    size_t n = fread(buf, 1, sizeof buf - 1, settings.log);
     EXPECT_EQ(std::string(buf, n), "\n\nsetting position\n4k3/8/8/8/8/8/8/4K3 b - - 0 1\n\n");
-    std::fclose(settings.log);
+    fclose(settings.log);
     settings.log = nullptr;
 
     // A refused text: the message in the front end's form, then the
@@ -49,8 +49,8 @@ TEST(GameState, DrawEndsBothPlay) {
     for (int round = 0; round < 2; round++)
         for (const char *m : {"g1f3", "g8f6", "f3g1", "f6g8"})
             ASSERT_TRUE(play(m)) << m;
-    EXPECT_EQ(game_state(), 1);             // threefold repetition
+    EXPECT_EQ(game_state(), 1);  // threefold repetition
     EXPECT_EQ(settings.machine, 0);
 }
 
-} // namespace
+}  // namespace

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
 #include "core/options.h"
+#include "harness.h"
 #include "shell/shell.h"
 #include "vantrel_build.h"
 
@@ -17,7 +17,7 @@ namespace {
 // ---- the option parser ----------------------------------------------------------
 
 struct parsed {
-    std::string letters;    // options returned, with their arguments in brackets
+    std::string letters;  // options returned, with their arguments in brackets
     int optind;
 };
 
@@ -31,8 +31,8 @@ parsed parse(std::vector<std::string> args, const char *optstring) {
     vt_opterr = 0;
     parsed p{"", 0};
     int c;
-    while ((c = vt_getopt((int)args.size(), argv.data(), optstring)) != -1) {
-        p.letters += (char)c;
+    while ((c = vt_getopt(static_cast<int>(args.size()), argv.data(), optstring)) != -1) {
+        p.letters += static_cast<char>(c);
         if (c != '?' && vt_optarg) {
             p.letters += '[';
             p.letters += vt_optarg;
@@ -52,14 +52,14 @@ TEST(Getopt, Forms) {
         {{"p", "-t", "4000"}, "t[4000]", 3},
         {{"p", "-t4000"}, "t[4000]", 2},
         {{"p", "/t", "4000"}, "t[4000]", 3},
-        {{"p", "-vx+", "30"}, "vx[+]", 2},              // a cluster, the last letter taking the rest
-        {{"p", "-v", "-v", "40", "5"}, "vv", 3},         // trailing arguments are not consumed
-        {{"p", "--", "-v"}, "", 2},                      // "--" ends the options and is consumed
+        {{"p", "-vx+", "30"}, "vx[+]", 2},        // a cluster, the last letter taking the rest
+        {{"p", "-v", "-v", "40", "5"}, "vv", 3},  // trailing arguments are not consumed
+        {{"p", "--", "-v"}, "", 2},               // "--" ends the options and is consumed
         {{"p", "//", "-v"}, "", 2},
-        {{"p", "-", "-v"}, "", 1},                       // a lone prefix is an argument
-        {{"p", "-q", "-v"}, "?v", 3},                    // an unknown letter
-        {{"p", "-:"}, "?", 2},                           // ':' is never an option
-        {{"p", "-t"}, "?", 2},                           // missing argument: optind past the end
+        {{"p", "-", "-v"}, "", 1},     // a lone prefix is an argument
+        {{"p", "-q", "-v"}, "?v", 3},  // an unknown letter
+        {{"p", "-:"}, "?", 2},         // ':' is never an option
+        {{"p", "-t"}, "?", 2},         // missing argument: optind past the end
         {{"p", "-vt"}, "v?", 2},
     };
     for (auto &c : cases) {
@@ -72,31 +72,30 @@ TEST(Getopt, Forms) {
 // ---- the program's command line --------------------------------------------------
 
 const std::string BANNER = "Vantrel REZUZ QX\n";
-const std::string USAGE =
-    "\n"
-    "Usage:    vantrel [options] [<moves> <minutes> [<increment in seconds>]]\n"
-    "          vantrel [options] [<seconds per move>]\n"
-    "          vantrel bench\n"
-    "          vantrel bcreate [options]\n"
-    "Options:  -t <transposition table size in kilobytes>\n"
-    "          -f <fixed search time in seconds>\n"
-    "          -x <+/->  xboard mode on/off        default: on\n"
-    "          -p <+/->  permanent brain on/off    default: off\n"
-    "          -s <+/->  show thinking on/off      default: off\n"
-    "           -c <+/->  cpu time                  default: off\n"
-    "          -o <+/->  polling input             default: on\n"
-    "          -b <+/->  opening book              default: on\n"
-    "          -r <resign value in centipawns>     default: 0 (no resigning)\n"
-    "          -e <easy level 0...100>             default: 0 (best play)\n"
-    "          -l <+/->  learning on/off           default: on\n"
-    "          -v        print version and exit\n"
-    "          -P <primary book directory>\n"
-    "          -S <secondary book directory>\n"
-    "          -L <learning file directory>\n"
-    "          -E <ECO file directory>\n"
-    "          -g <log file name>\n"
-    "Examples: vantrel -c+ -s+ -o - -x- -f 60 -t4000\n"
-    "          xboard -fcp \"vantrel -l+ -r800\"\n";
+const std::string USAGE = "\n"
+                          "Usage:    vantrel [options] [<moves> <minutes> [<increment in seconds>]]\n"
+                          "          vantrel [options] [<seconds per move>]\n"
+                          "          vantrel bench\n"
+                          "          vantrel bcreate [options]\n"
+                          "Options:  -t <transposition table size in kilobytes>\n"
+                          "          -f <fixed search time in seconds>\n"
+                          "          -x <+/->  xboard mode on/off        default: on\n"
+                          "          -p <+/->  permanent brain on/off    default: off\n"
+                          "          -s <+/->  show thinking on/off      default: off\n"
+                          "           -c <+/->  cpu time                  default: off\n"
+                          "          -o <+/->  polling input             default: on\n"
+                          "          -b <+/->  opening book              default: on\n"
+                          "          -r <resign value in centipawns>     default: 0 (no resigning)\n"
+                          "          -e <easy level 0...100>             default: 0 (best play)\n"
+                          "          -l <+/->  learning on/off           default: on\n"
+                          "          -v        print version and exit\n"
+                          "          -P <primary book directory>\n"
+                          "          -S <secondary book directory>\n"
+                          "          -L <learning file directory>\n"
+                          "          -E <ECO file directory>\n"
+                          "          -g <log file name>\n"
+                          "Examples: vantrel -c+ -s+ -o - -x- -f 60 -t4000\n"
+                          "          xboard -fcp \"vantrel -l+ -r800\"\n";
 
 TEST(CommandLine, VersionOnly) {
     run_result r = run("-v", "about\n");
@@ -113,14 +112,14 @@ TEST(CommandLine, VersionOnly) {
 
 TEST(CommandLine, ErrorsPrintTheUsage) {
     const char *bad[] = {
-        "-x x",         // a switch needs + or -
-        "-t",           // missing argument
-        "-t abc",       // no number
-        "-e 101",       // easy levels end at 100
-        "-e -1",        // nor are they negative
-        "-q",           // unknown option
-        "1 2 3 4",      // four trailing numbers
-        "-l- bench",    // bench only alone
+        "-x x",       // a switch needs + or -
+        "-t",         // missing argument
+        "-t abc",     // no number
+        "-e 101",     // easy levels end at 100
+        "-e -1",      // nor are they negative
+        "-q",         // unknown option
+        "1 2 3 4",    // four trailing numbers
+        "-l- bench",  // bench only alone
         "40 x",
     };
     for (const char *args : bad) {
@@ -217,13 +216,12 @@ void remove_tree(const std::string &dir) {
         ADD_FAILURE() << "cannot remove " << dir;
 }
 
-std::string run_in(const std::string &dir, const std::string &env, const std::string &args,
-                   const std::string &input) {
+std::string run_in(const std::string &dir, const std::string &env, const std::string &args, const std::string &input) {
     write_file(dir + "/.input", input);
     std::string cmd = "cd " + shell_quote(dir) +
                       " && env -u VANTRELPBOOKDIR -u VANTRELSBOOKDIR -u VANTRELECODIR -u VANTRELLEARNDIR"
-                      " -u XDG_DATA_HOME " + env + " timeout 60 " + shell_quote(engine_path()) + " " + args +
-                      " < .input 2>/dev/null";
+                      " -u XDG_DATA_HOME " +
+                      env + " timeout 60 " + shell_quote(engine_path()) + " " + args + " < .input 2>/dev/null";
     std::string out;
     FILE *p = popen(cmd.c_str(), "r");
     if (!p)
@@ -242,7 +240,7 @@ std::string run_in(const std::string &dir, const std::string &env, const std::st
 TEST(DataFolders, LearningFileCreationPlace) {
     struct {
         const char *env, *args;
-        const char *made;   // under the case's folder
+        const char *made;  // under the case's folder
     } cases[] = {
         {"HOME=@/home", "", "home/.local/share/vantrel"},
         {"HOME=@/home XDG_DATA_HOME=@/xdg", "", "xdg/vantrel"},

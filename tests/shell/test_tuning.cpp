@@ -34,7 +34,7 @@ std::string zeros_except(const std::string &skip1 = "", const std::string &skip2
         {"quiesce_captures_only", "quiesce captures only         = off\n"},
         {"ettc_on", "ettc                          = off\n"},
         {"static_eval_cache_on", "static_eval_cache_on          = off\n"},
-        {"time_reduce", ""},        // 0 is not echoed
+        {"time_reduce", ""},  // 0 is not echoed
         {"time_increase", ""},
     };
     std::string s;
@@ -69,7 +69,8 @@ TEST(TuningFile, Cases) {
     } cases[] = {
         {"missing", "", false, "\nNo vantrel.ini file found - setting internal default values.\n\n"},
         {"empty", "", true, FOUND + DONE + zeros_except()},
-        {"ettc_on", "*ettc_on 1\n", true, FOUND + "ettc                          = on\n" + DONE + zeros_except("ettc_on")},
+        {"ettc_on", "*ettc_on 1\n", true,
+         FOUND + "ettc                          = on\n" + DONE + zeros_except("ettc_on")},
         {"case_sensitive", "*Ettc_on 1\n", true, FOUND + DONE + zeros_except()},
         {"two_on_one_line", "*raise_on 0 *show_scoring 1\n", true,
          FOUND + "raise                         = off\n" + "show scoring                  = on\n" + DONE +
