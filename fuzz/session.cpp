@@ -118,6 +118,19 @@ int feed(tlines &lines) {
         std::string more = lines.next();
         if (more.find_first_not_of(" \t\r\n\v\f") == std::string::npos)
             more = "3\n";
+        // What the number reader leaves (all of the line when it holds no
+        // number) is read as the next command: not one that ends the
+        // program, nor another "depth", whose number would never come
+        // (an unknown word instead; a blank line would not do, the reader
+        // passes over line ends).
+        size_t at = more.find_first_not_of(" \t\r\n\v\f");
+        if (more[at] == '+' || more[at] == '-')
+            at++;
+        while (at < more.size() && more[at] >= '0' && more[at] <= '9')
+            at++;
+        const std::string rest = more.substr(at);
+        if (rest.compare(0, 4, "quit") == 0 || rest.compare(0, 4, "exit") == 0 || rest == "depth\n")
+            more.replace(at, std::string::npos, "x\n");
         line += more;
     }
     if (write(pipe_in, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
