@@ -29,7 +29,9 @@ inline char fuzz_work_dir[256];
 
 // Start the watcher of the work folder: it reads its standard input (the
 // read end of a pipe) to its end, which comes when the fuzzer is gone, and
-// then removes the folder.
+// then removes the folder.  It ignores the signals that end a run from the
+// terminal or that end its whole process group (kill -- -PGID), which would
+// otherwise take it along with the fuzzer and leave the folder behind.
 inline void watch_fuzz_work_dir() {
     int p[2];
     if (pipe(p) != 0)
@@ -43,7 +45,7 @@ inline void watch_fuzz_work_dir() {
         int null_fd = open("/dev/null", O_WRONLY);
         dup2(null_fd, 1);
         dup2(null_fd, 2);
-        execl("/bin/sh", "sh", "-c", "trap '' INT HUP; cat >/dev/null; rm -rf -- \"$0\"", fuzz_work_dir,
+        execl("/bin/sh", "sh", "-c", "trap '' INT HUP TERM; cat >/dev/null; rm -rf -- \"$0\"", fuzz_work_dir,
               static_cast<char *>(nullptr));
         _exit(127);
     }
