@@ -120,9 +120,13 @@ write_wrapper() {
     dir=$(dirname "$file")
     cat >"$file" <<EOF
 #!/usr/bin/env bash
+# The wrapper's own messages never reach the front end, which reads the
+# program's output and error output as one stream: a stray line there is
+# read as a move.  The program keeps the real error output (descriptor 3).
+exec 3>&2 2>/dev/null
 trap '' TERM
 (
-    $cmd &
+    $cmd 2>&3 3>&- &
     pid=\$!
     echo "\$pid" >"$dir/running.$tag.\$\$"
     wait "\$pid"
@@ -131,7 +135,13 @@ trap '' TERM
     echo "\$status" >>"$dir/$tag.status"
 ) <&0 &
 keeper=\$!
-trap 'kill -INT "\$(cat "$dir/running.$tag.\$\$" 2>/dev/null)" 2>/dev/null' INT
+# A function, parsed once here: a trap text is parsed anew at every signal.
+forward_int() {
+    local pid
+    pid=\$(cat "$dir/running.$tag.\$\$")
+    [ -n "\$pid" ] && kill -INT "\$pid"
+}
+trap forward_int INT
 while kill -0 "\$keeper" 2>/dev/null; do wait "\$keeper"; done
 EOF
     chmod +x "$file"

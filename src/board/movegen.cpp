@@ -39,8 +39,13 @@ uint8_t pinned[120];
 // between it and the king.
 uint8_t block[120];
 
-// Squares from which a piece would attack the enemy king directly: ROOK on
-// its orthogonal lines, BISHOP on its diagonals, KNIGHT on knight squares.
+// Squares from which a piece would attack the enemy king directly, as bits
+// of the kinds of piece that would: CHECK_ORTH on its orthogonal lines,
+// CHECK_DIAG on its diagonals, CHECK_KNIGHT on knight squares.  check_by
+// gives each type (code >> 4) its bits: a queen checks from both lines, a
+// king or pawn never by a step to an empty square of these.
+constexpr uint8_t CHECK_ORTH = 1, CHECK_DIAG = 2, CHECK_KNIGHT = 4;
+constexpr uint8_t check_by[8] = {0, 0, CHECK_KNIGHT, CHECK_DIAG, CHECK_ORTH, CHECK_ORTH | CHECK_DIAG, 0, 0};
 uint8_t checksq[120];
 
 inline void fill(tmove &m, int from, int to, int special, int piece, int captured, int newpiece) {
@@ -119,8 +124,8 @@ constexpr treach reach = [] {
 // pieces of c instead of looking along every line from sq: one table test
 // per piece, a walk only for a slider on a line with sq.  Reads the piece
 // list of c, so only for positions whose lists are complete (inside the
-// generators).
-bool attacked_from_list(int sq, int c) {
+// generators).  Debug builds check the king's step test against it.
+[[maybe_unused]] bool attacked_from_list(int sq, int c) {
     for (int p = plist[c].next; p; p = plist[p].next) {
         const int hit = reach.by_diff[119 + sq - p] & reach.by_code[board[p]];
         if (!hit)
@@ -191,11 +196,117 @@ int see_move(int from, int to) {
 
 namespace {
 
-// Is a square the own king goes to attacked by the other side?  Through
-// the other side's piece list: cheaper than looking along every line from
-// the square, at any material.
-inline bool king_square_attacked(int sq) {
-    return attacked_from_list(sq, side ^ 3);
+// The king's steps by square difference (to - from + 11): the bit of the
+// step in the king's attack mask below.
+struct tking_step_bit {
+    uint32_t v[23];
+};
+constexpr tking_step_bit king_step_bit = [] {
+    tking_step_bit t{};
+    for (int j = 0; j < 8; j++)
+        t.v[11 + line_steps[j]] = 1u << j;
+    return t;
+}();
+
+// For an attacker standing `k - p` away from the king (index k - p + 119)
+// and of a kind (attacker_kind below), the king's steps j whose square
+// k + line_steps[j] the attacker reaches by the square difference alone: a
+// contact piece attacks those squares, a slider still needs the line
+// between found empty.
+constexpr int KIND_BPAWN = 0, KIND_WPAWN = 1, KIND_KNIGHT = 2, KIND_BISHOP = 3, KIND_ROOK = 4, KIND_QUEEN = 5,
+              KIND_KING = 6;
+struct tattacker_kind {
+    uint8_t v[128];
+};
+constexpr tattacker_kind attacker_kind = [] {
+    tattacker_kind t{};
+    for (int c = WHITE; c <= BLACK; c++) {
+        t.v[PAWN | c] = c == WHITE ? KIND_WPAWN : KIND_BPAWN;
+        t.v[KNIGHT | c] = KIND_KNIGHT;
+        t.v[BISHOP | c] = KIND_BISHOP;
+        t.v[ROOK | c] = KIND_ROOK;
+        t.v[QUEEN | c] = KIND_QUEEN;
+        t.v[KING | c] = KIND_KING;
+    }
+    return t;
+}();
+struct tking_reach {
+    uint8_t v[239][7];
+};
+constexpr tking_reach king_reach = [] {
+    constexpr uint8_t kind_bits[7] = {
+        REACH_BPAWN, REACH_WPAWN, REACH_KNIGHT, REACH_DIAG, REACH_ORTH, REACH_ORTH | REACH_DIAG, REACH_KING};
+    tking_reach t{};
+    for (int dk = -88; dk <= 88; dk++)
+        for (int j = 0; j < 8; j++) {
+            const int diff = dk + line_steps[j];  // step square minus attacker square
+            if (diff < -119 || diff > 119)
+                continue;
+            for (int kind = 0; kind < 7; kind++)
+                if (reach.by_diff[119 + diff] & kind_bits[kind])
+                    t.v[119 + dk][kind] |= static_cast<uint8_t>(1u << j);
+        }
+    return t;
+}();
+
+// The king's steps (bits j of line_steps) to squares the other side
+// attacks with the king lifted off its square, found at the first king
+// move a generation tests and then kept for its other king moves: the
+// board does not change during one generation.  Only the steps to squares
+// not held by an own piece are looked at (no other step is ever tested).
+// Each answer is the one attacked_from_list gives for that square.
+bool king_steps_known;
+unsigned king_steps_attacked;
+
+unsigned find_king_steps_attacked(int k) {
+    const int c = board[k] & 3, x = c ^ 3;
+    unsigned open = 0;
+    for (int j = 0; j < 8; j++)
+        if (!(board[k + line_steps[j]] & c))
+            open |= 1u << j;
+    const uint8_t king = board[k];
+    board[k] = EMPTY;
+    unsigned hit = 0;
+    for (int p = plist[x].next; p; p = plist[p].next) {
+        const int code = board[p], kind = attacker_kind.v[code];
+        unsigned m = king_reach.v[119 + k - p][kind] & open & ~hit;
+        if (!m)
+            continue;
+        if (kind < KIND_BISHOP || kind == KIND_KING) {
+            hit |= m;
+            continue;
+        }
+        while (m) {
+            const int j = __builtin_ctz(m);
+            m &= m - 1;
+            const int sq = k + line_steps[j];
+            const int d = geometry.step[119 + sq - p];
+            int t = p + d;
+            while (t != sq && board[t] == EMPTY)
+                t += d;
+            if (t == sq)
+                hit |= 1u << j;
+        }
+    }
+    board[k] = king;
+    return hit;
+}
+
+// Is the square the own king steps to (from its square `from`) attacked by
+// the other side, with the king lifted off its square?
+inline bool king_square_attacked(int from, int to) {
+    if (!king_steps_known) {
+        king_steps_attacked = find_king_steps_attacked(from);
+        king_steps_known = true;
+    }
+    const bool hit = (king_steps_attacked & king_step_bit.v[11 + to - from]) != 0;
+#ifndef NDEBUG
+    const uint8_t king = board[from];
+    board[from] = EMPTY;
+    assert(hit == attacked_from_list(to, side ^ 3));
+    board[from] = king;
+#endif
+    return hit;
 }
 
 // The full test: make, is the own king attacked, unmake.
@@ -218,9 +329,7 @@ __attribute__((noinline)) bool check_legal(tmove &m, int mark, int dir) {
         ok = legal_by_making(m);
     } else {
         if (mark == PIN_KING) {
-            board[m.from] = EMPTY;
-            ok = !king_square_attacked(m.to);
-            board[m.from] = m.piece;
+            ok = !king_square_attacked(m.from, m.to);
         } else if (mark == PIN_CHECK) {
             ok = block[m.to] != 0;
         } else {
@@ -251,10 +360,20 @@ __attribute__((noinline)) bool check_legal(tmove &m, int mark, int dir) {
 [[gnu::always_inline]] inline void put(tmove *list, int &count, int from, int to, int piece, int captured, int newpiece,
                                        int dir, int mark) {
     fill(list[count], from, to, 0, piece, captured, newpiece);
-    if (!mark)
+    if (!mark) {
         count++;
-    else
+    } else if (!captured && mark != PIN_FULL) {
+        // check_legal's verdicts for a move that takes nothing, without the
+        // call: nothing to link back into a list.
+        if (mark == PIN_KING)
+            count += !king_square_attacked(from, to);
+        else if (mark == PIN_CHECK)
+            count += block[to] != 0;
+        else
+            count += mark == dir;  // PIN_NEVER matches no step
+    } else {
         count += check_legal(list[count], mark, dir);
+    }
 }
 
 // Pin scan for the side to move: the king's square gets PIN_KING, and each
@@ -265,6 +384,7 @@ void pin_scan() {
     const int c = side, x = side ^ 3;
     const int k = plist[c].next;
     pinned[k] = PIN_KING;
+    king_steps_known = false;
     // A pin needs an enemy slider of the line's kind on that line, so only
     // the lines from the king towards such sliders are walked.  The test by
     // square difference may also pick a line whose squares wrap round the
@@ -333,6 +453,7 @@ void pin_scan_rays() {
     const int c = side, x = side ^ 3;
     const int k = plist[c].next;
     pinned[k] = PIN_KING;
+    king_steps_known = false;
     for (int i = 0; i < 8; i++)
         pin_ray(pinned, k, i, c, x);
 }
@@ -530,12 +651,25 @@ int generate_side(tmove *list, int incheck) {
 // material.  Down to depth -200 the exchange evaluation decides; deeper the
 // evaluation's attack map of the opponent's half.  `qdepth` is the remaining
 // depth of the quiescence node that asks.
+//
+// A square an enemy pawn attacks needs no exchange evaluation when the mover
+// is worth more than a pawn above the victim: the pawn takes the mover, and
+// whatever follows, the side that moved wins back at most that pawn, so the
+// exchange comes out below zero.
+template <int C>
 inline bool bad_exchange(int from, int to, int mover_value, int victim_value, int qdepth) {
     if (mover_value <= victim_value)
         return false;
-    if (qdepth >= -200)
+    if (qdepth >= -200) {
+        const bool pawn_guard = C == WHITE ? (board[to + 9] == (PAWN | BLACK) || board[to + 11] == (PAWN | BLACK))
+                                           : (board[to - 9] == (PAWN | WHITE) || board[to - 11] == (PAWN | WHITE));
+        if (pawn_guard && mover_value > victim_value + 100) {
+            assert(see_move(from, to) < 0);
+            return true;
+        }
         return see_move(from, to) < 0;
-    return side == WHITE ? (attack_map[to] >> 8) != 0 : (attack_map[to] & 0xff) != 0;
+    }
+    return C == WHITE ? (attack_map[to] >> 8) != 0 : (attack_map[to] & 0xff) != 0;
 }
 
 template <int C>
@@ -572,7 +706,7 @@ int captures_side(tmove *list, int threshold, int qdepth) {
                 if ((v & 3) != X)
                     continue;
                 const int vv = piece_value[v >> 4];
-                if (vv < threshold || bad_exchange(s, t, mv, vv, qdepth))
+                if (vv < threshold || bad_exchange<C>(s, t, mv, vv, qdepth))
                     continue;
                 put(list, count, s, t, piece, v, piece, 0, mark);
             }
@@ -588,7 +722,7 @@ int captures_side(tmove *list, int threshold, int qdepth) {
             if ((v & 3) != X)
                 continue;
             const int vv = piece_value[v >> 4];
-            if (vv < threshold || bad_exchange(s, t, mv, vv, qdepth))
+            if (vv < threshold || bad_exchange<C>(s, t, mv, vv, qdepth))
                 continue;
             put(list, count, s, t, piece, v, piece, absdir(d), mark);
         }
@@ -609,13 +743,13 @@ int checks_side(tmove *list, int qdepth) {
     const int k = plist[X].next;
     for (int i = 0; i < 8; i++) {
         const int d = line_steps[i];
-        const uint8_t line_type = i < 4 ? ROOK : BISHOP;
+        const uint8_t line_bit = i < 4 ? CHECK_ORTH : CHECK_DIAG;
         for (int t = k + d; board[t] == EMPTY; t += d)
-            checksq[t] = line_type;
+            checksq[t] = line_bit;
     }
     for (int st : knight_steps)
         if (board[k + st] == EMPTY)
-            checksq[k + st] = KNIGHT;
+            checksq[k + st] = CHECK_KNIGHT;
 
     for (int s = plist[C].next; s; s = plist[s].next) {
         const int piece = board[s], type = piece & 0x7c, mark = pinned[s];
@@ -639,7 +773,7 @@ int checks_side(tmove *list, int qdepth) {
             }
             continue;
         }
-        const int mv = piece_value[type >> 4];
+        const int mv = piece_value[type >> 4], gives = check_by[type >> 4];
         if (type == KNIGHT || type == KING) {
             const int *steps = type == KNIGHT ? knight_steps : line_steps;
             for (int i = 0; i < 8; i++) {
@@ -647,11 +781,11 @@ int checks_side(tmove *list, int qdepth) {
                 int vv;
                 if ((v & 3) == X)
                     vv = piece_value[v >> 4];
-                else if (v == EMPTY && checksq[t] == type)
+                else if (v == EMPTY && (checksq[t] & gives))
                     vv = 0;
                 else
                     continue;
-                if (bad_exchange(s, t, mv, vv, qdepth))
+                if (bad_exchange<C>(s, t, mv, vv, qdepth))
                     continue;
                 put(list, count, s, t, piece, v, piece, 0, mark);
             }
@@ -662,16 +796,15 @@ int checks_side(tmove *list, int qdepth) {
             const int d = line_steps[i], ad = absdir(d);
             int t = s + d;
             for (; board[t] == EMPTY; t += d) {
-                const int gives = checksq[t];
-                if (gives == type || (type == QUEEN && (gives == ROOK || gives == BISHOP))) {
-                    if (!bad_exchange(s, t, mv, 0, qdepth))
+                if (checksq[t] & gives) {
+                    if (!bad_exchange<C>(s, t, mv, 0, qdepth))
                         put(list, count, s, t, piece, 0, piece, ad, mark);
                 }
             }
             const int v = board[t];
             if ((v & 3) != X)
                 continue;
-            if (bad_exchange(s, t, mv, piece_value[v >> 4], qdepth))
+            if (bad_exchange<C>(s, t, mv, piece_value[v >> 4], qdepth))
                 continue;
             put(list, count, s, t, piece, v, piece, ad, mark);
         }

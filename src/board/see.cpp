@@ -35,6 +35,75 @@ inline int insert_line_piece(tsee_list &l, int at, int x) {
     return i + 1;
 }
 
+// The knights of one colour among the eight squares a knight's jump from
+// the target: the eight square codes side by side in one 64-bit word,
+// compared with the knight's code all at once (a byte of the word is zero
+// exactly where it held that code).
+inline int knights_around(uint64_t around, int code) {
+    constexpr uint64_t low7 = 0x7f7f7f7f7f7f7f7full;
+    const uint64_t x = around ^ (0x0101010101010101ull * static_cast<uint64_t>(code));
+    const uint64_t zero = ~(((x & low7) + low7) | x | low7);  // high bit of each zero byte
+    return static_cast<int>(((zero >> 7) * 0x0101010101010101ull) >> 56);
+}
+
+// One line from the target, step D: rook lines (D = +-1, +-10) take rooks
+// and queens, bishop lines (D = +-9, +-11) bishops and queens.  The line's
+// sliders are sorted in by value, except that one standing behind another
+// comes after it (the insertion point moves past each inserted piece).
+// Only the first piece of a line can be a king next to the target or, on a
+// diagonal, a pawn attacking it (counted with the pawns, seen through); any
+// later king or pawn blocks the line.
+template <int D>
+[[gnu::always_inline]] inline void see_line(const uint8_t *b, int t, tsee_list &W, tsee_list &B, int w_first_line,
+                                            int b_first_line) {
+    constexpr bool rook_line = D == 1 || D == -1 || D == 10 || D == -10;
+    constexpr int fits = rook_line ? ROOK : BISHOP;
+    // A pawn attacks the target from this diagonal's first square when it
+    // is white below the target (D < 0) or black above it.
+    constexpr int pawn_colour = D < 0 ? WHITE : BLACK;
+    int x = t + D;
+    while (b[x] == EMPTY)
+        x += D;
+    int code = b[x];
+    int type = code & 0x7c;
+    if (type != QUEEN && type != fits) {
+        if (x != t + D)
+            return;
+        if (type == KING) {
+            tsee_list &l = (code & 3) == WHITE ? W : B;
+            l.v[l.n++] = see_king;
+            l.v[l.n] = see_king;
+            return;
+        }
+        if (rook_line || type != PAWN || (code & 3) != pawn_colour)
+            return;
+        x += D;
+        while (b[x] == EMPTY)
+            x += D;
+        code = b[x];
+        type = code & 0x7c;
+        if (type != QUEEN && type != fits)
+            return;
+    }
+    int w_at = w_first_line, b_at = b_first_line;
+    // The line's sliders one behind the other, up to the first piece that
+    // cannot move along it.
+    for (;;) {
+        const int v = piece_value[type >> 4];
+        if ((code & 3) == WHITE)
+            w_at = insert_line_piece(W, w_at, v);
+        else
+            b_at = insert_line_piece(B, b_at, v);
+        x += D;
+        while (b[x] == EMPTY)
+            x += D;
+        code = b[x];
+        type = code & 0x7c;
+        if (type != QUEEN && type != fits)
+            return;
+    }
+}
+
 }  // namespace
 
 int see(int f, int t, uint8_t *b) {
@@ -56,64 +125,26 @@ int see(int f, int t, uint8_t *b) {
         B.v[B.n++] = 100;
     if (b[t + 11] == (PAWN | BLACK))
         B.v[B.n++] = 100;
-    for (int s : knight_steps) {
-        int x = b[t + s];
-        if (x == (KNIGHT | WHITE))
-            W.v[W.n++] = see_knight;
-        else if (x == (KNIGHT | BLACK))
-            B.v[B.n++] = see_knight;
-    }
+    uint64_t around = 0;
+    for (int i = 0; i < 8; i++)
+        around |= static_cast<uint64_t>(b[t + knight_steps[i]]) << (8 * i);
+    for (int n = knights_around(around, KNIGHT | WHITE); n > 0; n--)
+        W.v[W.n++] = see_knight;
+    for (int n = knights_around(around, KNIGHT | BLACK); n > 0; n--)
+        B.v[B.n++] = see_knight;
     W.v[W.n] = see_king;
     B.v[B.n] = see_king;
     const int w_first_line = W.n, b_first_line = B.n;
 
-    // Lines: rook lines first, then bishop lines.  Line pieces are sorted in
-    // by value, except that one standing behind another on the same line
-    // comes after it (the insertion point moves past each inserted piece).
-    for (int i = 0; i < 8; i++) {
-        const int d = line_steps[i];
-        const bool rook_line = i < 4;
-        int x = t + d;
-        while (b[x] == EMPTY)
-            x += d;
-        int code = b[x];
-        // Only the first piece of a line can be a king next to the target
-        // or, on a diagonal, a pawn attacking it (counted above, seen
-        // through); any later king or pawn blocks the line.
-        if (x == t + d) {
-            const int type = code & 0x7c;
-            if (type == KING) {
-                tsee_list &l = (code & 3) == WHITE ? W : B;
-                l.v[l.n++] = see_king;
-                l.v[l.n] = see_king;
-                continue;
-            }
-            if (type == PAWN && (code & 3) == (d < 0 ? WHITE : BLACK) && !rook_line) {
-                x += d;
-                while (b[x] == EMPTY)
-                    x += d;
-                code = b[x];
-            }
-        }
-        int w_at = w_first_line, b_at = b_first_line;
-        // Then the line's sliders one behind the other, up to the first piece
-        // that cannot move along it.
-        const int fits = rook_line ? ROOK : BISHOP;
-        for (;;) {
-            const int type = code & 0x7c;
-            if (type != QUEEN && type != fits)
-                break;
-            const int v = piece_value[type >> 4];
-            if ((code & 3) == WHITE)
-                w_at = insert_line_piece(W, w_at, v);
-            else
-                b_at = insert_line_piece(B, b_at, v);
-            x += d;
-            while (b[x] == EMPTY)
-                x += d;
-            code = b[x];
-        }
-    }
+    // Lines: rook lines first, then bishop lines, in the order of line_steps.
+    see_line<1>(b, t, W, B, w_first_line, b_first_line);
+    see_line<-1>(b, t, W, B, w_first_line, b_first_line);
+    see_line<10>(b, t, W, B, w_first_line, b_first_line);
+    see_line<-10>(b, t, W, B, w_first_line, b_first_line);
+    see_line<11>(b, t, W, B, w_first_line, b_first_line);
+    see_line<-11>(b, t, W, B, w_first_line, b_first_line);
+    see_line<9>(b, t, W, B, w_first_line, b_first_line);
+    see_line<-9>(b, t, W, B, w_first_line, b_first_line);
 
     b[f] = static_cast<uint8_t>(c);
 

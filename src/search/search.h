@@ -203,6 +203,9 @@ void allocate_time();
 // Note that the engine's turn begins now, before its search can start: the
 // next search's clock then runs from here (see timecontrol.cpp).
 void mark_turn_start();
+// Where a search of t centiseconds a move must stop when any slower move
+// loses: t less the front end's margin, at least 1.
+int32_t fixed_move_stop(int32_t t);
 int keep_iterating();
 void node_checks();
 

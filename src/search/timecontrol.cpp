@@ -82,6 +82,13 @@ int32_t clamp32(int64_t v) {
     return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
 }
 
+// Time kept back for the front end's side of a move (reading the move,
+// sending ours, its own clock's granularity, an adapter in between, a busy
+// machine): 100 ms and a tenth.
+int32_t latency_margin(int32_t t) {
+    return t / 10 + 10;
+}
+
 // Moves in a time (mode 0): the soft limit is the remaining time spread over
 // the moves still to play plus a share of the increment; the hard limit is a
 // multiple of one move's time, lower when the clock runs short.
@@ -142,26 +149,37 @@ void allocate_moves_in_time() {
         else
             hard = c / 2;
     }
-    if (hard < 25)
-        hard = 25;
+    // A floor of a quarter second, but in a control of so many moves never
+    // more than an even share of the clock over the moves still to play in
+    // it (this one included).  The multiple above is of the time per move of
+    // the whole control, which is small near its end: the floor alone set
+    // the limit there, and 25 of the 38 cs left for three moves lost the
+    // game on time two moves later.
+    int64_t floor = 25;
+    if (settings.moves_per_control != 0) {
+        const int64_t moves_left = (span - g % span + 1) / 2;
+        if (moves_left > 0 && c / moves_left < floor)
+            floor = c / moves_left;
+    }
+    if (floor < 1)
+        floor = 1;
+    if (hard < floor)
+        hard = floor;
     // Never plan to use the whole clock.  With less than a quarter second
-    // left the floor of 25 would exceed the clock, and with a clock below
-    // one increment the room above is negative and lets the increment's
-    // 400 x inc through: both lose on time.  An eighth of the clock stays in
-    // reserve, which the rules above already keep whenever the clock is
-    // healthy, so normal controls are unchanged.
-    if (c > 0 && hard > c - c / 8)
-        hard = c - c / 8 > 0 ? c - c / 8 : 1;
+    // left the floor would exceed the clock, and with a clock below one
+    // increment the room above is negative and lets the increment's 400 x
+    // inc through: both lose on time.  An eighth of the clock stays in
+    // reserve, and at least the front end's latency margin (which is the
+    // larger below four seconds); the rules above already keep an eighth
+    // whenever the clock is healthy, so normal controls are unchanged.
+    int64_t reserve = c / 8;
+    if (reserve < latency_margin(clamp32(c)))
+        reserve = latency_margin(clamp32(c));
+    if (c > 0 && hard > c - reserve)
+        hard = c - reserve > 0 ? c - reserve : 1;
     settings.time_budget = clamp32(hard);
     if (verbose())
         printf("    -> hard time limit %g s\n", settings.time_budget * 0.01);
-}
-
-// Time kept back for the front end's side of a move (reading the move,
-// sending ours, its own clock's granularity, an adapter in between, a busy
-// machine): 100 ms and a tenth.
-int32_t latency_margin(int32_t t) {
-    return t / 10 + 10;
 }
 
 // Average mode (1) keeps its soft limit of a third of the average; the hard
@@ -172,11 +190,8 @@ int32_t latency_margin(int32_t t) {
 void cap_average_time() {
     const int32_t average = settings.time_budget;
     int64_t hard = 4 * static_cast<int64_t>(average);
-    // A front end that flags any slower move gets a quarter of the move (a
-    // second at most) and 100 ms back: on a busy machine the finished move
-    // may wait that long before the front end reads it.
     if (average_is_move_cap)
-        hard = average - ((average / 4 < 100 ? average / 4 : 100) + 10);
+        hard = fixed_move_stop(average);
     if (engine_clock > 0 && hard > engine_clock - latency_margin(engine_clock))
         hard = engine_clock - latency_margin(engine_clock);
     if (hard < 1)
@@ -187,6 +202,15 @@ void cap_average_time() {
 }
 
 }  // namespace
+
+// A front end that flags any slower move (xboard's st, UCI's movetime
+// through an adapter) gets a quarter of the move (a second at most) and
+// 100 ms back: on a busy machine the finished move may wait that long
+// before the front end reads it.
+int32_t fixed_move_stop(int32_t t) {
+    const int32_t stop = t - ((t / 4 < 100 ? t / 4 : 100) + 10);
+    return stop > 1 ? stop : 1;
+}
 
 void mark_turn_start() {
     turn_start = clock_now();

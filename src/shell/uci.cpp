@@ -398,10 +398,10 @@ int apply_limits(const go_limits &g) {
     const long long inc = side == WHITE ? g.winc : g.binc;
     node_limit = g.nodes > 0 ? static_cast<uint64_t>(g.nodes) : 0;
     if (g.movetime >= 0) {
-        // A hard limit: keep back the margin for the GUI's side of the move.
-        long long ms = g.movetime - (g.movetime / 10 + 20);
+        // A hard limit: keep back the margin for the GUI's side of the move
+        // (the same as under xboard's st: an adapter turns st into movetime).
         settings.time_mode = 2;
-        settings.time_budget = cs_of_ms(ms);
+        settings.time_budget = fixed_move_stop(cs_of_ms(g.movetime));
     } else if (g.depth > 0 || g.mate > 0) {
         long long plies = g.depth > 0 ? g.depth : 2 * g.mate;
         settings.time_mode = 3;

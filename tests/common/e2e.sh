@@ -127,9 +127,13 @@ e2e_start_x() {
 e2e_wrappers() {
     cat >"$work/engine.sh" <<EOF
 #!/usr/bin/env bash
+# The wrapper's own messages never reach the front end, which reads the
+# program's output and error output as one stream: a stray line there is
+# read as a move.  The program keeps the real error output (descriptor 3).
+exec 3>&2 2>/dev/null
 trap '' TERM
 (
-    "$engine" "\$@" <&0 &
+    "$engine" "\$@" <&0 2>&3 3>&- &
     pid=\$!
     echo "\$pid" >"$work/running.\$\$"
     wait "\$pid"
@@ -138,7 +142,13 @@ trap '' TERM
     echo "\$status" >>"$work/engine.status"
 ) <&0 &
 keeper=\$!
-trap 'kill -INT "\$(cat "$work/running.\$\$" 2>/dev/null)" 2>/dev/null' INT
+# A function, parsed once here: a trap text is parsed anew at every signal.
+forward_int() {
+    local pid
+    pid=\$(cat "$work/running.\$\$")
+    [ -n "\$pid" ] && kill -INT "\$pid"
+}
+trap forward_int INT
 while kill -0 "\$keeper" 2>/dev/null; do wait "\$keeper"; done
 EOF
     chmod +x "$work/engine.sh"

@@ -24,6 +24,7 @@ struct allocation_case {
     const char *what;
     int mode, clock, moves, increment, ponder;
     int soft, hard;
+    int plies = 0;  // half-moves played (the place in a control of so many moves)
 };
 
 TEST_F(Clock, AllocationExamples) {
@@ -32,12 +33,18 @@ TEST_F(Clock, AllocationExamples) {
         {"5 minutes + 5 seconds", 0, 30000, 0, 5, 0, 300 + 30000 / 74, 30000 / 71 * 18 + 2000},
         {"pondering adds an eighth", 0, 30000, 40, 0, 1, 357 + 357 / 8, 30000 / 81 * 18},
         {"under 6 seconds, no increment", 0, 500, 40, 0, 0, 5 - 5 / 4, 500 / 81 * 12},
-        {"under 1.5 seconds", 0, 100, 40, 0, 0, 1, 25},
-        {"empty clock", 0, 0, 40, 0, 0, 1, 25},
-        // Nearly flagged: the floor of 25 and the increment's 400 x inc
-        // would both exceed the 20 cs left; an eighth stays in reserve.
-        {"a fifth of a second left", 0, 20, 40, 0, 0, 1, 20 - 20 / 8},
-        {"clock below one increment", 0, 20, 0, 1, 0, 10, 20 - 20 / 8},
+        // In a control of 40 moves the floor of 25 is at most an even share
+        // of the clock over the moves left: 100 / 40, below the multiple 3.
+        {"under 1.5 seconds", 0, 100, 40, 0, 0, 1, 100 / 81 * 3},
+        {"empty clock", 0, 0, 40, 0, 0, 1, 1},
+        // Near the end of the control: three moves for 38 cs (the floor of
+        // 25 for the first of them lost the game on time), then the last one.
+        {"three moves left", 0, 38, 40, 0, 0, 2, 38 / 3, 74},
+        {"the last move of the control", 0, 12, 40, 0, 0, 1, 1, 78},
+        // Nearly flagged: the floor and the increment's 400 x inc would both
+        // exceed the 20 cs left; the latency margin of 12 cs stays in reserve.
+        {"a fifth of a second left", 0, 20, 40, 0, 0, 1, 1},
+        {"clock below one increment", 0, 20, 0, 1, 0, 10, 20 - 12},
         // 1 minute + 10 s: q = 600, share (600 / 8 - 20) * 10 / 3 = 183; the
         // hard limit 6000 / 71 * 18 + 4000 = 5512 is above 6000 - 1000, so
         // it becomes 5000.
@@ -51,7 +58,9 @@ TEST_F(Clock, AllocationExamples) {
         settings.increment = c.increment;
         settings.ponder = c.ponder;
         engine_clock = c.clock;
+        gamecnt = c.plies;
         allocate_time();
+        gamecnt = 0;
         EXPECT_EQ(soft_limit, c.soft) << c.what;
         EXPECT_EQ(settings.time_budget, c.hard) << c.what;
     }

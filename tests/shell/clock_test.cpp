@@ -26,8 +26,9 @@ TEST(OddClocks, SaneAllocationAndAMove) {
         int mode;
         int32_t soft, hard;
     } cases[] = {
-        // 2 x moves does not fit 32 bits: no time per move to speak of.
-        {"99999999999 5 0\n", -1, 0, 1, 25},
+        // 2 x moves does not fit 32 bits: no time per move to speak of, and
+        // the floor is no more than the clock's share per move left.
+        {"99999999999 5 0\n", -1, 0, 1, 1},
         // One move and 2^31 - 1 centiseconds: a sixth of the clock, and an
         // eighth of it kept in reserve.
         {"1 5 0\n", INT32_MAX, 0, INT32_MAX / 6, INT32_MAX - INT32_MAX / 8},
@@ -35,8 +36,8 @@ TEST(OddClocks, SaneAllocationAndAMove) {
         // hard limit cut to the clock less its reserve.
         {"40 5 99999999\n", -1, 0, 999999990 + 30000 / 84, 30000 - 30000 / 8},
         {"0 5 2147483647\n", INT32_MAX, 0, INT32_MAX, INT32_MAX - INT32_MAX / 8},
-        // A flagged (negative) clock counts as empty.
-        {"40 5 0\n", -5000, 0, 1, 25},
+        // A flagged (negative) clock counts as empty: the least time.
+        {"40 5 0\n", -5000, 0, 1, 1},
         // A fixed time of 10^8 seconds fills the 32-bit budget.
         {"99999999\n", -1, 2, -1, INT32_MAX},
     };
