@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     reset_engine(hash_entries);
     quiet_settings();
     size_t i = 0;
-    while (i < size) {
+    while (i < size && !input_spent()) {
         size_t n = 0;
         while (i + n < size && n < 254 && data[i + n] != '\n')
             n++;
@@ -67,7 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             continue;
         }
         command();
-        after_search();
         input_line[0] = 0;
         quiet_settings();
     }

@@ -30,6 +30,7 @@
 #include <cstring>
 #include <string>
 
+#include "legal.h"
 #include "session.h"
 #include "work_dir.h"
 
@@ -73,7 +74,7 @@ int setup() {
 int input_waiting() {
     const int polling = settings.polling;
     settings.polling = 1;
-    int n = __real__Z10poll_inputv();
+    int n = poll_input();
     settings.polling = polling;
     return n != 0;
 }
@@ -117,6 +118,19 @@ int feed(tlines &lines) {
         std::string more = lines.next();
         if (more.find_first_not_of(" \t\r\n\v\f") == std::string::npos)
             more = "3\n";
+        // What the number reader leaves (all of the line when it holds no
+        // number) is read as the next command: not one that ends the
+        // program, nor another "depth", whose number would never come
+        // (an unknown word instead; a blank line would not do, the reader
+        // passes over line ends).
+        size_t at = more.find_first_not_of(" \t\r\n\v\f");
+        if (more[at] == '+' || more[at] == '-')
+            at++;
+        while (at < more.size() && more[at] >= '0' && more[at] <= '9')
+            at++;
+        const std::string rest = more.substr(at);
+        if (rest.compare(0, 4, "quit") == 0 || rest.compare(0, 4, "exit") == 0 || rest == "depth\n")
+            more.replace(at, std::string::npos, "x\n");
         line += more;
     }
     if (write(pipe_in, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
@@ -139,16 +153,8 @@ std::string announced(const std::string &out, const char *label, size_t &from) {
 
 // A move text must name the legal move `played` of the current position.
 void check_names(const std::string &text, const tmove &played) {
-    tmove list[max_moves];
-    const int count = legal_moves(list);
-    char buf[input_line_size];
-    snprintf(buf, sizeof buf, "%s\n", text.c_str());
-    const tmove *m = parse_move(buf, count, list);
-    if (!m) {
-        fprintf(stderr, "announced move \"%s\" is not legal here\n", text.c_str());
-        abort();
-    }
-    if (!same_move(*m, played, 1)) {
+    const tmove m = named_legal_move(text.c_str(), "announced move");
+    if (!same_move(m, played, 1)) {
         fprintf(stderr, "announced move \"%s\" is not the move played\n", text.c_str());
         abort();
     }
@@ -224,7 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // The steps of the main loop (game_loop), with standard input fed as
     // the engine asks for it.
     int kept_again = 0;  // steps that handled the same kept line in vain
-    for (int step = 0; step < max_steps; step++) {
+    for (int step = 0; step < max_steps && !input_spent(); step++) {
         if (input_line[0] != 0) {
             char before[input_line_size];
             memcpy(before, input_line, sizeof before);
@@ -252,14 +258,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             size_t mark = out_len;
             int start = gamecnt;
             engine_turn();
-            after_search();
             check_turn(output_since(mark), start);
             continue;
         }
         if (!input_waiting() && !feed(lines))
             break;
         command();
-        after_search();
     }
     drain();
     input_line[0] = 0;

@@ -1,16 +1,23 @@
-// What the fuzz targets of the command interpreter share: a bound on every
-// search, so that any setting of the clock (level, st, time, otim, depth)
-// can be fuzzed, and the process set-up.
+// What the fuzz targets of the command readers share: a bound on every
+// search and on the hash table, so that any setting of the clock (level, st, time, otim, depth,
+// go wtime ...) can be fuzzed, and the process set-up.
 //
-// The bound: the program is linked with --wrap for poll_input (see
-// fuzz.cmake), so that the search's periodic check, which asks the input
-// poll about once per poll interval, first passes through
-// __wrap__Z10poll_inputv.  Past a node budget per search (and per input)
-// the wrapper stops the search the way input would: "?" for the engine's
-// own move (stop and play the best move so far), a stop without a move for
-// analysis and pondering.  Searches then end however their time control
-// reads, analysis included, and the clock arithmetic runs on whatever the
-// input set.
+// The bound: the program is linked with --wrap for root_search (see
+// fuzz.cmake), so that every search the shell or the UCI dialogue starts
+// first passes through __wrap__Z11root_searchv.  It sets the search's node
+// budget (node_limit, which the node checks read at every node) to the
+// smaller of a budget per search and what is left of a budget per input,
+// and keeps a smaller budget the caller set (UCI's go nodes).  A search
+// past its budget stops as a node budget stops it: it plays its best move
+// so far, or ends the analysis or the ponder search, and the result is
+// handled however the time control and the mode read.  The clock
+// arithmetic (allocate_time, the hard limit) runs on whatever the input
+// set, analysis included.  The root moves' first scoring runs to its end
+// whatever the budget says, so a search costs at least that.
+//
+// Once the input's budget is spent, the target stops running the input
+// (input_spent()): an input of many searches would otherwise cost a root
+// scoring per search.
 #pragma once
 
 #include <fcntl.h>
@@ -25,40 +32,63 @@
 #include "search/search.h"
 #include "shell/shell.h"
 
-inline constexpr uint64_t search_node_budget = 2500;
-inline constexpr uint64_t input_node_budget = 8000;
+inline constexpr uint64_t search_node_budget = 200;
+inline constexpr uint64_t input_node_budget = 600;
 inline uint64_t input_nodes_left = input_node_budget;
+inline int searches_run = 0;    // searches of the current input
+inline int in_root_search = 0;  // set while a search runs
+// Called as a search starts (nullptr: nothing), so that a target can hand
+// the search input to meet.
+inline void (*search_starting)() = nullptr;
 
-extern "C" int __real__Z10poll_inputv();
+extern "C" tmove __real__Z11root_searchv();
 
-extern "C" int __wrap__Z10poll_inputv() {
-    if (searching) {
-        uint64_t limit = search_node_budget < input_nodes_left ? search_node_budget : input_nodes_left;
-        if (nodes >= limit) {
-            if (abort_search == 0)
-                abort_search = settings.ponder >= 2 || settings.analyze ? 1 : 2;
-            return 0;
-        }
-    }
-    return __real__Z10poll_inputv();
+extern "C" tmove __wrap__Z11root_searchv() {
+    const uint64_t caller_limit = node_limit;
+    uint64_t limit = search_node_budget < input_nodes_left ? search_node_budget : input_nodes_left;
+    if (limit == 0)
+        limit = 1;
+    node_limit = caller_limit != 0 && caller_limit < limit ? caller_limit : limit;
+    searches_run++;
+    // A book move returns before the search counts its nodes.
+    nodes = 0;
+    if (search_starting)
+        search_starting();
+    in_root_search = 1;
+    const tmove m = __real__Z11root_searchv();
+    in_root_search = 0;
+    node_limit = caller_limit;
+    input_nodes_left -= nodes < input_nodes_left ? nodes : input_nodes_left;
+    return m;
 }
 
-// Account for a finished search and ready the poll for the next one: the
-// poll's pacing adapts from search to search (faster searches stretch it),
-// which would let a budget check come late.
-inline void after_search() {
-    uint64_t used = nodes < input_nodes_left ? nodes : input_nodes_left;
-    input_nodes_left -= used;
-    nodes = 0;
-    poll_interval = 400;
-    nodes_at_poll = 0;
+// The table: the program is also linked with --wrap for alloc_hash_table,
+// and the wrapper keeps every table small whatever size a command asks for
+// (memory, UCI's Hash: gigabytes, which would only measure the memory).
+inline constexpr int32_t largest_table = 4096;
+
+extern "C" bool __real__Z16alloc_hash_tablev();
+
+extern "C" bool __wrap__Z16alloc_hash_tablev() {
+    if (settings.hash_entries > largest_table)
+        settings.hash_entries = largest_table;
+    return __real__Z16alloc_hash_tablev();
+}
+
+// Whether the input's node budget is used up.
+inline bool input_spent() {
+    return input_nodes_left == 0;
 }
 
 // The engine's state at the start of an input: default settings with a
-// small hash table, the initial position, no kept line.
+// small hash table, empty (the last input may have resized it, and what it
+// left there would change the searches), the initial position, no kept
+// line.
 inline void reset_engine(int32_t hash_entries) {
     settings_defaults();
     settings.hash_entries = hash_entries;
+    if (!alloc_hash_table())
+        abort();
     settings.book = 0;
     settings.learn = 0;
     set_position(start_fen);
@@ -73,9 +103,9 @@ inline void reset_engine(int32_t hash_entries) {
     draw_score = 0;
     resign_count = 0;
     input_nodes_left = input_node_budget;
+    searches_run = 0;
     nodes = 0;
-    poll_interval = 400;
-    nodes_at_poll = 0;
+    node_limit = 0;
 }
 
 // Once per process: the tables of the engine.

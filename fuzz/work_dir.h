@@ -25,11 +25,13 @@
 #include <string>
 #include <vector>
 
-inline char fuzz_work_dir[64];
+inline char fuzz_work_dir[256];
 
 // Start the watcher of the work folder: it reads its standard input (the
 // read end of a pipe) to its end, which comes when the fuzzer is gone, and
-// then removes the folder.
+// then removes the folder.  It ignores the signals that end a run from the
+// terminal or that end its whole process group (kill -- -PGID), which would
+// otherwise take it along with the fuzzer and leave the folder behind.
 inline void watch_fuzz_work_dir() {
     int p[2];
     if (pipe(p) != 0)
@@ -43,16 +45,21 @@ inline void watch_fuzz_work_dir() {
         int null_fd = open("/dev/null", O_WRONLY);
         dup2(null_fd, 1);
         dup2(null_fd, 2);
-        execl("/bin/sh", "sh", "-c", "trap '' INT HUP; cat >/dev/null; rm -rf -- \"$0\"", fuzz_work_dir,
+        execl("/bin/sh", "sh", "-c", "trap '' INT HUP TERM; cat >/dev/null; rm -rf -- \"$0\"", fuzz_work_dir,
               static_cast<char *>(nullptr));
         _exit(127);
     }
     close(p[0]);
 }
 
-// Creates /tmp/vantrel-fuzz-TAG-XXXXXX, removed when the run ends.
+// Creates $TMPDIR/vantrel-fuzz-TAG-XXXXXX (/tmp without TMPDIR), removed
+// when the run ends.  The targets write and remove small files with every
+// input: a TMPDIR in memory (/dev/shm) spares them the disk.
 inline void make_fuzz_work_dir(const char *tag) {
-    snprintf(fuzz_work_dir, sizeof fuzz_work_dir, "/tmp/vantrel-fuzz-%s-XXXXXX", tag);
+    const char *tmp = getenv("TMPDIR");
+    if (!tmp || tmp[0] != '/' || strlen(tmp) > 160)
+        tmp = "/tmp";
+    snprintf(fuzz_work_dir, sizeof fuzz_work_dir, "%s/vantrel-fuzz-%s-XXXXXX", tmp, tag);
     if (!mkdtemp(fuzz_work_dir))
         abort();
     watch_fuzz_work_dir();

@@ -184,8 +184,14 @@ void identify() {
     printf("uciok\n");
 }
 
+// The folders the options named last, copies that outlive the command
+// line; a new value frees the copy it replaces (a folder named on the
+// command line is no copy and is left alone).
+char *book_folder_copy = nullptr;
+char *learn_folder_copy = nullptr;
+
 // A copy of a folder name that outlives the command line.
-const char *keep_text(const char *text) {
+char *keep_text(const char *text) {
     if (strcmp(text, "<empty>") == 0 || text[0] == 0)
         return nullptr;
     char *copy = static_cast<char *>(malloc(strlen(text) + 1));
@@ -275,10 +281,12 @@ void set_uci_option(const char *args) {
         if (!bad)
             set_easy_level(static_cast<int>(n));
     } else if (strcasecmp(name, "Book folder") == 0) {
-        pbook_dir = sbook_dir = keep_text(value);
+        free(book_folder_copy);
+        pbook_dir = sbook_dir = book_folder_copy = keep_text(value);
         reopen_data_files();
     } else if (strcasecmp(name, "Learning folder") == 0) {
-        learn_dir = keep_text(value);
+        free(learn_folder_copy);
+        learn_dir = learn_folder_copy = keep_text(value);
         reopen_data_files();
     } else {
         printf("info string unknown option %s\n", name);
