@@ -15,6 +15,7 @@
 # Debian installs xboard and fairymax in /usr/games, which is not on every
 # user's path.
 PATH="$PATH:/usr/games"
+. "$(dirname "${BASH_SOURCE[0]}")/wrapper.sh"
 patience=${VANTREL_E2E_PATIENCE:-120}
 xboard_pid=
 xvfb_pid=
@@ -111,13 +112,9 @@ e2e_start_x() {
     fail "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"
 }
 
-# $work/engine.sh starts the engine.  xboard kills a program that has not
-# ended 3 seconds after quit (a loaded machine may need longer), so the
-# engine runs in a keeper process of its own that records its exit status
-# in $work/engine.status whatever becomes of the wrapper.  Both ignore
-# SIGTERM, as the engine does, so that the status recorded is the engine's
-# own ending after "quit"; SIGINT is passed on to the engine.  While an
-# engine runs, $work/running.N holds its process id.
+# $work/engine.sh starts the engine through the shared wrapper (wrapper.sh):
+# its exit status goes to $work/engine.status, and while it runs
+# $work/running.engine.N holds its process id.
 # $work/opponent.sh starts fairymax: Debian's fairymax 5.0b crashes now and
 # then on a command it does not know, and xboard sends two such lines in
 # every match ("computer" before a game, "result" after it), so a filter
@@ -125,33 +122,7 @@ e2e_start_x() {
 # The engine reads no books, ECO file or learning file of the user's: its
 # data folders are its own, empty working folder, so every game is searched.
 e2e_wrappers() {
-    cat >"$work/engine.sh" <<EOF
-#!/usr/bin/env bash
-# The wrapper's own messages never reach the front end, which reads the
-# program's output and error output as one stream: a stray line there is
-# read as a move.  The program keeps the real error output (descriptor 3).
-exec 3>&2 2>/dev/null
-trap '' TERM
-(
-    "$engine" "\$@" <&0 2>&3 3>&- &
-    pid=\$!
-    echo "\$pid" >"$work/running.\$\$"
-    wait "\$pid"
-    status=\$?
-    rm -f "$work/running.\$\$"
-    echo "\$status" >>"$work/engine.status"
-) <&0 &
-keeper=\$!
-# A function, parsed once here: a trap text is parsed anew at every signal.
-forward_int() {
-    local pid
-    pid=\$(cat "$work/running.\$\$")
-    [ -n "\$pid" ] && kill -INT "\$pid"
-}
-trap forward_int INT
-while kill -0 "\$keeper" 2>/dev/null; do wait "\$keeper"; done
-EOF
-    chmod +x "$work/engine.sh"
+    write_wrapper "$work/engine.sh" engine "\"$engine\" \"\$@\" <&0"
     cat >"$work/opponent.sh" <<'EOF'
 #!/usr/bin/env bash
 exec fairymax "$@" < <(grep --line-buffered -vE '^(computer|result)( .*)?$')
