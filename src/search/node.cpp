@@ -520,7 +520,7 @@ inline int select_move(const tmove *moves, int i, int count) {
 // value when the caller knows it (-1 when not), which saves the selection
 // scan of the first move.
 int search_list(tmove *moves, int count, int alpha, int beta, int first) {
-    if (abort_search != 0 && !root_scoring)
+    if (abort_search != 0 && (!root_scoring || nodes > root_scoring_node_cap))
         return 0;
     assert(first < 0 || first == select_move(moves, 0, count));
 
@@ -583,6 +583,8 @@ int search_moves(tmove *moves, int count, int alpha, int beta) {
 namespace {
 
 int search_threat_list(tmove *moves, int count, int alpha, int beta, int extension, int first) {
+    if (abort_search != 0 && (!root_scoring || nodes > root_scoring_node_cap))
+        return 0;
     assert(first < 0 || first == select_move(moves, 0, count));
     for (int i = 0; i < count; i++) {
         const int j = i == 0 && first >= 0 ? first : select_move(moves, i, count);

@@ -62,7 +62,15 @@ inline constexpr int max_ply = 38;  // nodes at this ply return the material bal
 
 extern uint64_t nodes;        // calls of search() since the search started
 extern int32_t follow_pv;     // set while descending the first move of every node
-extern int32_t root_scoring;  // set while the root moves are scored (abort ignored)
+extern int32_t root_scoring;  // set while the root moves are scored (abort ignored, see below)
+// Scoring the root moves ignores a stop request, so that every root move has
+// a value and the engine a move even when its time is up at once.  A stop
+// counts there too once the scoring has used this many nodes: in a crowded
+// position (several queens a side) the check and threat extensions can make
+// even the one-ply scoring a tree of millions of nodes, and the engine would
+// overrun its clock and not even answer quit.  Normal scorings take a few
+// thousand nodes.
+inline constexpr uint64_t root_scoring_node_cap = 100000;
 // Triangular principal-variation table: row p holds the best line from ply p in
 // its entries p, p + 1, ...; a line ends at the first move whose from is 0.
 extern tmove pv[pv_size][pv_size];

@@ -75,12 +75,14 @@ void start_pondering() {
         }
         if (!from_book) {
             // A quiescence search of every reply; root_scoring keeps a
-            // pending stop request from cutting it short.
+            // pending stop request from cutting it short (up to its node
+            // cap, counted from here: the engine's search has been reported).
             if (post)
                 printf("Trying search.\n");
             pv[1][1].from = 0;
             depth = -100;
             ply = 1;
+            nodes = 0;
             root_scoring = 1;
             search_moves(ponder_list, ponder_count, -score_infinite, score_infinite);
             root_scoring = 0;

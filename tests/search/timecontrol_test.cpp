@@ -280,3 +280,24 @@ TEST(RootTime, TurnStartMarkedBeforeTheSearchCountsFromTheMark) {
     EXPECT_EQ(search_start, 5000);
     settings.easy = 0;
 }
+
+// Scoring the root moves goes on through a stop, but not without end: in this
+// crowded position (five queens a side, a pawn about to promote) the one-ply
+// scoring grows into a tree of many millions of nodes through its check and
+// threat extensions.  The engine ignored its clock there and never moved; now
+// the stop counts once the scoring has spent its node cap.  (Node clock, so
+// the time is up after 3,000 nodes.)
+TEST(RootTime, RootScoringStopsInACrowdedPosition) {
+    engine_reset();
+    set_position("r1knBbqr/pqq1pqr1/2n5/4b3/4Q3/5N2/PpPQP1RR/BNrQ1BKR w - - 0 1");
+    settings.easy = 1;
+    settings.time_mode = 2;
+    settings.time_budget = 3000;
+    time_check_interval = 1000;
+    tmove m = root_search();
+    EXPECT_NE(m.from, 0);
+    EXPECT_NE(abort_search, 0);
+    EXPECT_LT(nodes, 2 * root_scoring_node_cap);
+    unmake_move(m);
+    settings.easy = 0;
+}
