@@ -125,12 +125,12 @@ void make_move(const tmove &m) {
     assert(board_ok());
 }
 
-void unmake_move(const tmove &m) {
-    depth += m.cost;
-    side ^= 3;
-    ply--;
-    gamecnt--;
+namespace {
 
+// The board and the piece lists as they were before m, with side already
+// the mover again: the part of taking a move back that unmake_move and
+// perft_unmake share.
+inline void restore_board(const tmove &m) {
     const int from = m.from, to = m.to;
     if (m.special == 0) {
         board[from] = m.piece;
@@ -155,6 +155,17 @@ void unmake_move(const tmove &m) {
         board[sp] = static_cast<uint8_t>(PAWN | (side ^ 3));
         link_after_king(sp, side ^ 3);
     }
+}
+
+}  // namespace
+
+void unmake_move(const tmove &m) {
+    depth += m.cost;
+    side ^= 3;
+    ply--;
+    gamecnt--;
+
+    restore_board(m);
     assert(board_ok());
 }
 
@@ -212,30 +223,7 @@ void perft_unmake(const tmove &m) {
 #endif
     side ^= 3;
     gamecnt--;
-    const int from = m.from, to = m.to;
-    if (m.special == 0) {
-        board[from] = m.piece;
-        board[to] = m.captured;
-        relink(to, from);
-        if (m.captured)
-            link_after_king(to, side ^ 3);
-    } else if (m.special <= 2) {
-        const int c = side, w = m.special - 1;
-        const int kf = king_home[c], kt = king_dest[c][w], rf = rook_home[c][w], rt = rook_dest[c][w];
-        board[kt] = EMPTY;
-        board[rt] = EMPTY;
-        board[kf] = static_cast<uint8_t>(KING | c);
-        board[rf] = static_cast<uint8_t>(ROOK | c);
-        relink(kt, kf);
-        relink(rt, rf);
-    } else {
-        const int sp = m.special;
-        board[to] = EMPTY;
-        relink(to, from);
-        board[from] = static_cast<uint8_t>(PAWN | side);
-        board[sp] = static_cast<uint8_t>(PAWN | (side ^ 3));
-        link_after_king(sp, side ^ 3);
-    }
+    restore_board(m);
 }
 
 // The key make_move would give, left in G[gamecnt + 1].hash; only gamecnt
