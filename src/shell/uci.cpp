@@ -415,7 +415,9 @@ int apply_limits(const go_limits &g) {
         // half-moves g and the control's length: with m moves to go, a
         // control of m + g/2 moves (rounded up) leaves exactly them.
         if (g.movestogo > 0) {
-            long long m = g.movestogo + (gamecnt + 1) / 2;
+            // (movestogo is clamped first: any number the line holds must not overflow.)
+            const long long togo = g.movestogo > 100000 ? 100000 : g.movestogo;
+            long long m = togo + (gamecnt + 1) / 2;
             settings.moves_per_control = static_cast<int32_t>(m > 100000 ? 100000 : m);
         } else {
             settings.moves_per_control = 0;

@@ -178,6 +178,8 @@ TEST(Uci, GoFormsGiveLegalMoves) {
         {"position startpos moves d2d4", "go movetime 300", 0},
         {"position startpos moves d2d4 d7d5", "go wtime 2000 btime 2000 winc 100 binc 100", 0},
         {"position startpos", "go wtime 5000 btime 4000 movestogo 5", 0},
+        // The largest number a line can hold as moves to go (overflowed the control's length).
+        {"position startpos", "go wtime 5000 btime 4000 movestogo 9223372036854775807", 0},
         {"position startpos moves g1f3", "go nodes 20000", 0},
     };
     for (const go_case &c : cases) {
