@@ -403,7 +403,7 @@ int apply_limits(const go_limits &g) {
         settings.time_mode = 2;
         settings.time_budget = fixed_move_stop(cs_of_ms(g.movetime));
     } else if (g.depth > 0 || g.mate > 0) {
-        long long plies = g.depth > 0 ? g.depth : 2 * g.mate;
+        long long plies = g.depth > 0 ? g.depth : 2 * (g.mate > 100 ? 100 : g.mate);
         settings.time_mode = 3;
         settings.depth_limit = static_cast<int32_t>(plies > 40 ? 4000 : plies * 100);
     } else if (mine >= 0) {
