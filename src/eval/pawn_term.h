@@ -183,7 +183,6 @@ inline int enemy_rooks_on_file(const uint8_t *B, int f) {
 // The terms of all own pawns of the pass at once, from the sums kept in the
 // pawn table: the same total as pawn_term over every pawn.
 inline void pawn_terms_summed(tpass &p, const tpawn_sums &ps) {
-    const uint8_t *B = p.b;
     const tknow &o = *p.own;
     const int T = total_material;
     const int bc = o.bishop_colours;
@@ -202,10 +201,10 @@ inline void pawn_terms_summed(tpass &p, const tpawn_sums &ps) {
         m -= ps.colour_m[2];
         e -= ps.colour_e[2];
     }
-    for (int i = 0; i < ps.nfree; i++) {
-        if (B[ps.free_ahead[i]] == EMPTY)
-            continue;
-        const tpawn_free &q = ps.free[i];
+    // The pawns that find a piece in front: the squares in front against
+    // the pieces' squares.
+    for (uint64_t hits = ps.free_ahead_bits & piece_occupancy; hits; hits &= hits - 1) {
+        const tpawn_free &q = ps.free[ps.free_at[__builtin_ctzll(hits)]];
         m += q.dm;
         e += q.de;
         if ((o.wing_q && q.hi) || (o.wing_k && q.lo))

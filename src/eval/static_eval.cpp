@@ -3,6 +3,7 @@
 // pieces, king danger, the two per-side passes and the whole-board terms.
 #include <bit>
 #include <cassert>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,7 @@ uint8_t wpawn_rear[10], bpawn_rear[10];
 const tpawn_info *pawn_info[2];
 const tpawn_files *pawn_files[2];
 const tpawn_sums *pawn_sums[2];
+uint64_t piece_occupancy;
 uint8_t piece_squares[2][4][64];
 uint8_t piece_counts[2][4];
 
@@ -89,17 +91,19 @@ inline void add_pin(int sq) {
 // attacks of a side, so the pawn marks alone never saturate.
 struct tpawn_entry {
     uint64_t wmask, bmask;  // squares (8 * rank + file) of White's and Black's pawns
-    uint16_t map[120];      // the pawn marks of the attack map
+    // Cleared on every fill (from map to files):
+    uint16_t map[120];  // the pawn marks of the attack map
     uint8_t wpf[10], bpf[10];
     uint8_t wrear[10], brear[10];
     uint8_t wpawns, bpawns;
     uint8_t wmin, wmax, bmin, bmax;  // min_pawn_file and max_pawn_file of each side
-    tpawn_info info[2][64];          // each pawn on its pass's board: White's, Black's
-    tpawn_files files[2];            // White's and Black's files
-    tpawn_sums sums[2];              // White's and Black's pawns summed for the pass
-    uint8_t mirror[120];             // the mirrored board with the pawns alone
-    uint8_t advanced[2][64];         // White's and Black's pawns on rank 6 or 7 seen from their side
     uint8_t nadvanced[2];
+    tpawn_files files[2];  // White's and Black's files
+    // Written as far as they are used (the sums' counters are cleared):
+    tpawn_sums sums[2];       // White's and Black's pawns summed for the pass
+    uint8_t mirror[120];      // the mirrored board with the pawns alone
+    uint8_t advanced[2][64];  // White's and Black's pawns on rank 6 or 7 seen from their side
+    tpawn_info info[2][64];   // each pawn on its pass's board (only its pawns' squares are read)
 };
 constexpr int pawn_cache_entries = 512;
 constexpr uint64_t no_pawn_mask = ~0ull;
@@ -115,27 +119,49 @@ inline void pawn_mark(uint16_t *map, int sq, int shift) {
     map[sq] = static_cast<uint16_t>((map[sq] | (att_pawn << shift)) + (att_count << shift));
 }
 
-// The pawn on square x of a pass's board: own pawns are White's code there,
-// enemy pawns Black's (Black's pass reads the real board through the rank
-// flip, colours exchanged).
-inline uint8_t pass_pawn(bool black, int x) {
-    const uint8_t code = board[black ? flip_rank[x] : x];
-    if ((code & 0x7c) != PAWN)
-        return EMPTY;
-    return black ? static_cast<uint8_t>(code ^ 3) : code;
+// The pawns of one pass as masks of its board (bit 8 * rank + file, the
+// own side moving up; Black's pass sees the real board with the ranks
+// flipped, which reverses the bytes of a mask), and the neighbour tests of
+// a pawn as masks: bit i of each is the test for a pawn on square i.  A
+// shift that would carry a file over the edge of the board is cut off by
+// the file mask (the square beside a pawn on an edge file is the frame).
+constexpr uint64_t file_a_bits = 0x0101010101010101ull, file_h_bits = file_a_bits << 7;
+struct tpass_pawns {
+    uint64_t own_left, own_right;      // own pawn on s - 1, on s + 1
+    uint64_t own_behind;               // own pawn on s - 9 or s - 11: defended by a pawn
+    uint64_t enemy_left, enemy_right;  // enemy pawn on s + 9, on s + 11: attacked by it
+    uint64_t blocked;                  // enemy pawn on s + 10
+    uint64_t enemy_far;                // enemy pawn on s + 19 or s + 21
+    uint64_t ahead;                    // a pawn of either colour on s + 10
+};
+tpass_pawns pass_pawn_masks(uint64_t own, uint64_t enemy) {
+    tpass_pawns m;
+    m.own_left = (own << 1) & ~file_a_bits;
+    m.own_right = (own >> 1) & ~file_h_bits;
+    m.own_behind = ((own << 7) & ~file_h_bits) | ((own << 9) & ~file_a_bits);
+    m.enemy_left = (enemy >> 7) & ~file_a_bits;
+    m.enemy_right = (enemy >> 9) & ~file_h_bits;
+    m.blocked = enemy >> 8;
+    m.enemy_far = ((enemy >> 15) & ~file_a_bits) | ((enemy >> 17) & ~file_h_bits);
+    m.ahead = (own | enemy) >> 8;
+    return m;
 }
 
-// What the pawns alone decide about the own pawn on square s of a pass's
-// board (the pass's pawn files and rearmost rows are already in t).
-void fill_pawn_info(tpawn_entry &t, bool black, int s) {
-    auto at = [black](int x) { return pass_pawn(black, x); };
+inline bool bit_at(uint64_t m, int i) {
+    return (m >> i) & 1;
+}
+
+// What the pawns alone decide about the own pawn on square s (bit i) of a
+// pass's board (the pass's pawn files and rearmost rows are already in t).
+void fill_pawn_info(tpawn_entry &t, const tpass_pawns &pm, bool black, int s, int i) {
     const int f = square_file[s], r = square_row[s];
     const uint8_t *own_pf = black ? t.bpf : t.wpf;
     const uint8_t *rear = black ? t.wrear : t.brear;  // the enemy's rearmost rows on this board
-    const bool own_left = at(s - 1) == own_pawn, own_right = at(s + 1) == own_pawn;
-    const bool own_behind = at(s - 9) == own_pawn || at(s - 11) == own_pawn;
-    const bool enemy_front = at(s + 9) == enemy_pawn || at(s + 11) == enemy_pawn;
-    const bool blocked = at(s + 10) == enemy_pawn;
+    const bool own_left = bit_at(pm.own_left, i), own_right = bit_at(pm.own_right, i);
+    const bool own_behind = bit_at(pm.own_behind, i);
+    const bool enemy_left = bit_at(pm.enemy_left, i), enemy_right = bit_at(pm.enemy_right, i);
+    const bool enemy_front = enemy_left || enemy_right;
+    const bool blocked = bit_at(pm.blocked, i);
     int flags = (own_left ? pawn_own_left : 0) | (own_right ? pawn_own_right : 0) | (own_behind ? pawn_own_behind : 0) |
                 (enemy_front ? pawn_enemy_front : 0) | (blocked ? pawn_blocked : 0);
     int enemy_rearmost = rear[f - 1] > rear[f] ? rear[f - 1] : rear[f];
@@ -143,14 +169,13 @@ void fill_pawn_info(tpawn_entry &t, bool black, int s) {
         enemy_rearmost = rear[f + 1];
     if (enemy_rearmost <= r)
         flags |= pawn_passed;
-    if ((r == 3 || r == 4) && (at(s + 19) == enemy_pawn || at(s + 21) == enemy_pawn) && !blocked && !own_left &&
-        !own_right && !own_behind)
+    if ((r == 3 || r == 4) && bit_at(pm.enemy_far, i) && !blocked && !own_left && !own_right && !own_behind)
         flags |= pawn_backward;
     if (blocked && !own_pf[f - 1] && !own_pf[f + 1])
         flags |= pawn_blocked_alone;
-    tpawn_info &pi = t.info[black][hsquare_table.v[s]];
+    tpawn_info &pi = t.info[black][i];
     pi.flags = static_cast<uint8_t>(flags);
-    pi.u = static_cast<int8_t>(own_left + own_right - (at(s + 9) == enemy_pawn) - (at(s + 11) == enemy_pawn));
+    pi.u = static_cast<int8_t>(own_left + own_right - enemy_left - enemy_right);
     pi.m5 = pi.e5 = 0;
     if (own_left || own_behind) {
         pi.m5 = static_cast<int8_t>(r <= 4 ? 2 : 6);
@@ -171,90 +196,137 @@ void fill_pawn_info(tpawn_entry &t, bool black, int s) {
     pi.m6 = static_cast<int16_t>(m6);
 }
 
-// Add the own pawn on square s of a pass's board to the pass's sums (its
-// tpawn_info is filled already): what pawn_term adds for it, as far as the
-// pawns alone decide it.
-void add_pawn_sums(tpawn_entry &t, bool black, int s) {
-    tpawn_sums &ps = t.sums[black];
-    const tpawn_info &pi = t.info[black][hsquare_table.v[s]];
-    const int f = square_file[s], r = square_row[s];
-    if (ps.nfree == pawn_sums_max || ps.nrare == pawn_sums_max || ps.nop == pawn_sums_max)
-        ps.usable = 0;
-    if (!ps.usable)
-        return;
-    const bool centre = s == D3 || s == E3 || s == D4 || s == E4;
-    const int colour = square_colour[s];
-    int m3 = r - 12, e3 = r - 12;
-    if (s == D2 || s == E2) {
-        m3 -= 10;
-        e3 -= 8;
-    }
-    if (pass_pawn(black, s + 10) != EMPTY) {
-        // A pawn in front: the front square is never empty.
-        if (pi.flags & pawn_blocked_alone) {
-            m3 += 5;
-            e3 += 8;
-        }
-        ps.m = static_cast<int16_t>(ps.m + m3);
-        ps.e = static_cast<int16_t>(ps.e + e3);
-        ps.front_hi = static_cast<uint8_t>(ps.front_hi + (f >= 6));
-        ps.front_lo = static_cast<uint8_t>(ps.front_lo + (f <= 3));
-        const int k = (pi.flags & pawn_blocked) ? 2 : 1;
-        ps.k_sum = static_cast<uint8_t>(ps.k_sum + k);
-        ps.colour_m[colour] = static_cast<int16_t>(ps.colour_m[colour] + (centre ? 5 : 4) * k);
-        ps.colour_e[colour] = static_cast<int16_t>(ps.colour_e[colour] + (centre ? 7 : 5) * k);
-    } else {
-        // Counted with an empty square in front: supported (u > 0) it adds
-        // nothing there, otherwise its front-square and blocked-pawn terms.
-        const int u = pi.u;
-        ps.free_ahead[ps.nfree] = static_cast<uint8_t>(s + 10);
-        tpawn_free &q = ps.free[ps.nfree++];
-        q.colour = static_cast<uint8_t>(colour);
-        q.centre = centre;
-        q.hi = f >= 6;
-        q.lo = f <= 3;
-        q.extra = u > 0;
-        q.dm = static_cast<int8_t>(m3);
-        q.de = static_cast<int8_t>(e3);
-        if (u <= 0) {
-            ps.m = static_cast<int16_t>(ps.m + u - 4);
-            ps.e = static_cast<int16_t>(ps.e + 2 * u - 8);
-            q.dm = static_cast<int8_t>(m3 - (u - 4));
-            q.de = static_cast<int8_t>(e3 - (2 * u - 8));
-            ps.k_sum++;
-            ps.colour_m[colour] = static_cast<int16_t>(ps.colour_m[colour] + (centre ? 5 : 4));
-            ps.colour_e[colour] = static_cast<int16_t>(ps.colour_e[colour] + (centre ? 7 : 5));
-        }
-    }
-    if (pi.flags & (pawn_passed | pawn_backward))
-        ps.rare[ps.nrare++] = static_cast<uint8_t>(s);
-    ps.m = static_cast<int16_t>(ps.m + pi.m5);
-    ps.e = static_cast<int16_t>(ps.e + pi.e5);
-    ps.m6 = static_cast<int16_t>(ps.m6 + pi.m6);
-    const int op = outpost_table[s] + (s == D4);
-    if (op > 0) {
-        ps.op_sq[ps.nop] = black ? flip_rank[s] : static_cast<uint8_t>(s);
-        ps.op5[ps.nop++] = static_cast<uint8_t>(5 * op);
-    }
-    ps.storm_k = static_cast<int16_t>(ps.storm_k + storm_k_table[s]);
-    ps.storm_q = static_cast<int16_t>(ps.storm_q + storm_q_table[s]);
-    if (r >= 5) {
-        ps.far_a = static_cast<uint8_t>(ps.far_a + (f <= 2));
-        ps.far_h = static_cast<uint8_t>(ps.far_h + (f >= 7));
-    }
-}
-
 // The square (real board) of the lowest bit of a pawn mask.
 inline int mask_square(uint64_t m) {
     const int i = __builtin_ctzll(m);
     return 21 + (i & 7) + 10 * (i >> 3);
 }
 
+// The pawn information and the pass's sums for the own pawns of one pass
+// (mask: their real squares), each pawn as pawn_term adds it as far as the
+// pawns alone decide it.  The pawns are taken in the order of their real
+// squares.  The sums are kept in locals while the pawns are added (the
+// stores into the entry would alias every byte of it otherwise); a side
+// with a list full before one of its pawns is no longer usable, and its
+// sums stop there.
+void fill_pawn_pass(tpawn_entry &t, const tpass_pawns &pm, bool black, uint64_t mask) {
+    tpawn_sums &ps = t.sums[black];
+    // With no more pawns than a list holds, no list can be full before a pawn.
+    const bool check_full = std::popcount(mask) > pawn_sums_max;
+    bool usable = true;
+    int nfree = 0, nrare = 0, nop = 0;
+    uint64_t free_ahead_bits = 0;
+    int sm = 0, se = 0, m6sum = 0, storm_k = 0, storm_q = 0;
+    int far_a = 0, far_h = 0, front_hi = 0, front_lo = 0, k_sum = 0;
+    int colour_m[3] = {0, 0, 0}, colour_e[3] = {0, 0, 0};
+    for (uint64_t m = mask; m; m &= m - 1) {
+        const int sq = mask_square(m);
+        const int s = black ? flip_rank[sq] : sq;
+        const int i = black ? __builtin_ctzll(m) ^ 56 : __builtin_ctzll(m);
+        fill_pawn_info(t, pm, black, s, i);
+        if (!usable)
+            continue;
+        if (check_full && (nfree == pawn_sums_max || nrare == pawn_sums_max || nop == pawn_sums_max)) {
+            usable = false;
+            continue;
+        }
+        const tpawn_info &pi = t.info[black][i];
+        const int f = square_file[s], r = square_row[s];
+        const bool centre = s == D3 || s == E3 || s == D4 || s == E4;
+        const int colour = square_colour[s];
+        int m3 = r - 12, e3 = r - 12;
+        if (s == D2 || s == E2) {
+            m3 -= 10;
+            e3 -= 8;
+        }
+        if (bit_at(pm.ahead, i)) {
+            // A pawn in front: the front square is never empty.
+            if (pi.flags & pawn_blocked_alone) {
+                m3 += 5;
+                e3 += 8;
+            }
+            sm += m3;
+            se += e3;
+            front_hi += f >= 6;
+            front_lo += f <= 3;
+            const int k = (pi.flags & pawn_blocked) ? 2 : 1;
+            k_sum += k;
+            colour_m[colour] += (centre ? 5 : 4) * k;
+            colour_e[colour] += (centre ? 7 : 5) * k;
+        } else {
+            // Counted with an empty square in front: supported (u > 0) it adds
+            // nothing there, otherwise its front-square and blocked-pawn terms.
+            const int u = pi.u;
+            const int front = black ? __builtin_ctzll(m) - 8 : __builtin_ctzll(m) + 8;
+            free_ahead_bits |= 1ull << front;
+            ps.free_at[front] = static_cast<uint8_t>(nfree);
+            tpawn_free &q = ps.free[nfree++];
+            q.colour = static_cast<uint8_t>(colour);
+            q.centre = centre;
+            q.hi = f >= 6;
+            q.lo = f <= 3;
+            q.extra = u > 0;
+            q.dm = static_cast<int8_t>(m3);
+            q.de = static_cast<int8_t>(e3);
+            if (u <= 0) {
+                sm += u - 4;
+                se += 2 * u - 8;
+                q.dm = static_cast<int8_t>(m3 - (u - 4));
+                q.de = static_cast<int8_t>(e3 - (2 * u - 8));
+                k_sum++;
+                colour_m[colour] += centre ? 5 : 4;
+                colour_e[colour] += centre ? 7 : 5;
+            }
+        }
+        if (pi.flags & (pawn_passed | pawn_backward))
+            ps.rare[nrare++] = static_cast<uint8_t>(s);
+        sm += pi.m5;
+        se += pi.e5;
+        m6sum += pi.m6;
+        const int op = outpost_table[s] + (s == D4);
+        if (op > 0) {
+            ps.op_sq[nop] = static_cast<uint8_t>(sq);
+            ps.op5[nop++] = static_cast<uint8_t>(5 * op);
+        }
+        storm_k += storm_k_table[s];
+        storm_q += storm_q_table[s];
+        if (r >= 5) {
+            far_a += f <= 2;
+            far_h += f >= 7;
+        }
+    }
+    // The fields are as narrow as the entry keeps them (the sums wrap as
+    // they did when added one by one).
+    ps.usable = usable;
+    ps.free_ahead_bits = free_ahead_bits;
+    ps.nfree = static_cast<uint8_t>(nfree);
+    ps.nrare = static_cast<uint8_t>(nrare);
+    ps.nop = static_cast<uint8_t>(nop);
+    ps.m = static_cast<int16_t>(sm);
+    ps.e = static_cast<int16_t>(se);
+    ps.m6 = static_cast<int16_t>(m6sum);
+    ps.storm_k = static_cast<int16_t>(storm_k);
+    ps.storm_q = static_cast<int16_t>(storm_q);
+    ps.far_a = static_cast<uint8_t>(far_a);
+    ps.far_h = static_cast<uint8_t>(far_h);
+    ps.front_hi = static_cast<uint8_t>(front_hi);
+    ps.front_lo = static_cast<uint8_t>(front_lo);
+    ps.k_sum = static_cast<uint8_t>(k_sum);
+    for (int c = 0; c < 3; c++) {
+        ps.colour_m[c] = static_cast<int16_t>(colour_m[c]);
+        ps.colour_e[c] = static_cast<int16_t>(colour_e[c]);
+    }
+}
+
 // Fill an entry for the pawns of the current board.  The pawns are taken
 // in the order of their squares, so that the lists of an entry do not
 // depend on the order of the piece lists.
 [[gnu::noinline]] void fill_pawn_entry(tpawn_entry &t, uint64_t wmask, uint64_t bmask) {
+#ifndef NDEBUG
+    // Debug builds compare a kept entry with a fresh one byte for byte.
     memset(&t, 0, sizeof t);
+#endif
+    memset(t.map, 0, offsetof(tpawn_entry, sums) - offsetof(tpawn_entry, map));
     memcpy(t.mirror, empty_board.v, sizeof t.mirror);
     t.wmask = wmask;
     t.bmask = bmask;
@@ -291,12 +363,9 @@ inline int mask_square(uint64_t m) {
     }
     for (int c = WHITE; c <= BLACK; c++) {
         const bool black = c == BLACK;
-        t.sums[black].usable = 1;
-        for (uint64_t m = black ? bmask : wmask; m; m &= m - 1) {
-            const int sq = mask_square(m);
-            fill_pawn_info(t, black, black ? flip_rank[sq] : sq);
-            add_pawn_sums(t, black, black ? flip_rank[sq] : sq);
-        }
+        const tpass_pawns pm =
+            black ? pass_pawn_masks(__builtin_bswap64(bmask), __builtin_bswap64(wmask)) : pass_pawn_masks(wmask, bmask);
+        fill_pawn_pass(t, pm, black, black ? bmask : wmask);
         const uint8_t *pf = black ? t.bpf : t.wpf;
         tpawn_files &pfs = t.files[black];
         for (int f = 1; f <= 8; f++) {
@@ -334,25 +403,28 @@ const tpawn_entry &pawn_entry() {
             t.wmask = t.bmask = no_pawn_mask;
         pawn_cache_ready = true;
     }
-    uint64_t wmask = 0, bmask = 0;
+    uint64_t wmask = 0, bmask = 0, empty = 0;
 #ifdef __SSE2__
     // Two ranks at a time: their sixteen squares compared with each pawn
-    // code at once, one bit per square.
+    // code and with the empty square at once, one bit per square.
     const __m128i wp = _mm_set1_epi8(static_cast<char>(PAWN | WHITE)),
-                  bp = _mm_set1_epi8(static_cast<char>(PAWN | BLACK));
+                  bp = _mm_set1_epi8(static_cast<char>(PAWN | BLACK)), none = _mm_setzero_si128();
     for (int r = 0; r < 8; r += 2) {
         const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(board + 21 + 10 * r));
         const __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(board + 31 + 10 * r));
         const __m128i two = _mm_unpacklo_epi64(lo, hi);
         wmask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(two, wp)))) << (8 * r);
         bmask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(two, bp)))) << (8 * r);
+        empty |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(two, none)))) << (8 * r);
     }
 #else
     for (int r = 0; r < 8; r++) {
         wmask |= static_cast<uint64_t>(rank_bits(21 + 10 * r, PAWN | WHITE)) << (8 * r);
         bmask |= static_cast<uint64_t>(rank_bits(21 + 10 * r, PAWN | BLACK)) << (8 * r);
+        empty |= static_cast<uint64_t>(rank_bits(21 + 10 * r, EMPTY)) << (8 * r);
     }
 #endif
+    piece_occupancy = ~(empty | wmask | bmask);
     tpawn_entry &t = pawn_cache[pawn_slot(wmask, bmask)];
     if (t.wmask != wmask || t.bmask != bmask)
         fill_pawn_entry(t, wmask, bmask);

@@ -87,6 +87,7 @@ struct tpawn_free {
     uint8_t hi, lo;  // on files f-h, on files a-c
 };
 struct tpawn_sums {
+    uint64_t free_ahead_bits;          // the squares in front of the pawns of free (real board, 8 * rank + file)
     uint8_t usable;                    // 0: more pawns than the lists hold; the pass takes the pawns one by one
     uint8_t far_a, far_h;              // pawns on row 5 or beyond on files a-b, on files g-h
     uint8_t front_hi, front_lo;        // pawns with a pawn in front on files f-h, on files a-c
@@ -96,12 +97,16 @@ struct tpawn_sums {
     int16_t storm_k, storm_q;          // pawn storm tables
     int16_t colour_m[3], colour_e[3];  // bishop-colour terms by square colour, k included
     uint8_t nfree, nrare, nop;
-    uint8_t free_ahead[pawn_sums_max];  // pawns with no pawn in front: the square in front
-    tpawn_free free[pawn_sums_max];
-    uint8_t rare[pawn_sums_max];   // passed or backward pawns (square on the pass's board)
-    uint8_t op_sq[pawn_sums_max];  // pawns on outpost squares: real square
-    uint8_t op5[pawn_sums_max];    // and 5 times the outpost weight
+    tpawn_free free[pawn_sums_max];  // pawns with no pawn in front
+    uint8_t free_at[64];             // by the real square in front (of free_ahead_bits only): the place in free
+    uint8_t rare[pawn_sums_max];     // passed or backward pawns (square on the pass's board)
+    uint8_t op_sq[pawn_sums_max];    // pawns on outpost squares: real square
+    uint8_t op5[pawn_sums_max];      // and 5 times the outpost weight
 };
+
+// The squares (bit 8 * rank + file of the real board) of the pieces other
+// than pawns, kings included, of the current evaluation.
+extern uint64_t piece_occupancy;
 
 // The pawn information of the current evaluation: White's pass, Black's pass.
 extern const tpawn_info *pawn_info[2];
