@@ -735,7 +735,7 @@ void pinned_pieces(int32_t &F) {
 // One direction of the king-danger count: the neighbour K + dir and the
 // knight square K + kstep of the same index.
 template <int c, int dir, int kstep>
-[[gnu::always_inline]] inline void king_danger_dir(int K, bool sliders, int &kh) {
+[[gnu::always_inline]] inline void king_danger_dir(int K, bool sliders, bool knights, int &kh) {
     constexpr int enemy = c ^ 3;
     constexpr int own_shift = c == WHITE ? 0 : 8;
     constexpr int enemy_shift = 8 - own_shift;
@@ -751,17 +751,23 @@ template <int c, int dir, int kstep>
     if (!mine)
         kh += (n >= 2 && (theirs & att_queen)) ? 3 : 1;
     if (board[s] == EMPTY && sliders) {
+        // Beyond the neighbour, over empty squares up to the first own
+        // piece (an enemy piece or the frame ends the line untested): the
+        // first square an enemy slider of the line's kind attacks and no
+        // own piece defends.
         constexpr uint8_t slider = straight ? (att_rook | att_queen) : (att_bishop | att_queen);
-        for (int x = s + dir; board[x] != EDGE && (board[x] & 3) != enemy; x += dir) {
+        auto open = [](int x) {
             const uint16_t ax = attack_map[x];
-            if (!static_cast<uint8_t>(ax >> own_shift) && (static_cast<uint8_t>(ax >> enemy_shift) & slider)) {
-                kh += 2;
-                break;
-            }
-            if (board[x] != EMPTY)
-                break;
-        }
+            return !static_cast<uint8_t>(ax >> own_shift) && (static_cast<uint8_t>(ax >> enemy_shift) & slider);
+        };
+        int x = s + dir;
+        while (board[x] == EMPTY && !open(x))
+            x += dir;
+        if (board[x] == EMPTY || ((board[x] & 3) == c && open(x)))
+            kh += 2;
     }
+    if (!knights)
+        return;
     const int k = K + kstep;
     const uint16_t ak = attack_map[k];
     if ((static_cast<uint8_t>(ak >> enemy_shift) & att_knight) && (board[k] & 3) != enemy &&
@@ -776,19 +782,26 @@ template <int c>
 [[gnu::always_inline]] inline int king_danger() {
     const int K = c == WHITE ? Wknow.king : Bknow.king;
     // The walks beyond the king's neighbours look for enemy sliders; along
-    // lines that the enemy has no piece for they can find nothing.
+    // lines that the enemy has no piece for they can find nothing.  The four
+    // diagonals of a king hold squares of the king's colour only, which a
+    // bishop on the other colour never reaches; the knight squares hold
+    // knight marks only where the enemy has a knight.
     const tknow &opp = c == WHITE ? Bknow : Wknow;
+    const int enemy_bishop_colours = c == WHITE ? Wknow.opp_bishop_colours : Wknow.bishop_colours;  // real colours
     const bool straight_sliders = opp.rooks || opp.queens;
-    const bool diagonal_sliders = opp.bishops || opp.queens;
+    const bool diagonal_sliders = opp.queens || (enemy_bishop_colours & square_colour[K]);
+    const bool knights = opp.knights;
+    static_assert(line_steps[4] == 11 && line_steps[5] == -11 && line_steps[6] == 9 && line_steps[7] == -9,
+                  "directions 4 to 7 are the diagonals");
     int kh = 0;
-    king_danger_dir<c, line_steps[0], knight_steps[0]>(K, straight_sliders, kh);
-    king_danger_dir<c, line_steps[1], knight_steps[1]>(K, straight_sliders, kh);
-    king_danger_dir<c, line_steps[2], knight_steps[2]>(K, straight_sliders, kh);
-    king_danger_dir<c, line_steps[3], knight_steps[3]>(K, straight_sliders, kh);
-    king_danger_dir<c, line_steps[4], knight_steps[4]>(K, diagonal_sliders, kh);
-    king_danger_dir<c, line_steps[5], knight_steps[5]>(K, diagonal_sliders, kh);
-    king_danger_dir<c, line_steps[6], knight_steps[6]>(K, diagonal_sliders, kh);
-    king_danger_dir<c, line_steps[7], knight_steps[7]>(K, diagonal_sliders, kh);
+    king_danger_dir<c, line_steps[0], knight_steps[0]>(K, straight_sliders, knights, kh);
+    king_danger_dir<c, line_steps[1], knight_steps[1]>(K, straight_sliders, knights, kh);
+    king_danger_dir<c, line_steps[2], knight_steps[2]>(K, straight_sliders, knights, kh);
+    king_danger_dir<c, line_steps[3], knight_steps[3]>(K, straight_sliders, knights, kh);
+    king_danger_dir<c, line_steps[4], knight_steps[4]>(K, diagonal_sliders, knights, kh);
+    king_danger_dir<c, line_steps[5], knight_steps[5]>(K, diagonal_sliders, knights, kh);
+    king_danger_dir<c, line_steps[6], knight_steps[6]>(K, diagonal_sliders, knights, kh);
+    king_danger_dir<c, line_steps[7], knight_steps[7]>(K, diagonal_sliders, knights, kh);
     return kh;
 }
 
