@@ -151,49 +151,66 @@ inline bool bit_at(uint64_t m, int i) {
     return (m >> i) & 1;
 }
 
-// What the pawns alone decide about the own pawn on square s (bit i) of a
-// pass's board (the pass's pawn files and rearmost rows are already in t).
-void fill_pawn_info(tpawn_entry &t, const tpass_pawns &pm, bool black, int s, int i) {
-    const int f = square_file[s], r = square_row[s];
-    const uint8_t *own_pf = black ? t.bpf : t.wpf;
-    const uint8_t *rear = black ? t.wrear : t.brear;  // the enemy's rearmost rows on this board
-    const bool own_left = bit_at(pm.own_left, i), own_right = bit_at(pm.own_right, i);
-    const bool own_behind = bit_at(pm.own_behind, i);
-    const bool enemy_left = bit_at(pm.enemy_left, i), enemy_right = bit_at(pm.enemy_right, i);
-    const bool enemy_front = enemy_left || enemy_right;
-    const bool blocked = bit_at(pm.blocked, i);
-    int flags = (own_left ? pawn_own_left : 0) | (own_right ? pawn_own_right : 0) | (own_behind ? pawn_own_behind : 0) |
-                (enemy_front ? pawn_enemy_front : 0) | (blocked ? pawn_blocked : 0);
-    int enemy_rearmost = rear[f - 1] > rear[f] ? rear[f - 1] : rear[f];
-    if (rear[f + 1] > enemy_rearmost)
-        enemy_rearmost = rear[f + 1];
-    if (enemy_rearmost <= r)
-        flags |= pawn_passed;
-    if ((r == 3 || r == 4) && bit_at(pm.enemy_far, i) && !blocked && !own_left && !own_right && !own_behind)
-        flags |= pawn_backward;
-    if (blocked && !own_pf[f - 1] && !own_pf[f + 1])
-        flags |= pawn_blocked_alone;
-    tpawn_info &pi = t.info[black][i];
-    pi.flags = static_cast<uint8_t>(flags);
-    pi.u = static_cast<int8_t>(own_left + own_right - enemy_left - enemy_right);
-    pi.m5 = pi.e5 = 0;
-    if (own_left || own_behind) {
-        pi.m5 = static_cast<int8_t>(r <= 4 ? 2 : 6);
-        pi.e5 = static_cast<int8_t>(r <= 4 ? 2 : 4);
+// What the square alone decides about an own pawn on it, by the square
+// (bit 8 * rank + file) of the pass's board: its part of the pawn terms
+// (see pawn_term) looked up once instead of worked out pawn by pawn.
+struct tpawn_square {
+    uint64_t span;  // the squares ahead on its own and the neighbouring files
+    int16_t m6;     // placement (pawn_table)
+    int16_t op;     // outpost weight, d4 counting one more
+    int16_t storm_k, storm_q;
+    int16_t m3, e3;  // front-square terms with something in front
+    int8_t m5, e5;   // support from a neighbour or from behind
+    uint8_t s;       // the square on the pass's board
+    uint8_t f, r;    // file and row
+    uint8_t colour, centre, hi, lo, far_a, far_h;
+    uint8_t back_row;  // on rank 2 or 3, where a pawn can be backward
+};
+struct tpawn_squares {
+    tpawn_square v[64];
+};
+constexpr tpawn_squares make_pawn_squares() {
+    tpawn_squares t{};
+    for (int i = 0; i < 64; i++) {
+        tpawn_square &q = t.v[i];
+        const int s = 21 + (i & 7) + 10 * (i >> 3);
+        const int f = s % 10, r = s / 10;
+        for (int j = i + 8; j < 64; j += 8) {
+            q.span |= 1ull << j;
+            if (f > 1)
+                q.span |= 1ull << (j - 1);
+            if (f < 8)
+                q.span |= 1ull << (j + 1);
+        }
+        q.m6 = pawn_table[s];
+        q.op = static_cast<int16_t>(outpost_table[s] + (s == D4));
+        q.storm_k = storm_k_table[s];
+        q.storm_q = storm_q_table[s];
+        q.m3 = static_cast<int16_t>(r - 12 - ((s == D2 || s == E2) ? 10 : 0));
+        q.e3 = static_cast<int16_t>(r - 12 - ((s == D2 || s == E2) ? 8 : 0));
+        q.m5 = static_cast<int8_t>(r <= 4 ? 2 : 6);
+        q.e5 = static_cast<int8_t>(r <= 4 ? 2 : 4);
+        q.s = static_cast<uint8_t>(s);
+        q.f = static_cast<uint8_t>(f);
+        q.r = static_cast<uint8_t>(r);
+        q.colour = square_colour[s];
+        q.centre = s == D3 || s == E3 || s == D4 || s == E4;
+        q.hi = f >= 6;
+        q.lo = f <= 3;
+        q.far_a = r >= 5 && f <= 2;
+        q.far_h = r >= 5 && f >= 7;
+        q.back_row = r == 3 || r == 4;
     }
-    int m6 = pawn_table[s];
-    const int op = outpost_table[s] + (s == D4);
-    if (op > 0) {
-        if (own_left)
-            m6 += 2 * op;
-        if (own_right)
-            m6 += 2 * op;
-        if (own_behind)
-            m6 += 3 * op;
-        if (enemy_front)
-            m6 -= 3 * op;
-    }
-    pi.m6 = static_cast<int16_t>(m6);
+    return t;
+}
+constexpr tpawn_squares pawn_squares = make_pawn_squares();
+
+// The files (bit 0 = file a) that hold a pawn of a mask.
+inline uint32_t mask_files(uint64_t m) {
+    m |= m >> 32;
+    m |= m >> 16;
+    m |= m >> 8;
+    return static_cast<uint32_t>(m & 0xff);
 }
 
 // The square (real board) of the lowest bit of a pawn mask.
@@ -203,13 +220,17 @@ inline int mask_square(uint64_t m) {
 }
 
 // The pawn information and the pass's sums for the own pawns of one pass
-// (mask: their real squares), each pawn as pawn_term adds it as far as the
-// pawns alone decide it.  The pawns are taken in the order of their real
-// squares.  The sums are kept in locals while the pawns are added (the
-// stores into the entry would alias every byte of it otherwise); a side
-// with a list full before one of its pawns is no longer usable, and its
-// sums stop there.
-void fill_pawn_pass(tpawn_entry &t, const tpass_pawns &pm, bool black, uint64_t mask) {
+// (own, enemy: the pawns on the pass's board; mask: the own pawns' real
+// squares), each pawn as pawn_term adds it as far as the pawns alone decide
+// it.  The pawns are taken in the order of their real squares.  The sums
+// are kept in locals while the pawns are added (the stores into the entry
+// would alias every byte of it otherwise); a side with a list full before
+// one of its pawns is no longer usable, and its sums stop there.
+void fill_pawn_pass(tpawn_entry &t, uint64_t own, uint64_t enemy, bool black, uint64_t mask) {
+    const tpass_pawns pm = pass_pawn_masks(own, enemy);
+    // Own pawns on the neighbouring files, file by file (bit f - 1 of file f).
+    const uint32_t files = mask_files(own);
+    const uint32_t beside = (files << 1) | (files >> 1);
     tpawn_sums &ps = t.sums[black];
     // With no more pawns than a list holds, no list can be full before a pawn.
     const bool check_full = std::popcount(mask) > pawn_sums_max;
@@ -221,38 +242,54 @@ void fill_pawn_pass(tpawn_entry &t, const tpass_pawns &pm, bool black, uint64_t 
     int colour_m[3] = {0, 0, 0}, colour_e[3] = {0, 0, 0};
     for (uint64_t m = mask; m; m &= m - 1) {
         const int sq = mask_square(m);
-        const int s = black ? flip_rank[sq] : sq;
         const int i = black ? __builtin_ctzll(m) ^ 56 : __builtin_ctzll(m);
-        fill_pawn_info(t, pm, black, s, i);
+        const tpawn_square &q = pawn_squares.v[i];
+        const int s = q.s;
+
+        // The pawn's own information (flags, u, support, placement).
+        const int own_left = bit_at(pm.own_left, i), own_right = bit_at(pm.own_right, i);
+        const int own_behind = bit_at(pm.own_behind, i);
+        const int enemy_left = bit_at(pm.enemy_left, i), enemy_right = bit_at(pm.enemy_right, i);
+        const int enemy_front = enemy_left | enemy_right;
+        const int blocked = bit_at(pm.blocked, i);
+        int flags = own_left * pawn_own_left | own_right * pawn_own_right | own_behind * pawn_own_behind |
+                    enemy_front * pawn_enemy_front | blocked * pawn_blocked;
+        if (!(enemy & q.span))
+            flags |= pawn_passed;
+        if (q.back_row && bit_at(pm.enemy_far, i) && !(blocked | own_left | own_right | own_behind))
+            flags |= pawn_backward;
+        if (blocked && !((beside >> (q.f - 1)) & 1))
+            flags |= pawn_blocked_alone;
+        tpawn_info &pi = t.info[black][i];
+        pi.flags = static_cast<uint8_t>(flags);
+        pi.u = static_cast<int8_t>(own_left + own_right - enemy_left - enemy_right);
+        const bool support = own_left | own_behind;
+        pi.m5 = support ? q.m5 : 0;
+        pi.e5 = support ? q.e5 : 0;
+        int m6 = q.m6;
+        if (q.op > 0)
+            m6 += q.op * (2 * own_left + 2 * own_right + 3 * own_behind - 3 * enemy_front);
+        pi.m6 = static_cast<int16_t>(m6);
+
+        // The pass's sums.
         if (!usable)
             continue;
         if (check_full && (nfree == pawn_sums_max || nrare == pawn_sums_max || nop == pawn_sums_max)) {
             usable = false;
             continue;
         }
-        const tpawn_info &pi = t.info[black][i];
-        const int f = square_file[s], r = square_row[s];
-        const bool centre = s == D3 || s == E3 || s == D4 || s == E4;
-        const int colour = square_colour[s];
-        int m3 = r - 12, e3 = r - 12;
-        if (s == D2 || s == E2) {
-            m3 -= 10;
-            e3 -= 8;
-        }
+        const int colour = q.colour;
         if (bit_at(pm.ahead, i)) {
             // A pawn in front: the front square is never empty.
-            if (pi.flags & pawn_blocked_alone) {
-                m3 += 5;
-                e3 += 8;
-            }
-            sm += m3;
-            se += e3;
-            front_hi += f >= 6;
-            front_lo += f <= 3;
-            const int k = (pi.flags & pawn_blocked) ? 2 : 1;
+            const bool alone = flags & pawn_blocked_alone;
+            sm += q.m3 + (alone ? 5 : 0);
+            se += q.e3 + (alone ? 8 : 0);
+            front_hi += q.hi;
+            front_lo += q.lo;
+            const int k = 1 + blocked;
             k_sum += k;
-            colour_m[colour] += (centre ? 5 : 4) * k;
-            colour_e[colour] += (centre ? 7 : 5) * k;
+            colour_m[colour] += (q.centre ? 5 : 4) * k;
+            colour_e[colour] += (q.centre ? 7 : 5) * k;
         } else {
             // Counted with an empty square in front: supported (u > 0) it adds
             // nothing there, otherwise its front-square and blocked-pawn terms.
@@ -260,40 +297,37 @@ void fill_pawn_pass(tpawn_entry &t, const tpass_pawns &pm, bool black, uint64_t 
             const int front = black ? __builtin_ctzll(m) - 8 : __builtin_ctzll(m) + 8;
             free_ahead_bits |= 1ull << front;
             ps.free_at[front] = static_cast<uint8_t>(nfree);
-            tpawn_free &q = ps.free[nfree++];
-            q.colour = static_cast<uint8_t>(colour);
-            q.centre = centre;
-            q.hi = f >= 6;
-            q.lo = f <= 3;
-            q.extra = u > 0;
-            q.dm = static_cast<int8_t>(m3);
-            q.de = static_cast<int8_t>(e3);
+            tpawn_free &fr = ps.free[nfree++];
+            fr.colour = static_cast<uint8_t>(colour);
+            fr.centre = q.centre;
+            fr.hi = q.hi;
+            fr.lo = q.lo;
+            fr.extra = u > 0;
+            fr.dm = static_cast<int8_t>(q.m3);
+            fr.de = static_cast<int8_t>(q.e3);
             if (u <= 0) {
                 sm += u - 4;
                 se += 2 * u - 8;
-                q.dm = static_cast<int8_t>(m3 - (u - 4));
-                q.de = static_cast<int8_t>(e3 - (2 * u - 8));
+                fr.dm = static_cast<int8_t>(q.m3 - (u - 4));
+                fr.de = static_cast<int8_t>(q.e3 - (2 * u - 8));
                 k_sum++;
-                colour_m[colour] += centre ? 5 : 4;
-                colour_e[colour] += centre ? 7 : 5;
+                colour_m[colour] += q.centre ? 5 : 4;
+                colour_e[colour] += q.centre ? 7 : 5;
             }
         }
-        if (pi.flags & (pawn_passed | pawn_backward))
+        if (flags & (pawn_passed | pawn_backward))
             ps.rare[nrare++] = static_cast<uint8_t>(s);
         sm += pi.m5;
         se += pi.e5;
-        m6sum += pi.m6;
-        const int op = outpost_table[s] + (s == D4);
-        if (op > 0) {
+        m6sum += m6;
+        if (q.op > 0) {
             ps.op_sq[nop] = static_cast<uint8_t>(sq);
-            ps.op5[nop++] = static_cast<uint8_t>(5 * op);
+            ps.op5[nop++] = static_cast<uint8_t>(5 * q.op);
         }
-        storm_k += storm_k_table[s];
-        storm_q += storm_q_table[s];
-        if (r >= 5) {
-            far_a += f <= 2;
-            far_h += f >= 7;
-        }
+        storm_k += q.storm_k;
+        storm_q += q.storm_q;
+        far_a += q.far_a;
+        far_h += q.far_h;
     }
     // The fields are as narrow as the entry keeps them (the sums wrap as
     // they did when added one by one).
@@ -363,9 +397,10 @@ void fill_pawn_pass(tpawn_entry &t, const tpass_pawns &pm, bool black, uint64_t 
     }
     for (int c = WHITE; c <= BLACK; c++) {
         const bool black = c == BLACK;
-        const tpass_pawns pm =
-            black ? pass_pawn_masks(__builtin_bswap64(bmask), __builtin_bswap64(wmask)) : pass_pawn_masks(wmask, bmask);
-        fill_pawn_pass(t, pm, black, black ? bmask : wmask);
+        if (black)
+            fill_pawn_pass(t, __builtin_bswap64(bmask), __builtin_bswap64(wmask), true, bmask);
+        else
+            fill_pawn_pass(t, wmask, bmask, false, wmask);
         const uint8_t *pf = black ? t.bpf : t.wpf;
         tpawn_files &pfs = t.files[black];
         for (int f = 1; f <= 8; f++) {
