@@ -99,20 +99,24 @@ struct tpawn_entry {
     uint8_t wmin, wmax, bmin, bmax;  // min_pawn_file and max_pawn_file of each side
     uint8_t nadvanced[2];
     tpawn_files files[2];  // White's and Black's files
-    // Written as far as they are used (the sums' counters are cleared):
+    // Written as far as they are used:
     tpawn_sums sums[2];       // White's and Black's pawns summed for the pass
     uint8_t mirror[120];      // the mirrored board with the pawns alone
     uint8_t advanced[2][64];  // White's and Black's pawns on rank 6 or 7 seen from their side
     tpawn_info info[2][64];   // each pawn on its pass's board (only its pawns' squares are read)
 };
-constexpr int pawn_cache_entries = 512;
+// 2048 entries (3.7 MB): in the search a formation comes back often enough
+// that this size refills clearly less often than 512 entries and, measured,
+// pays for the memory it takes; 4096 and 8192 entries gave nothing more.
+constexpr int pawn_cache_bits = 11;
+constexpr int pawn_cache_entries = 1 << pawn_cache_bits;
 constexpr uint64_t no_pawn_mask = ~0ull;
 tpawn_entry pawn_cache[pawn_cache_entries];
 bool pawn_cache_ready = false;
 
 int pawn_slot(uint64_t wmask, uint64_t bmask) {
     const uint64_t h = wmask * 0x9e3779b97f4a7c15ull ^ (bmask + 0x632be59bd9b4e019ull) * 0xc2b2ae3d27d4eb4full;
-    return static_cast<int>(h >> 55);
+    return static_cast<int>(h >> (64 - pawn_cache_bits));
 }
 
 inline void pawn_mark(uint16_t *map, int sq, int shift) {
