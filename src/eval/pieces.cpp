@@ -145,7 +145,7 @@ inline int own_pawn_defenders(const uint8_t *B, int s) {
     return (B[s - 9] == own_pawn) + (B[s - 11] == own_pawn);
 }
 
-void knight_term(tpass &p, int s) {
+[[gnu::always_inline]] inline void knight_term(tpass &p, int s) {
     const uint8_t *B = p.b;
     int m = 0, e = 0;
     const int f = file_of(s);
@@ -200,7 +200,7 @@ void knight_term(tpass &p, int s) {
     p.e += e;
 }
 
-void bishop_term(tpass &p, int s) {
+[[gnu::always_inline]] inline void bishop_term(tpass &p, int s) {
     const uint8_t *B = p.b;
     int m = 0, e = 0;
     const int o = outpost_table[s];
@@ -253,7 +253,7 @@ constexpr tcodemap make_rook_passes() {
 }
 constexpr tcodemap rook_passes = make_rook_passes();
 
-void rook_term(tpass &p, int s) {
+[[gnu::always_inline]] inline void rook_term(tpass &p, int s) {
     const uint8_t *B = p.b;
     const int f = file_of(s);
 
@@ -296,7 +296,7 @@ void rook_term(tpass &p, int s) {
         printf(" %s rook = %i,%i\n", p.tag, mr, er);
 }
 
-void queen_term(tpass &p, int s) {
+[[gnu::always_inline]] inline void queen_term(tpass &p, int s) {
     const int u = p.own->undeveloped;
     int m = 0, e = 0;
     // 1. Out early while the minor pieces are at home.
@@ -312,7 +312,7 @@ void queen_term(tpass &p, int s) {
     p.e += e;
 }
 
-void king_term(tpass &p, int s) {
+[[gnu::always_inline]] inline void king_term(tpass &p, int s) {
     const uint8_t *B = p.b;
     tknow &o = *p.own;
     // 1. Endgame placement.
