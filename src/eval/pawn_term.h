@@ -1,5 +1,6 @@
 // The term of one own pawn, kept in a header so that the per-side pass,
-// which calls it for every pawn, has it inlined.
+// which calls it for every pawn, has it inlined; so are the isolated and
+// doubled pawns by file.
 #pragma once
 
 #include <cstdio>
@@ -14,6 +15,34 @@ inline int enemy_rooks_on_file(const uint8_t *B, int f) {
     for (int sq = 20 + f; sq <= 90 + f; sq += 10)
         n += B[sq] == enemy_rook;
     return n;
+}
+
+// Isolated and doubled pawns, file by file (per-side pass, board of the
+// pass); which files they are comes from the pawn table.
+[[gnu::always_inline]] inline void pawn_file_terms_inline(tpass &p) {
+    const tknow &x = *p.enemy;
+    const uint8_t *pf = p.own_pf;
+    const tpawn_files &files = *pawn_files[p.black];
+    int m = -5 * files.doubled, e = -10 * files.doubled;
+    for (int j = 0; j < files.isolated; j++) {
+        const int f = files.file[j];
+        const int n = pf[f];
+        const int i = isolated_file[f];
+        int v = i + x.knights * (i + 2) + 4 * p.own->bishops;
+        if (!p.enemy_pf[f] && x.rooks) {
+            // An isolated pawn on a file without enemy pawns is a target for rooks.
+            v += rook_file_pressure[f] * enemy_rooks_on_file(p.b, f);
+            v += (rook_file_pressure[f] - 2) * x.rooks;
+        }
+        if (n > 1)
+            v = n * v + 2 * i;
+        m += v;
+        e += v;
+        if (showing())
+            printf(" %s isolated pawn = %i\n", p.tag, v);
+    }
+    p.m += m;
+    p.e += e;
 }
 
 // Sections 1 and 2 of the term of one own pawn on square s of the pass's
@@ -182,7 +211,7 @@ inline int enemy_rooks_on_file(const uint8_t *B, int f) {
 
 // The terms of all own pawns of the pass at once, from the sums kept in the
 // pawn table: the same total as pawn_term over every pawn.
-inline void pawn_terms_summed(tpass &p, const tpawn_sums &ps) {
+[[gnu::always_inline]] inline void pawn_terms_summed(tpass &p, const tpawn_sums &ps) {
     const tknow &o = *p.own;
     const int T = total_material;
     const int bc = o.bishop_colours;

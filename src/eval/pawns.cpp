@@ -1,6 +1,6 @@
-// Pawn terms: isolated and doubled pawns by file, the outside-pawn term,
-// and the evaluation of endings with nothing but kings and pawns (the term
-// of each pawn is in pawn_term.h).
+// Pawn terms: the outside-pawn term and the evaluation of endings with
+// nothing but kings and pawns (the term of each pawn and the isolated and
+// doubled pawns by file are in pawn_term.h).
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,32 +9,8 @@
 #include "eval/tables.h"
 #include "eval/terms.h"
 
-// Isolated and doubled pawns, file by file (per-side pass, board of the
-// pass); which files they are comes from the pawn table.
 void pawn_file_terms(tpass &p) {
-    const tknow &x = *p.enemy;
-    const uint8_t *pf = p.own_pf;
-    const tpawn_files &files = *pawn_files[p.black];
-    int m = -5 * files.doubled, e = -10 * files.doubled;
-    for (int j = 0; j < files.isolated; j++) {
-        const int f = files.file[j];
-        const int n = pf[f];
-        const int i = isolated_file[f];
-        int v = i + x.knights * (i + 2) + 4 * p.own->bishops;
-        if (!p.enemy_pf[f] && x.rooks) {
-            // An isolated pawn on a file without enemy pawns is a target for rooks.
-            v += rook_file_pressure[f] * enemy_rooks_on_file(p.b, f);
-            v += (rook_file_pressure[f] - 2) * x.rooks;
-        }
-        if (n > 1)
-            v = n * v + 2 * i;
-        m += v;
-        e += v;
-        if (showing())
-            printf(" %s isolated pawn = %i\n", p.tag, v);
-    }
-    p.m += m;
-    p.e += e;
+    pawn_file_terms_inline(p);
 }
 
 // Outside pawns, White's view: a side whose pawns reach further out on a

@@ -445,7 +445,7 @@ void side_pass(tpass &p) {
         opening_terms(p);
 
     // 4. Isolated and doubled pawns.
-    pawn_file_terms(p);
+    pawn_file_terms_inline(p);
 
     // Every piece.  The breakdown prints them in the order of the piece
     // list, king first, and so does a side with more pawns than the pawn

@@ -187,5 +187,6 @@ inline const uint8_t *enemy_rear(const tpass &p) {
 
 // The whole pass (start-of-pass terms, file terms, every piece).
 void side_pass(tpass &p);
-// Isolated and doubled pawns by file (the term of one pawn: pawn_term.h).
+// Isolated and doubled pawns by file (pawns.cpp; the pass has the same
+// body inlined, pawn_term.h).
 void pawn_file_terms(tpass &p);
