@@ -298,9 +298,13 @@ void fill_pawn_pass(tpawn_entry &t, uint64_t own, uint64_t enemy, bool black, ui
             // Counted with an empty square in front: supported (u > 0) it adds
             // nothing there, otherwise its front-square and blocked-pawn terms.
             const int u = pi.u;
+            // The square in front is on the board (no pawn stands on the
+            // last rank; the test keeps a broken board inside the arrays).
             const int front = black ? __builtin_ctzll(m) - 8 : __builtin_ctzll(m) + 8;
-            free_ahead_bits |= 1ull << front;
-            ps.free_at[front] = static_cast<uint8_t>(nfree);
+            if (static_cast<unsigned>(front) < 64) {
+                free_ahead_bits |= 1ull << front;
+                ps.free_at[front] = static_cast<uint8_t>(nfree);
+            }
             tpawn_free &fr = ps.free[nfree++];
             fr.colour = static_cast<uint8_t>(colour);
             fr.centre = q.centre;
