@@ -637,14 +637,14 @@ void queen_walks(int sq) {
 template <int c>
 void scan_piece(int sq, int32_t &F, int &free) {
     const uint8_t code = board[sq];
-    tknow &own = c == WHITE ? Wknow : Bknow;
-    const int msq = flip_rank[sq];
-    const int msq_own = c == WHITE ? sq : msq;  // the square on the side's pass board
     const int type = code & 0x7c;
     // Pawns: their place on the mirrored board, files, spans, counts and
     // attack marks come from the pawn table.
     if (type == PAWN)
         return;
+    tknow &own = c == WHITE ? Wknow : Bknow;
+    const int msq = flip_rank[sq];
+    const int msq_own = c == WHITE ? sq : msq;  // the square on the side's pass board
     mboard[msq] = static_cast<uint8_t>(code ^ 3);
     const bool saturate = free <= 0;
     free -= type != KING;  // a set-up position may hold a second king: it marks nothing
