@@ -263,7 +263,7 @@ int search(int alpha, int beta) {
     }
 
     nodes++;
-    node_checks();
+    node_checks_if_due();
 
     // Horizon of the tables.
     if (ply >= max_ply || gamecnt >= last_search_node) {

@@ -215,7 +215,22 @@ void mark_turn_start();
 // loses: t less the front end's margin, at least 1.
 int32_t fixed_move_stop(int32_t t);
 int keep_iterating();
+// The periodic checks (time, node budget, input poll); they act only at some
+// nodes: a multiple of the time-check interval or of 1024, the node budget
+// reached, the next input poll, the first node.
 void node_checks();
+// The node search calls node_checks() only once nodes - node_check_base
+// reaches node_check_gap: node_checks() leaves there the node count and the
+// distance to the next node at which it could act, so the nodes between
+// cost one subtraction and one comparison.  A reset of the node counter to
+// fewer nodes wraps the difference round to a huge value, and the next node
+// runs the checks at once.
+extern uint64_t node_check_base;
+extern uint64_t node_check_gap;
+inline void node_checks_if_due() {
+    if (nodes - node_check_base >= node_check_gap)
+        node_checks();
+}
 
 // ---- easy levels (easy.cpp) ---------------------------------------------------------
 
