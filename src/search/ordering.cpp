@@ -194,6 +194,11 @@ int first_move_index(int count, const tmove *moves, const thashentry *entry) {
     return -1;
 }
 
+// The move found goes first whatever the others' values: every other value
+// stays far below first_move_value (a capture's two victim terms, the
+// exchange, the bonuses, the reply bonus of at most the depth and the
+// history term of at most 501 add up to a few thousand), so it is the move
+// order_moves_first would have returned.
 int defer_ordering(int count, tmove *moves, const thashentry *entry, int first, tordering_state &later) {
     const tordering_inputs in = value_inputs(entry);
     later.in = in;

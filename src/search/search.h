@@ -176,15 +176,6 @@ extern treply reply_move[99][99];
 // Clear the history and reply tables (start of every search).
 void clear_ordering();
 
-// Ordering put off until the node's first move has been searched.  A node
-// whose table or pv move goes first (first_move_value, above every other
-// value) searches that move before it needs any other value, and most such
-// nodes end with it (a cut-off).  Everything the other values read is
-// copied here before the first move is searched, because its subtree
-// changes it: the attack map (written by every evaluation), the history
-// counts, the reply table, the pv rows, the table slot.  The values worked
-// out later from the copy are the values the node would have given its
-// moves at once, so the order and every node count stay the same.
 // What a move's value reads besides the move itself and the attack map and
 // history (ordering.cpp).
 struct tordering_inputs {
@@ -203,6 +194,15 @@ struct tordering_inputs {
     int32_t entry_from;   // its origin square
     uint16_t enemy_mask;  // the opponent's half of an attack-map word
 };
+// Ordering put off until the node's first move has been searched.  A node
+// whose table or pv move goes first (first_move_value, above every other
+// value) searches that move before it needs any other value, and most such
+// nodes end with it (a cut-off).  Everything the other values read is
+// copied here before the first move is searched, because its subtree
+// changes it: the attack map (written by every evaluation), the history
+// counts, the reply table, the pv rows, the table slot.  The values worked
+// out later from the copy are the values the node would have given its
+// moves at once, so the order and every node count stay the same.
 struct tordering_state {
     tordering_inputs in;
     int32_t first;                   // index of the move that goes first
