@@ -239,7 +239,7 @@ void prefetch_children(const tmove *moves, int count) {
     }
 }
 
-int search_list(tmove *moves, int count, int alpha, int beta, int first);
+int search_list(tmove *moves, int count, int alpha, int beta, int first, tordering_state *later);
 int search_threat_list(tmove *moves, int count, int alpha, int beta, int extension, int first);
 
 }  // namespace
@@ -263,7 +263,7 @@ int search(int alpha, int beta) {
     }
 
     nodes++;
-    node_checks();
+    node_checks_if_due();
 
     // Horizon of the tables.
     if (ply >= max_ply || gamecnt >= last_search_node) {
@@ -454,14 +454,32 @@ int search(int alpha, int beta) {
         // Ordering finds the first best move, which the search of the list
         // takes first (unless the easy levels drop moves from the list).
         int first = -1;
+        // With a move that goes first, the other values wait until it has
+        // been searched, and most often they are never needed (see
+        // tordering_state); the easy levels' pruning and the threat
+        // extension's list want every value at once.
+        tordering_state later_state;
+        tordering_state *later = nullptr;
         if (count != 0) {
-            // Start loading every child's table slots: the probe at the
-            // start of a child otherwise waits for memory.
-            if (table)
-                prefetch_children(moves, count);
+            const bool deferrable = threat != 100 && (settings.easy == 0 || count <= 10);
+            const int goes_first = deferrable ? first_move_index(count, moves, entry) : -1;
+            // Start loading the children's table slots: the probe at the
+            // start of a child otherwise waits for memory.  Only the first
+            // move's when it goes first; the others' once it fails to cut.
+            if (table) {
+                if (goes_first >= 0)
+                    prefetch_children(moves + goes_first, 1);
+                else
+                    prefetch_children(moves, count);
+            }
             recapture_costs(moves, count, est, rs);
             pawn_endgame_costs(moves, count);
-            first = order_moves_first(count, moves, entry);
+            if (goes_first >= 0) {
+                first = defer_ordering(count, moves, entry, goes_first, later_state);
+                later = &later_state;
+            } else {
+                first = order_moves_first(count, moves, entry);
+            }
         }
         empty_row();
         if (settings.easy != 0 && count > 10) {
@@ -470,9 +488,9 @@ int search(int alpha, int beta) {
         }
         if (!quiescence)
             v = threat == 100 ? search_threat_list(moves, count, alpha, beta, 100, first)
-                              : search_list(moves, count, alpha, beta, first);
+                              : search_list(moves, count, alpha, beta, first, later);
         else
-            v = search_list(moves, count, alpha > est ? alpha : est, beta, first);
+            v = search_list(moves, count, alpha > est ? alpha : est, beta, first, later);
     }
 
 cutoff:
@@ -518,18 +536,21 @@ inline int select_move(const tmove *moves, int i, int count) {
 
 // Search the list; `first` is the index of its first move with the highest
 // value when the caller knows it (-1 when not), which saves the selection
-// scan of the first move.
-int search_list(tmove *moves, int count, int alpha, int beta, int first) {
+// scan of the first move.  With `later`, only the move at `first` has its
+// value yet: the others get theirs once it has been searched and has not
+// cut off.
+int search_list(tmove *moves, int count, int alpha, int beta, int first, tordering_state *later) {
     if (abort_search != 0 && (!root_scoring || nodes > root_scoring_node_cap))
         return 0;
     assert(first < 0 || first == select_move(moves, 0, count));
+    assert(later == nullptr || (first == later->first && moves[first].value == first_move_value));
 
     // Internal deepening: without a known best move, a search 2 plies
     // shallower finds one and marks it to come first.
     if (depth > 200 && count > 0) {
         if (moves[first >= 0 ? first : select_move(moves, 0, count)].value != first_move_value) {
             depth -= 200;
-            search_list(moves, count, alpha, beta, first);
+            search_list(moves, count, alpha, beta, first, nullptr);
             depth += 200;
             // The shallower search reordered the list and changed values.
             first = -1;
@@ -563,6 +584,14 @@ int search_list(tmove *moves, int count, int alpha, int beta, int first) {
             alpha = v;
             best_index = i;
         }
+        if (later != nullptr) {
+            // The first move did not cut off: the others need their values
+            // now (before the swap below moves them), and their table slots.
+            finish_ordering(count, moves, *later);
+            later = nullptr;
+            if (hash_table != nullptr && settings.hash_entries > 0)
+                prefetch_children(moves, count);
+        }
         if (j != i) {
             tmove t = moves[i];
             moves[i] = moves[j];
@@ -577,7 +606,7 @@ int search_list(tmove *moves, int count, int alpha, int beta, int first) {
 }  // namespace
 
 int search_moves(tmove *moves, int count, int alpha, int beta) {
-    return search_list(moves, count, alpha, beta, -1);
+    return search_list(moves, count, alpha, beta, -1, nullptr);
 }
 
 namespace {

@@ -66,91 +66,165 @@ inline uint32_t history_quotient(uint32_t x, uint32_t divisor, uint64_t magic) {
 
 }  // namespace
 
-int order_moves_first(int count, tmove *moves, const thashentry *entry) {
-    // Copies, not references: the byte fields of a reference into pv would
-    // be reloaded after every store to a move's value.
-    const tmove pv_move = pv[0][ply];
-    const tmove ply_move = pv[ply][ply];
+namespace {
+
+// The node's state that the values read besides the move itself, read once:
+// the exchange evaluation called below is opaque to the compiler, which
+// would otherwise reload it for every move.  Copies, not references: the
+// byte fields of a reference into pv would be reloaded after every store to
+// a move's value.
+inline tordering_inputs value_inputs(const thashentry *entry) {
+    tordering_inputs in;
+    in.pv_move = pv[0][ply];
+    in.ply_move = pv[ply][ply];
     const tmove &last = G[gamecnt - 1].m;
     // The square the opponent's last move went to (none after castling,
     // whose record names a1).
-    const int last_to = is_castling(last) ? 0 : last.to;
-    // The node's state, read once: the exchange evaluation called below is
-    // opaque to the compiler, which would otherwise reload it for every move.
-    const int d = depth;
-    const bool pv_node = follow_pv != 0;
-    const bool deep = d > 0;
-    const bool shallow = d <= 200;
-    const int reply_bonus = d <= 50 ? 50 : d;
-    const uint32_t hmax = history_max;
-    const uint64_t hmagic = magic_of(hmax);
-    const treply reply = deep ? reply_move[last.from][last.to] : treply{0, 0};
-    const uint16_t entry_move = entry != nullptr ? entry->move : 0;
+    in.last_to = is_castling(last) ? 0 : last.to;
+    in.d = depth;
+    in.pv_node = follow_pv != 0;
+    in.deep = in.d > 0;
+    in.shallow = in.d <= 200;
+    in.reply_bonus = in.d <= 50 ? 50 : in.d;
+    in.hmax = history_max;
+    in.hmagic = magic_of(in.hmax);
+    in.reply = in.deep ? reply_move[last.from][last.to] : treply{0, 0};
+    in.entry_move = entry != nullptr ? entry->move : 0;
     // The table move's origin square is the high byte of its code; moves
     // from other squares cannot match it and need no code.
-    const int entry_from = entry_move >> 8;
+    in.entry_from = in.entry_move >> 8;
     // Attack-map half of the opponent: the high byte when White is to move.
-    const uint16_t enemy_mask = side == WHITE ? 0xff00 : 0x00ff;
+    in.enemy_mask = side == WHITE ? 0xff00 : 0x00ff;
+    return in;
+}
 
+// The ordering value of one move, given the attack map and where the move's
+// history count comes from (`history_of()`, called only at nodes with depth
+// left).
+template <typename History>
+__attribute__((always_inline)) inline int move_value(const tmove &m, const tordering_inputs &in,
+                                                     const uint16_t *attacks, History history_of) {
+    int value = m.value;
+    // The pv move on the pv, else the table move, comes first
+    // (first_move_value); a move already worth that keeps it.
+    if (in.pv_node) {
+        if (same_move(m, in.pv_move))
+            value = first_move_value;
+    } else {
+        if (same_move(m, in.ply_move))
+            value += 350;
+        if (in.entry_move != 0 && m.from == in.entry_from && move_code(m) == in.entry_move)
+            value = first_move_value;
+    }
+    if (value != first_move_value) {
+        // Castling moves carry no piece fields: the king moves, nothing is taken.
+        const bool castle = is_castling(m);
+        const int piece = castle ? KING : m.piece;
+        const int captured = castle ? 0 : m.captured;
+        const int mover_value = piece_value[piece >> 4];
+        const int victim_value = piece_value[captured >> 4];
+
+        if (captured != 0) {
+            value += victim_value;
+            if (attacks[m.to] & in.enemy_mask)
+                value -= mover_value / 4;
+            else
+                value += 100;
+            if (value < 30)
+                value = 30;
+        }
+        if (!castle && (attacks[m.from] & in.enemy_mask))
+            value += 50;
+        value += victim_value - mover_value;
+        if (in.shallow) {
+            if (m.to == in.last_to && !castle)
+                value += 150;
+        } else if (!castle) {
+            value += see_move(m.from, m.to);
+        }
+        if (in.deep) {
+            if (m.from == in.reply.from && m.to == in.reply.to)
+                value += in.reply_bonus;
+            const uint32_t h = history_of();
+            if (h != 0)
+                value += static_cast<int>(history_quotient(h * 500u, in.hmax, in.hmagic) + 1u);
+        }
+    }
+    return value;
+}
+
+}  // namespace
+
+int order_moves_first(int count, tmove *moves, const thashentry *entry) {
+    const tordering_inputs in = value_inputs(entry);
     // The first move with the highest value, found on the way: the node's
     // search starts with it and need not scan the list for it again.
     int first = 0;
     int first_value = INT32_MIN;
     for (int i = 0; i < count; i++) {
         tmove &m = moves[i];
-        int value = m.value;
-        // The pv move on the pv, else the table move, comes first
-        // (first_move_value); a move already worth that keeps it.
-        if (pv_node) {
-            if (same_move(m, pv_move))
-                value = first_move_value;
-        } else {
-            if (same_move(m, ply_move))
-                value += 350;
-            if (entry_move != 0 && m.from == entry_from && move_code(m) == entry_move)
-                value = first_move_value;
-        }
-        if (value != first_move_value) {
-            // Castling moves carry no piece fields: the king moves, nothing is taken.
-            const bool castle = is_castling(m);
-            const int piece = castle ? KING : m.piece;
-            const int captured = castle ? 0 : m.captured;
-            const int mover_value = piece_value[piece >> 4];
-            const int victim_value = piece_value[captured >> 4];
-
-            if (captured != 0) {
-                value += victim_value;
-                if (attack_map[m.to] & enemy_mask)
-                    value -= mover_value / 4;
-                else
-                    value += 100;
-                if (value < 30)
-                    value = 30;
-            }
-            if (!castle && (attack_map[m.from] & enemy_mask))
-                value += 50;
-            value += victim_value - mover_value;
-            if (shallow) {
-                if (m.to == last_to && !castle)
-                    value += 150;
-            } else if (!castle) {
-                value += see_move(m.from, m.to);
-            }
-            if (deep) {
-                if (m.from == reply.from && m.to == reply.to)
-                    value += reply_bonus;
-                uint32_t h = history[m.from][m.to];
-                if (h != 0)
-                    value += static_cast<int>(history_quotient(h * 500u, hmax, hmagic) + 1u);
-            }
-        }
-        m.value = static_cast<int16_t>(value);
+        m.value = static_cast<int16_t>(move_value(m, in, attack_map, [&] { return history[m.from][m.to]; }));
         if (m.value > first_value) {
             first_value = m.value;
             first = i;
         }
     }
     return first;
+}
+
+int first_move_index(int count, const tmove *moves, const thashentry *entry) {
+    if (follow_pv != 0) {
+        const tmove pv_move = pv[0][ply];
+        for (int i = 0; i < count; i++) {
+            assert(moves[i].value == 0);
+            if (same_move(moves[i], pv_move))
+                return i;
+        }
+        return -1;
+    }
+    const uint16_t entry_move = entry != nullptr ? entry->move : 0;
+    if (entry_move == 0)
+        return -1;
+    const int entry_from = entry_move >> 8;
+    for (int i = 0; i < count; i++) {
+        assert(moves[i].value == 0);
+        if (moves[i].from == entry_from && move_code(moves[i]) == entry_move)
+            return i;
+    }
+    return -1;
+}
+
+// The move found goes first whatever the others' values: every other value
+// stays far below first_move_value (a capture's two victim terms, the
+// exchange, the bonuses, the reply bonus of at most the depth and the
+// history term of at most 501 add up to a few thousand), so it is the move
+// order_moves_first would have returned.
+int defer_ordering(int count, tmove *moves, const thashentry *entry, int first, tordering_state &later) {
+    const tordering_inputs in = value_inputs(entry);
+    later.in = in;
+    later.first = first;
+    memcpy(later.attacks, attack_map, sizeof later.attacks);
+    // History counts stay far below 2^16: they are halved once one passes
+    // 16000.
+    if (in.deep)
+        for (int i = 0; i < count; i++) {
+            assert(history[moves[i].from][moves[i].to] <= UINT16_MAX);
+            later.history_of[i] = static_cast<uint16_t>(history[moves[i].from][moves[i].to]);
+        }
+    assert(move_value(moves[first], in, attack_map, [] { return 0u; }) == first_move_value);
+    moves[first].value = first_move_value;
+    return first;
+}
+
+void finish_ordering(int count, tmove *moves, const tordering_state &later) {
+    // A copy the compiler can keep in registers across the exchange evaluation.
+    const tordering_inputs in = later.in;
+    for (int i = 0; i < count; i++) {
+        if (i == later.first)
+            continue;
+        tmove &m = moves[i];
+        m.value = static_cast<int16_t>(move_value(m, in, later.attacks, [&] { return uint32_t{later.history_of[i]}; }));
+    }
 }
 
 void order_moves(int count, tmove *moves, const thashentry *entry) {

@@ -175,11 +175,55 @@ extern treply reply_move[99][99];
 
 // Clear the history and reply tables (start of every search).
 void clear_ordering();
+
+// What a move's value reads besides the move itself and the attack map and
+// history (ordering.cpp).
+struct tordering_inputs {
+    tmove pv_move;        // pv[0][ply]
+    tmove ply_move;       // pv[ply][ply], the line the node found before
+    int32_t last_to;      // where the opponent's last move went (0 after castling)
+    int32_t d;            // depth
+    bool pv_node;         // follow_pv
+    bool deep;            // d > 0: reply and history count
+    bool shallow;         // d <= 200: recapture bonus instead of the exchange
+    int32_t reply_bonus;  // for the reply to the opponent's last move
+    uint32_t hmax;        // history_max and its division magic
+    uint64_t hmagic;
+    treply reply;         // the reply to the opponent's last move
+    uint16_t entry_move;  // the table move's code, 0 none
+    int32_t entry_from;   // its origin square
+    uint16_t enemy_mask;  // the opponent's half of an attack-map word
+};
+// Ordering put off until the node's first move has been searched.  A node
+// whose table or pv move goes first (first_move_value, above every other
+// value) searches that move before it needs any other value, and most such
+// nodes end with it (a cut-off).  Everything the other values read is
+// copied here before the first move is searched, because its subtree
+// changes it: the attack map (written by every evaluation), the history
+// counts, the reply table, the pv rows, the table slot.  The values worked
+// out later from the copy are the values the node would have given its
+// moves at once, so the order and every node count stay the same.
+struct tordering_state {
+    tordering_inputs in;
+    int32_t first;                   // index of the move that goes first
+    uint16_t attacks[120];           // the attack map
+    uint16_t history_of[max_moves];  // history count of every move (nodes with depth left)
+};
 void order_moves(int count, tmove *moves, const thashentry *entry);
 // The same, returning the index of the first move with the highest value
 // (0 for an empty list).
 int order_moves_first(int count, tmove *moves, const thashentry *entry);
 void record_cutoff(const tmove &m);
+// The index of the move that goes first in a list freshly generated (every
+// value 0): the pv move on the principal variation, else the table move; -1
+// when none does.
+int first_move_index(int count, const tmove *moves, const thashentry *entry);
+// Give the move at `first` (from first_move_index) its value and keep what
+// the others' values read in `later`; returns `first`.
+int defer_ordering(int count, tmove *moves, const thashentry *entry, int first, tordering_state &later);
+// The values of the other moves, as order_moves_first would have given them
+// when defer_ordering was called.
+void finish_ordering(int count, tmove *moves, const tordering_state &later);
 
 // ---- time control (timecontrol.cpp) -----------------------------------------------
 
@@ -215,7 +259,22 @@ void mark_turn_start();
 // loses: t less the front end's margin, at least 1.
 int32_t fixed_move_stop(int32_t t);
 int keep_iterating();
+// The periodic checks (time, node budget, input poll); they act only at some
+// nodes: a multiple of the time-check interval or of 1024, the node budget
+// reached, the next input poll, the first node.
 void node_checks();
+// The node search calls node_checks() only once nodes - node_check_base
+// reaches node_check_gap: node_checks() leaves there the node count and the
+// distance to the next node at which it could act, so the nodes between
+// cost one subtraction and one comparison.  A reset of the node counter to
+// fewer nodes wraps the difference round to a huge value, and the next node
+// runs the checks at once.
+extern uint64_t node_check_base;
+extern uint64_t node_check_gap;
+inline void node_checks_if_due() {
+    if (nodes - node_check_base >= node_check_gap)
+        node_checks();
+}
 
 // ---- easy levels (easy.cpp) ---------------------------------------------------------
 

@@ -20,6 +20,8 @@ int32_t time_at_poll = 0;
 int32_t average_is_move_cap = 0;
 uint64_t node_limit = 0;
 int32_t average_hard_limit = 0;
+uint64_t node_check_base = 0;
+uint64_t node_check_gap = 0;
 
 // The clock reading at which the engine's turn began, when that came before
 // its search could start.  An opponent's move other than the one pondered
@@ -54,6 +56,8 @@ void start_poll_pacing() {
     poll_interval = first_poll_interval;
     nodes_at_poll = 0;
     time_at_poll = clock_now();
+    // The pacing changed: the next node runs the checks.
+    node_check_gap = 0;
 }
 
 int32_t clock_now() {
@@ -276,6 +280,31 @@ void ask_host() {
     }
 }
 
+// The nearest node after this one at which node_checks() could act, whatever
+// the time mode and settings (each condition is taken as if it applied):
+// the next multiple of the time-check interval, the next multiple of 1024
+// (clock reading and input), the node budget, the next input poll, and the
+// first node of a search.  Running the checks at a node where none of
+// these holds does nothing, so skipping such nodes changes nothing.
+void note_next_check() {
+    const uint64_t n = nodes;
+    uint64_t next = (n | 1023) + 1;
+    const uint64_t interval = static_cast<uint32_t>(time_check_interval);
+    if (interval == 0)
+        next = n + 1;
+    else if (n - n % interval + interval < next)
+        next = n - n % interval + interval;
+    if (node_limit != 0 && node_limit < next)
+        next = node_limit > n ? node_limit : n + 1;
+    const uint64_t poll = nodes_at_poll + static_cast<uint64_t>(poll_interval) + 1;
+    if (poll < next)
+        next = poll > n ? poll : n + 1;
+    if (n < 1)
+        next = 1;
+    node_check_base = n;
+    node_check_gap = next - n;
+}
+
 }  // namespace
 
 void node_checks() {
@@ -336,4 +365,5 @@ void node_checks() {
         ask_host();
         nodes_at_poll = nodes;
     }
+    note_next_check();
 }
