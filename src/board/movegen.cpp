@@ -14,6 +14,8 @@
 
 #include "board/position.h"
 
+#include "board/bitboard.h"
+
 namespace {
 
 // Legality marks per origin square, rebuilt by every generation:
@@ -421,10 +423,10 @@ void pin_scan() {
     }
 }
 
-// The pin mark of ray i from the king k of colour c into marks: an own
-// piece first, then an enemy slider that moves along that line.  Returns
-// the pinned piece's square, 0 for none.
-inline int pin_ray(uint8_t *marks, int k, int i, int c, int x) {
+// The own piece pinned on ray i from the king k of colour c: an own piece
+// first, then an enemy slider that moves along that line.  Returns the
+// pinned piece's square, 0 for none.
+inline int pin_of_ray(int k, int i, int c, int x) {
     const int d = line_steps[i];
     int s = k + d;
     while (board[s] == EMPTY)
@@ -439,29 +441,12 @@ inline int pin_ray(uint8_t *marks, int k, int i, int c, int x) {
     if ((code & 3) != x)
         return 0;
     const int type = code & 0x7c;
-    if (type == QUEEN || (type == ROOK && i < 4) || (type == BISHOP && i >= 4)) {
-        marks[p] = static_cast<uint8_t>(d < 0 ? -d : d);
-        return p;
-    }
-    return 0;
-}
-
-// The same marks found by walking the eight lines from the king.  Cheaper
-// than the piece-list test in the perft's positions, dearer in the search's.
-void pin_scan_rays() {
-    memset(pinned + 20, 0, 80);
-    const int c = side, x = side ^ 3;
-    const int k = plist[c].next;
-    pinned[k] = PIN_KING;
-    king_steps_known = false;
-    for (int i = 0; i < 8; i++)
-        pin_ray(pinned, k, i, c, x);
+    return type == QUEEN || (type == ROOK && i < 4) || (type == BISHOP && i >= 4) ? p : 0;
 }
 
 // The marks of the side not to move, kept by the perft's last-but-one ply
-// for all its children (pins_before_children), with the pinned square of
-// each ray from that side's king.
-uint8_t child_pinned[120];
+// for all its children (pins_before_children): the pinned square of each
+// ray from that side's king.
 uint8_t child_pin_of_ray[8];
 
 // In check: find the checkers.  A pinned piece cannot help against a check
@@ -813,35 +798,94 @@ int checks_side(tmove *list, int qdepth) {
 }
 
 // The number of legal moves generate() would list, without writing them:
-// the last ply of a perft.  Out of check every mark but the king's is a pin
-// step, so a pinned piece moves only along its line and a free one needs no
-// test; the king's steps, en passant and castling take the generator's own
-// tests.  In check the generator itself counts.
-inline int count_line(int s, int d) {
-    int t = s + d, n = 0;
-    while (board[t] == EMPTY) {
-        n++;
-        t += d;
-    }
-    return n + ((board[t] & 3) == ((board[s] & 3) ^ 3));
-}
-
+// the last ply of a perft, counted on the bitboards.  Out of check a piece
+// that is not pinned may go to every square it reaches that no own piece
+// holds, so its moves are the bits of that set; a pinned piece moves only
+// along its pin line.  The king's steps, en passant and castling take the
+// generator's own tests.  In check the generator itself counts.
+//
+// pin_square[i]: the own piece pinned on ray i from the king (line_steps
+// order), 0 for none.
 template <int C>
-int count_side() {
-    int count = 0;
+int count_side(const uint8_t *pin_square) {
     constexpr int X = C ^ 3;
     constexpr int up = C == WHITE ? 10 : -10;
     constexpr int cap1 = C == WHITE ? 9 : -9;
     constexpr int cap2 = C == WHITE ? 11 : -11;
+    const uint64_t own = occupied_by[C], enemy = occupied_by[X], occupied = own | enemy;
+    uint64_t pinned_set = 0;
+    for (int i = 0; i < 8; i++)
+        pinned_set |= square_bit.v[pin_square[i]];  // square 0 adds no bit
+    const uint64_t free_set = ~pinned_set;
 
-    const int k = plist[C].next;
-    // The king first: each step to a square not held by an own piece, with
-    // the king lifted off its square for the attack test.  The answers for
-    // the squares beside the king serve castling too: out of check, a line
-    // that reaches such a square only with the king lifted would pass the
-    // king's square and give check.  The test looks along the lines from
-    // the square (attacked): its loads do not wait on each other, where the
+    // Pawns not pinned, all at once: pushes onto empty squares, double steps
+    // from the third rank on, captures to the left (towards the a-file) and
+    // to the right; a pawn reaching the last rank makes four moves.
+    int count;
+    {
+        const uint64_t pawns = piece_bb[bb_index(PAWN | C)] & free_set;
+        uint64_t push, left, right, dbl;
+        if (C == WHITE) {
+            push = (pawns << 8) & ~occupied;
+            dbl = ((push & RANK_3_BB) << 8) & ~occupied;
+            left = ((pawns & ~FILE_A_BB) << 7) & enemy;
+            right = ((pawns & ~FILE_H_BB) << 9) & enemy;
+        } else {
+            push = (pawns >> 8) & ~occupied;
+            dbl = ((push & RANK_6_BB) >> 8) & ~occupied;
+            left = ((pawns & ~FILE_A_BB) >> 9) & enemy;
+            right = ((pawns & ~FILE_H_BB) >> 7) & enemy;
+        }
+        count = bit_count(push | dbl) + bit_count(left) + bit_count(right);
+        constexpr uint64_t last = C == WHITE ? RANK_8_BB : RANK_1_BB;
+        if ((push | left | right) & last)
+            count += 3 * (bit_count(push & last) + bit_count(left & last) + bit_count(right & last));
+    }
+
+    // Knights, bishops, rooks and queens not pinned: the bits of their reach.
+    const uint64_t not_own = ~own;
+    for (uint64_t b = piece_bb[bb_index(KNIGHT | C)] & free_set; b; b &= b - 1)
+        count += bit_count(step_reach.knight[__builtin_ctzll(b)] & not_own);
+    const uint64_t queens = piece_bb[bb_index(QUEEN | C)];
+    for (uint64_t b = (piece_bb[bb_index(BISHOP | C)] | queens) & free_set; b; b &= b - 1)
+        count += bit_count(bishop_reach(occupied, __builtin_ctzll(b)) & not_own);
+    for (uint64_t b = (piece_bb[bb_index(ROOK | C)] | queens) & free_set; b; b &= b - 1)
+        count += bit_count(rook_reach(occupied, __builtin_ctzll(b)) & not_own);
+
+    // Pinned pieces, along the pin line only: a knight never moves, a pawn
+    // pushes on a file pin and takes along a diagonal one, a slider that
+    // moves along the line goes anywhere on it between king and pinner, the
+    // pinner included.
+    if (pinned_set) {
+        constexpr uint8_t line_of_ray[8] = {0, 0, 1, 1, 2, 2, 3, 3};  // rank, file, a1-h8, h1-a8
+        for (int i = 0; i < 8; i++) {
+            const int s = pin_square[i];
+            if (!s)
+                continue;
+            const int type = board[s] & 0x7c, d = absdir(line_steps[i]);
+            if (type == PAWN) {
+                const int t = s + up;
+                const int n = (C == WHITE ? t >= A8 : t <= H1) ? 4 : 1;
+                if (d == 10 && board[t] == EMPTY)
+                    count += n + ((C == WHITE ? s < A3 : s > H6) && board[t + up] == EMPTY);
+                if (d == absdir(cap1) && (board[s + cap1] & 3) == X)
+                    count += n;
+                if (d == absdir(cap2) && (board[s + cap2] & 3) == X)
+                    count += n;
+            } else if (type == QUEEN || (type == ROOK && i < 4) || (type == BISHOP && i >= 4)) {
+                count += bit_count(line_reach(occupied, hsquare_table.v[s], line_of_ray[i]) & not_own);
+            }
+        }
+    }
+
+    // The king: each step to a square not held by an own piece, with the
+    // king lifted off its square for the attack test.  The answers for the
+    // squares beside the king serve castling too: out of check, a line that
+    // reaches such a square only with the king lifted would pass the king's
+    // square and give check.  The test looks along the lines from the
+    // square (attacked): its loads do not wait on each other, where the
     // walk of the piece list does, and in the perft's positions that wins.
+    const int k = plist[C].next;
     board[k] = EMPTY;
     bool east_free = false, west_free = false;  // empty and not attacked
     for (int st : line_steps) {
@@ -855,52 +899,6 @@ int count_side() {
         }
     }
     board[k] = static_cast<uint8_t>(KING | C);
-
-    for (int s = plist[k].next; s; s = plist[s].next) {
-        const int piece = board[s], mark = pinned[s];
-        switch (piece & 0x7c) {
-        case PAWN: {
-            const int t = s + up;
-            const int n = (C == WHITE ? t >= A8 : t <= H1) ? 4 : 1;
-            if ((!mark || mark == 10) && board[t] == EMPTY) {
-                count += n;
-                count += static_cast<int>(C == WHITE ? s < A3 : s > H6) & static_cast<int>(board[t + up] == EMPTY);
-            }
-            if ((!mark || mark == 9) && (board[s + cap1] & 3) == X)
-                count += n;
-            if ((!mark || mark == 11) && (board[s + cap2] & 3) == X)
-                count += n;
-            break;
-        }
-        case KNIGHT:
-            if (!mark)
-                for (int st : knight_steps)
-                    count += !(board[s + st] & C);
-            break;
-        // Sliders, each kind with its lines written out (a loop whose length
-        // depends on the kind costs a mispredicted exit per piece); a pinned
-        // one along the pin line both ways, when it moves along it.
-        case BISHOP:
-            if (!mark)
-                count += count_line(s, 11) + count_line(s, -11) + count_line(s, 9) + count_line(s, -9);
-            else if (mark == 9 || mark == 11)
-                count += count_line(s, mark) + count_line(s, -mark);
-            break;
-        case ROOK:
-            if (!mark)
-                count += count_line(s, 1) + count_line(s, -1) + count_line(s, 10) + count_line(s, -10);
-            else if (mark == 1 || mark == 10)
-                count += count_line(s, mark) + count_line(s, -mark);
-            break;
-        default:
-            if (!mark)
-                count += count_line(s, 1) + count_line(s, -1) + count_line(s, 10) + count_line(s, -10) +
-                         count_line(s, 11) + count_line(s, -11) + count_line(s, 9) + count_line(s, -9);
-            else
-                count += count_line(s, mark) + count_line(s, -mark);
-            break;
-        }
-    }
 
     if (gamecnt > 0) {
         const tmove &prev = G[gamecnt - 1].m;
@@ -931,6 +929,21 @@ int count_side() {
         if (!(castle & 8) && west_free && board[B8] == EMPTY && board[C8] == EMPTY && !attacked(C8, WHITE))
             count++;
     }
+    return count;
+}
+
+// The pinned piece of each ray from the king of the side to move.
+void pins_of_rays(uint8_t *pin_square) {
+    const int c = side, x = side ^ 3, k = plist[c].next;
+    for (int i = 0; i < 8; i++)
+        pin_square[i] = static_cast<uint8_t>(pin_of_ray(k, i, c, x));
+}
+
+// The number generate() gives, for the Debug builds' check of the counts.
+[[maybe_unused]] int generated_count(int incheck) {
+    tmove list[max_moves];
+    int count;
+    generate(list, count, incheck);
     return count;
 }
 
@@ -984,23 +997,22 @@ int check_after(const tmove &m) {
 }
 
 void pins_before_children() {
-    memset(child_pinned + 20, 0, 80);
     const int c = side ^ 3, x = side;
     const int k = plist[c].next;
-    child_pinned[k] = PIN_KING;
     for (int i = 0; i < 8; i++)
-        child_pin_of_ray[i] = static_cast<uint8_t>(pin_ray(child_pinned, k, i, c, x));
+        child_pin_of_ray[i] = static_cast<uint8_t>(pin_of_ray(k, i, c, x));
 }
 
 // A move other than castling and en passant changes only its two squares,
 // so out of check only the rays from the king through them can gain or
-// lose a pin: those two are walked again, the other marks are the parent's.
+// lose a pin: those two are walked again, the other pins are the parent's.
 // (A square difference that fits a ray only round the frame names a ray the
-// move did not touch; walking it again gives the same mark.)
+// move did not touch; walking it again gives the same pin.)
 int count_child(const tmove &m, int incheck) {
     if (incheck || m.special)
         return count_moves(incheck);
-    memcpy(pinned + 20, child_pinned + 20, 80);
+    uint8_t pins[8];
+    memcpy(pins, child_pin_of_ray, sizeof pins);
     const int c = side, x = side ^ 3, k = plist[c].next;
     unsigned rays = 0;
     for (int sq : {static_cast<int>(m.from), static_cast<int>(m.to)}) {
@@ -1011,16 +1023,16 @@ int count_child(const tmove &m, int incheck) {
     while (rays) {
         const int i = __builtin_ctz(rays);
         rays &= rays - 1;
-        pinned[child_pin_of_ray[i]] = 0;
-        pin_ray(pinned, k, i, c, x);
+        pins[i] = static_cast<uint8_t>(pin_of_ray(k, i, c, x));
     }
 #ifndef NDEBUG
-    uint8_t kept[120];
-    memcpy(kept, pinned, sizeof kept);
-    pin_scan_rays();
-    assert(std::memcmp(kept + 20, pinned + 20, 80) == 0);
+    uint8_t fresh[8];
+    pins_of_rays(fresh);
+    assert(std::memcmp(fresh, pins, sizeof pins) == 0);
 #endif
-    return side == WHITE ? count_side<WHITE>() : count_side<BLACK>();
+    const int count = side == WHITE ? count_side<WHITE>(pins) : count_side<BLACK>(pins);
+    assert(count == generated_count(0));
+    return count;
 }
 
 int count_moves(int incheck) {
@@ -1030,8 +1042,11 @@ int count_moves(int incheck) {
         generate(list, count, incheck);
         return count;
     }
-    pin_scan_rays();
-    return side == WHITE ? count_side<WHITE>() : count_side<BLACK>();
+    uint8_t pins[8];
+    pins_of_rays(pins);
+    const int count = side == WHITE ? count_side<WHITE>(pins) : count_side<BLACK>(pins);
+    assert(count == generated_count(0));
+    return count;
 }
 
 void generate_captures(tmove *list, int &count, int threshold, int qdepth) {
