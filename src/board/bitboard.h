@@ -102,6 +102,38 @@ inline constexpr tline_halves line_halves = [] {
     return t;
 }();
 
+// The rook lines and the bishop lines through each square on an empty
+// board (the square itself not included), and the mailbox square of each
+// bit.
+struct tline_sets {
+    uint64_t rook[64];
+    uint64_t bishop[64];
+    uint8_t square[64];
+};
+inline constexpr tline_sets line_sets = [] {
+    tline_sets t{};
+    for (int s = 0; s < 64; s++) {
+        t.rook[s] =
+            line_halves.below[s][0] | line_halves.above[s][0] | line_halves.below[s][1] | line_halves.above[s][1];
+        t.bishop[s] =
+            line_halves.below[s][2] | line_halves.above[s][2] | line_halves.below[s][3] | line_halves.above[s][3];
+        t.square[s] = static_cast<uint8_t>(21 + s % 8 + 10 * (s / 8));
+    }
+    return t;
+}();
+
+// The squares of ray i from bit b (i indexes line_steps: the steps 1, 10,
+// 11, 9 at even i raise the bit number, their opposites lower it).
+inline uint64_t ray_bits(int b, int i) {
+    return i & 1 ? line_halves.below[b][i >> 1] : line_halves.above[b][i >> 1];
+}
+
+// The squares strictly between bits a and b on line l (they share it).
+inline uint64_t between_on_line(int a, int b, int l) {
+    return a < b ? line_halves.above[a][l] & line_halves.below[b][l]
+                 : line_halves.below[a][l] & line_halves.above[b][l];
+}
+
 // The squares a slider on bit s reaches along line l with the squares of
 // `occupied` blocking: every square up to and including the first occupied
 // one each way.  The upper half: subtracting the nearest blocker below
@@ -125,18 +157,20 @@ inline uint64_t bishop_reach(uint64_t occupied, int s) {
 // ---- the sets of the position ---------------------------------------------------
 
 // occupied_by[c]: the squares of colour c's pieces (c = WHITE, BLACK).
-// piece_bb[bb_index(code)]: the squares holding that piece code.
+// piece_bb[code >> 1]: the squares holding that piece code (the shift keeps
+// type and colour apart: white codes are odd, black ones even, so halving
+// gives 8 * type for white and 8 * type + 1 for black).
 // init_position() builds them from board[]; make and unmake keep them, so
 // anything else that fills board[] wholesale calls sync_bitboards().
 extern uint64_t occupied_by[3];
-extern uint64_t piece_bb[14];
-inline constexpr int bb_index(int code) {
-    return (code >> 3) | (code & 1);  // 2 * type, plus 1 for white
+extern uint64_t piece_bb[50];
+inline uint64_t &pieces_of(int code) {
+    return piece_bb[code >> 1];
 }
 
 // A piece code appears on or leaves a square.
 inline void bb_toggle(int code, int sq) {
     const uint64_t b = square_bit.v[sq];
     occupied_by[code & 3] ^= b;
-    piece_bb[bb_index(code)] ^= b;
+    pieces_of(code) ^= b;
 }

@@ -64,10 +64,14 @@ constexpr uint8_t rook_dest[3][2] = {{0, 0}, {F1, D1}, {F8, D8}};
 // The bitboards' part of a move.  Each bit flip undoes itself, so making
 // and taking back the move flip the same bits.
 inline void toggle_sets(const tmove &m) {
-    bb_toggle(m.piece, m.from);
-    bb_toggle(m.newpiece, m.to);
-    if (m.captured)
-        bb_toggle(m.captured, m.to);
+    const uint64_t f = square_bit.v[m.from], t = square_bit.v[m.to];
+    occupied_by[m.piece & 3] ^= f | t;
+    pieces_of(m.piece) ^= f;
+    pieces_of(m.newpiece) ^= t;
+    if (m.captured) {
+        occupied_by[m.captured & 3] ^= t;
+        pieces_of(m.captured) ^= t;
+    }
 }
 inline void toggle_castling_sets(int c, int w) {
     bb_toggle(KING | c, king_home[c]);
@@ -156,7 +160,7 @@ namespace {
 // The board and the piece lists as they were before m, with side already
 // the mover again: the part of taking a move back that unmake_move and
 // perft_unmake share.
-inline void restore_board(const tmove &m) {
+[[gnu::always_inline]] inline void restore_board(const tmove &m) {
     const int from = m.from, to = m.to;
     if (m.special == 0) {
         board[from] = m.piece;

@@ -41,15 +41,6 @@ uint8_t pinned[120];
 // between it and the king.
 uint8_t block[120];
 
-// Squares from which a piece would attack the enemy king directly, as bits
-// of the kinds of piece that would: CHECK_ORTH on its orthogonal lines,
-// CHECK_DIAG on its diagonals, CHECK_KNIGHT on knight squares.  check_by
-// gives each type (code >> 4) its bits: a queen checks from both lines, a
-// king or pawn never by a step to an empty square of these.
-constexpr uint8_t CHECK_ORTH = 1, CHECK_DIAG = 2, CHECK_KNIGHT = 4;
-constexpr uint8_t check_by[8] = {0, 0, CHECK_KNIGHT, CHECK_DIAG, CHECK_ORTH, CHECK_ORTH | CHECK_DIAG, 0, 0};
-uint8_t checksq[120];
-
 inline void fill(tmove &m, int from, int to, int special, int piece, int captured, int newpiece) {
     m.from = static_cast<uint8_t>(from);
     m.to = static_cast<uint8_t>(to);
@@ -152,46 +143,58 @@ constexpr treach reach = [] {
 // empty squares and the lifted mover, through a pawn on the first square of
 // a diagonal that attacks to, and behind sliders of either colour that move
 // along the line.  Only when such a piece exists is the full evaluation run.
-}  // namespace
-
-int see_move(int from, int to) {
-    const int x = (board[from] & 3) ^ 3;
-    for (int p = plist[x].next; p; p = plist[p].next) {
-        const int hit = reach.by_diff[119 + to - p] & reach.by_code[board[p]];
-        if (!hit)
-            continue;
-        if (hit < REACH_ORTH)
-            return see(from, to, board);
-        const int d = geometry.step[119 + p - to];
-        const int fits = hit & REACH_ORTH ? ROOK : BISHOP;
-        int s = to + d;
-        while (board[s] == EMPTY || s == from)
-            s += d;
-        if (s == p)
-            return see(from, to, board);
-        if (s == to + d) {
-            const int code = board[s], type = code & 0x7c;
-            if (type == KING)
-                continue;
-            if (type == PAWN && fits == BISHOP && (code & 3) == (d < 0 ? WHITE : BLACK)) {
-                s += d;
-                while (board[s] == EMPTY || s == from)
-                    s += d;
-                if (s == p)
-                    return see(from, to, board);
-            }
-        }
-        for (;;) {
-            const int type = board[s] & 0x7c;
-            if (type != QUEEN && type != fits)
-                break;
+//
+// Does the slider on p, on a line of its kind with `to`, take part?
+bool slider_takes_part(int from, int to, int p) {
+    const int g = 119 + p - to;
+    const int d = geometry.step[g];
+    const int fits = geometry.kind[g] == GEO_ORTH ? ROOK : BISHOP;
+    int s = to + d;
+    while (board[s] == EMPTY || s == from)
+        s += d;
+    if (s == p)
+        return true;
+    if (s == to + d) {
+        const int code = board[s], type = code & 0x7c;
+        if (type == KING)
+            return false;
+        if (type == PAWN && fits == BISHOP && (code & 3) == (d < 0 ? WHITE : BLACK)) {
             s += d;
             while (board[s] == EMPTY || s == from)
                 s += d;
             if (s == p)
-                return see(from, to, board);
+                return true;
         }
     }
+    for (;;) {
+        const int type = board[s] & 0x7c;
+        if (type != QUEEN && type != fits)
+            return false;
+        s += d;
+        while (board[s] == EMPTY || s == from)
+            s += d;
+        if (s == p)
+            return true;
+    }
+}
+}  // namespace
+
+// The opponent's pieces that could take part are found on the bitboards:
+// those attacking `to` by contact, and the sliders standing on a line of
+// their kind through it (only those are walked).
+int see_move(int from, int to) {
+    const int x = (board[from] & 3) ^ 3;
+    const int ts = hsquare_table.v[to];
+    const int behind = x == WHITE ? -10 : 10;  // an enemy pawn attacks to from the squares beside to + behind
+    if (board[to + behind - 1] == (PAWN | x) || board[to + behind + 1] == (PAWN | x) ||
+        (step_reach.knight[ts] & pieces_of(KNIGHT | x)) || (step_reach.king[ts] & pieces_of(KING | x)))
+        return see(from, to, board);
+    const uint64_t queens = pieces_of(QUEEN | x);
+    uint64_t sliders = ((pieces_of(ROOK | x) | queens) & line_sets.rook[ts]) |
+                       ((pieces_of(BISHOP | x) | queens) & line_sets.bishop[ts]);
+    for (; sliders; sliders &= sliders - 1)
+        if (slider_takes_part(from, to, line_sets.square[__builtin_ctzll(sliders)]))
+            return see(from, to, board);
     assert(see(from, to, board) == piece_value[board[to] >> 4]);
     return piece_value[board[to] >> 4];
 }
@@ -262,35 +265,29 @@ unsigned king_steps_attacked;
 
 unsigned find_king_steps_attacked(int k) {
     const int c = board[k] & 3, x = c ^ 3;
-    unsigned open = 0;
-    for (int j = 0; j < 8; j++)
-        if (!(board[k + line_steps[j]] & c))
-            open |= 1u << j;
-    const uint8_t king = board[k];
-    board[k] = EMPTY;
+    // The board without the king, and every square the enemy pawns, king
+    // and knights attack.
+    const uint64_t occupied = (occupied_by[WHITE] | occupied_by[BLACK]) ^ square_bit.v[k];
+    const uint64_t pawns = pieces_of(PAWN | x);
+    uint64_t contact = x == WHITE ? ((pawns & ~FILE_A_BB) << 7) | ((pawns & ~FILE_H_BB) << 9)
+                                  : ((pawns & ~FILE_A_BB) >> 9) | ((pawns & ~FILE_H_BB) >> 7);
+    contact |= step_reach.king[hsquare_table.v[plist[x].next]];
+    for (uint64_t b = pieces_of(KNIGHT | x); b; b &= b - 1)
+        contact |= step_reach.knight[__builtin_ctzll(b)];
+    const uint64_t queens = pieces_of(QUEEN | x);
+    const uint64_t rooks = pieces_of(ROOK | x) | queens, bishops = pieces_of(BISHOP | x) | queens;
     unsigned hit = 0;
-    for (int p = plist[x].next; p; p = plist[p].next) {
-        const int code = board[p], kind = attacker_kind.v[code];
-        unsigned m = king_reach.v[119 + k - p][kind] & open & ~hit;
-        if (!m)
-            continue;
-        if (kind < KIND_BISHOP || kind == KIND_KING) {
-            hit |= m;
-            continue;
-        }
-        while (m) {
-            const int j = __builtin_ctz(m);
-            m &= m - 1;
-            const int sq = k + line_steps[j];
-            const int d = geometry.step[119 + sq - p];
-            int t = p + d;
-            while (t != sq && board[t] == EMPTY)
-                t += d;
-            if (t == sq)
-                hit |= 1u << j;
-        }
+    for (int j = 0; j < 8; j++) {
+        const int t = k + line_steps[j];
+        if (board[t] & c)
+            continue;  // an own piece or the frame
+        const int ts = hsquare_table.v[t];
+        // A slider is looked for only when one of its kind stands on a line
+        // through the square at all.
+        if ((contact & square_bit.v[t]) || ((rooks & line_sets.rook[ts]) && (rook_reach(occupied, ts) & rooks)) ||
+            ((bishops & line_sets.bishop[ts]) && (bishop_reach(occupied, ts) & bishops)))
+            hit |= 1u << j;
     }
-    board[k] = king;
     return hit;
 }
 
@@ -387,39 +384,23 @@ void pin_scan() {
     const int k = plist[c].next;
     pinned[k] = PIN_KING;
     king_steps_known = false;
-    // A pin needs an enemy slider of the line's kind on that line, so only
-    // the lines from the king towards such sliders are walked.  The test by
-    // square difference may also pick a line whose squares wrap round the
-    // frame; walking it anyway gives what the full scan gives.
-    unsigned lines = 0;
-    for (int s = plist[x].next; s; s = plist[s].next) {
-        const int type = board[s] & 0x7c;
-        if (type < BISHOP || type == KING)
-            continue;
-        const int g = 119 + s - k, kind = geometry.kind[g];
-        if (kind < GEO_ORTH || (type == ROOK && kind != GEO_ORTH) || (type == BISHOP && kind != GEO_DIAG))
-            continue;
-        lines |= 1u << geometry.line[g];
-    }
-    while (lines) {
-        const int i = __builtin_ctz(lines);
-        lines &= lines - 1;
-        const int d = line_steps[i];
-        int s = k + d;
-        while (board[s] == EMPTY)
-            s += d;
-        if ((board[s] & 3) != c)
-            continue;
-        const int p = s;
-        s += d;
-        while (board[s] == EMPTY)
-            s += d;
-        const int code = board[s];
-        if ((code & 3) != x)
-            continue;
-        const int type = code & 0x7c;
-        if (type == QUEEN || (type == ROOK && i < 4) || (type == BISHOP && i >= 4))
-            pinned[p] = static_cast<uint8_t>(d < 0 ? -d : d);
+    // A pin needs an enemy slider on a line of its kind through the king
+    // with exactly one piece between them, an own one.
+    const int ks = hsquare_table.v[k];
+    const uint64_t queens = pieces_of(QUEEN | x);
+    uint64_t pinners = ((pieces_of(ROOK | x) | queens) & line_sets.rook[ks]) |
+                       ((pieces_of(BISHOP | x) | queens) & line_sets.bishop[ks]);
+    if (!pinners)
+        return;
+    const uint64_t occupied = occupied_by[WHITE] | occupied_by[BLACK], own = occupied_by[c];
+    for (; pinners; pinners &= pinners - 1) {
+        const int q = __builtin_ctzll(pinners);
+        const int g = 119 + line_sets.square[q] - k;
+        const uint64_t between = between_on_line(ks, q, geometry.line[g] >> 1) & occupied;
+        if (between && !(between & (between - 1)) && (between & own)) {
+            const int d = geometry.step[g];
+            pinned[line_sets.square[__builtin_ctzll(between)]] = static_cast<uint8_t>(d < 0 ? -d : d);
+        }
     }
 }
 
@@ -657,6 +638,29 @@ inline bool bad_exchange(int from, int to, int mover_value, int victim_value, in
     return C == WHITE ? (attack_map[to] >> 8) != 0 : (attack_map[to] & 0xff) != 0;
 }
 
+// The squares a knight, bishop, rook, queen or king (type) on bit b reaches
+// with the squares of `occupied` blocking.
+inline uint64_t piece_reach(int type, int b, uint64_t occupied) {
+    switch (type) {
+    case KNIGHT: return step_reach.knight[b];
+    case BISHOP: return bishop_reach(occupied, b);
+    case ROOK: return rook_reach(occupied, b);
+    case QUEEN: return rook_reach(occupied, b) | bishop_reach(occupied, b);
+    default: return step_reach.king[b];
+    }
+}
+
+// The pawns of colour C that may have a capture or a promotion: those with
+// an enemy piece diagonally in front and those one step from the last rank.
+// The others give the quiescence generators nothing.
+template <int C>
+inline uint64_t pawns_with_work(uint64_t enemy) {
+    const uint64_t pawns = pieces_of(PAWN | C);
+    if (C == WHITE)
+        return pawns & (((enemy >> 7) & ~FILE_A_BB) | ((enemy >> 9) & ~FILE_H_BB) | (RANK_8_BB >> 8));
+    return pawns & (((enemy << 9) & ~FILE_A_BB) | ((enemy << 7) & ~FILE_H_BB) | (RANK_1_BB << 8));
+}
+
 template <int C>
 int captures_side(tmove *list, int threshold, int qdepth) {
     int count = 0;
@@ -664,10 +668,14 @@ int captures_side(tmove *list, int threshold, int qdepth) {
     constexpr int up = C == WHITE ? 10 : -10;
     constexpr int cap1 = C == WHITE ? 9 : -9;
     constexpr int cap2 = C == WHITE ? 11 : -11;
+    const uint64_t enemy = occupied_by[X], occupied = enemy | occupied_by[C];
+    const uint64_t busy_pawns = pawns_with_work<C>(enemy);
 
     for (int s = plist[C].next; s; s = plist[s].next) {
         const int piece = board[s], type = piece & 0x7c, mark = pinned[s];
         if (type == PAWN) {
+            if (!(busy_pawns & square_bit.v[s]))
+                continue;
             const int t = s + up;
             const bool last = C == WHITE ? t >= A8 : t <= H1;
             if (last && board[t] == EMPTY)
@@ -683,6 +691,12 @@ int captures_side(tmove *list, int threshold, int qdepth) {
             }
             continue;
         }
+        // A piece that reaches no enemy piece has no capture: its steps and
+        // lines are not looked at.
+        const int b = hsquare_table.v[s];
+        const uint64_t targets = piece_reach(type, b, occupied) & enemy;
+        if (!targets)
+            continue;
         const int mv = piece_value[type >> 4];
         if (type == KNIGHT || type == KING) {
             const int *steps = type == KNIGHT ? knight_steps : line_steps;
@@ -697,19 +711,18 @@ int captures_side(tmove *list, int threshold, int qdepth) {
             }
             continue;
         }
+        // A slider's lines in table order; on each the piece it reaches last
+        // is the only one it can take.
         const int first = type == BISHOP ? 4 : 0, end = type == ROOK ? 4 : 8;
         for (int i = first; i < end; i++) {
-            const int d = line_steps[i];
-            int t = s + d;
-            while (board[t] == EMPTY)
-                t += d;
-            const int v = board[t];
-            if ((v & 3) != X)
+            const uint64_t on_ray = targets & ray_bits(b, i);
+            if (!on_ray)
                 continue;
+            const int t = line_sets.square[__builtin_ctzll(on_ray)], v = board[t];
             const int vv = piece_value[v >> 4];
             if (vv < threshold || bad_exchange<C>(s, t, mv, vv, qdepth))
                 continue;
-            put(list, count, s, t, piece, v, piece, absdir(d), mark);
+            put(list, count, s, t, piece, v, piece, absdir(line_steps[i]), mark);
         }
     }
     return count;
@@ -723,22 +736,20 @@ int checks_side(tmove *list, int qdepth) {
     constexpr int cap1 = C == WHITE ? 9 : -9;
     constexpr int cap2 = C == WHITE ? 11 : -11;
 
-    // Squares from which a piece would check the enemy king.
-    memset(checksq + 20, 0, 80);
-    const int k = plist[X].next;
-    for (int i = 0; i < 8; i++) {
-        const int d = line_steps[i];
-        const uint8_t line_bit = i < 4 ? CHECK_ORTH : CHECK_DIAG;
-        for (int t = k + d; board[t] == EMPTY; t += d)
-            checksq[t] = line_bit;
-    }
-    for (int st : knight_steps)
-        if (board[k + st] == EMPTY)
-            checksq[k + st] = CHECK_KNIGHT;
+    // Empty squares from which a piece would check the enemy king: on its
+    // orthogonal lines for rooks and queens, on its diagonals for bishops and
+    // queens, a knight's jump away for knights (check_squares, by type).
+    const uint64_t enemy = occupied_by[X], occupied = enemy | occupied_by[C];
+    const int kb = hsquare_table.v[plist[X].next];
+    const uint64_t orth = rook_reach(occupied, kb) & ~occupied, diag = bishop_reach(occupied, kb) & ~occupied;
+    const uint64_t check_squares[8] = {0, 0, step_reach.knight[kb] & ~occupied, diag, orth, orth | diag, 0, 0};
+    const uint64_t busy_pawns = pawns_with_work<C>(enemy);
 
     for (int s = plist[C].next; s; s = plist[s].next) {
         const int piece = board[s], type = piece & 0x7c, mark = pinned[s];
         if (type == PAWN) {
+            if (!(busy_pawns & square_bit.v[s]))
+                continue;
             const int t = s + up;
             const bool last = C == WHITE ? t >= A8 : t <= H1;
             if (last && board[t] == EMPTY) {
@@ -758,7 +769,14 @@ int checks_side(tmove *list, int qdepth) {
             }
             continue;
         }
-        const int mv = piece_value[type >> 4], gives = check_by[type >> 4];
+        // A piece that reaches neither an enemy piece nor a square from which
+        // it would give check has nothing to add.
+        const uint64_t gives = check_squares[type >> 4];
+        const int b = hsquare_table.v[s];
+        const uint64_t reached = piece_reach(type, b, occupied);
+        if (!(reached & (enemy | gives)))
+            continue;
+        const int mv = piece_value[type >> 4];
         if (type == KNIGHT || type == KING) {
             const int *steps = type == KNIGHT ? knight_steps : line_steps;
             for (int i = 0; i < 8; i++) {
@@ -766,7 +784,7 @@ int checks_side(tmove *list, int qdepth) {
                 int vv;
                 if ((v & 3) == X)
                     vv = piece_value[v >> 4];
-                else if (v == EMPTY && (checksq[t] & gives))
+                else if (gives & square_bit.v[t])  // empty (the check squares are)
                     vv = 0;
                 else
                     continue;
@@ -776,19 +794,26 @@ int checks_side(tmove *list, int qdepth) {
             }
             continue;
         }
+        // A slider's lines in table order, near squares first: the checks
+        // from the empty squares it reaches, then the capture of the piece
+        // that ends the line.  Going up the bit numbers is going away from
+        // the piece on the steps 1, 10, 11 and 9 (even i), down on the others.
         const int first = type == BISHOP ? 4 : 0, end = type == ROOK ? 4 : 8;
         for (int i = first; i < end; i++) {
-            const int d = line_steps[i], ad = absdir(d);
-            int t = s + d;
-            for (; board[t] == EMPTY; t += d) {
-                if (checksq[t] & gives) {
-                    if (!bad_exchange<C>(s, t, mv, 0, qdepth))
-                        put(list, count, s, t, piece, 0, piece, ad, mark);
-                }
+            const uint64_t on_ray = reached & ray_bits(b, i);
+            const int ad = absdir(line_steps[i]);
+            uint64_t quiet = on_ray & gives;
+            while (quiet) {
+                const int q = i & 1 ? 63 - __builtin_clzll(quiet) : __builtin_ctzll(quiet);
+                quiet ^= 1ull << q;
+                const int t = line_sets.square[q];
+                if (!bad_exchange<C>(s, t, mv, 0, qdepth))
+                    put(list, count, s, t, piece, 0, piece, ad, mark);
             }
-            const int v = board[t];
-            if ((v & 3) != X)
+            const uint64_t victim = on_ray & enemy;
+            if (!victim)
                 continue;
+            const int t = line_sets.square[__builtin_ctzll(victim)], v = board[t];
             if (bad_exchange<C>(s, t, mv, piece_value[v >> 4], qdepth))
                 continue;
             put(list, count, s, t, piece, v, piece, ad, mark);
@@ -823,7 +848,7 @@ int count_side(const uint8_t *pin_square) {
     // to the right; a pawn reaching the last rank makes four moves.
     int count;
     {
-        const uint64_t pawns = piece_bb[bb_index(PAWN | C)] & free_set;
+        const uint64_t pawns = pieces_of(PAWN | C) & free_set;
         uint64_t push, left, right, dbl;
         if (C == WHITE) {
             push = (pawns << 8) & ~occupied;
@@ -844,12 +869,12 @@ int count_side(const uint8_t *pin_square) {
 
     // Knights, bishops, rooks and queens not pinned: the bits of their reach.
     const uint64_t not_own = ~own;
-    for (uint64_t b = piece_bb[bb_index(KNIGHT | C)] & free_set; b; b &= b - 1)
+    for (uint64_t b = pieces_of(KNIGHT | C) & free_set; b; b &= b - 1)
         count += bit_count(step_reach.knight[__builtin_ctzll(b)] & not_own);
-    const uint64_t queens = piece_bb[bb_index(QUEEN | C)];
-    for (uint64_t b = (piece_bb[bb_index(BISHOP | C)] | queens) & free_set; b; b &= b - 1)
+    const uint64_t queens = pieces_of(QUEEN | C);
+    for (uint64_t b = (pieces_of(BISHOP | C) | queens) & free_set; b; b &= b - 1)
         count += bit_count(bishop_reach(occupied, __builtin_ctzll(b)) & not_own);
-    for (uint64_t b = (piece_bb[bb_index(ROOK | C)] | queens) & free_set; b; b &= b - 1)
+    for (uint64_t b = (pieces_of(ROOK | C) | queens) & free_set; b; b &= b - 1)
         count += bit_count(rook_reach(occupied, __builtin_ctzll(b)) & not_own);
 
     // Pinned pieces, along the pin line only: a knight never moves, a pawn

@@ -19,7 +19,7 @@ int32_t depth;                 // remaining depth in hundredths of a ply
 uint16_t attack_map[120];      // written by the evaluation, read by generate_captures
 tdist dist[120][120];          // square distances, filled once at start-up
 uint64_t occupied_by[3];       // squares of each colour's pieces
-uint64_t piece_bb[14];         // squares of each piece code, by bb_index
+uint64_t piece_bb[50];         // squares of each piece code, by code >> 1
 
 void sync_bitboards() {
     for (uint64_t &b : occupied_by)
@@ -137,18 +137,18 @@ bool board_ok() {
         return false;
 
     // Bitboards: exactly the squares of each colour and each piece code.
-    uint64_t colour_sets[3] = {}, code_sets[14] = {};
+    uint64_t colour_sets[3] = {}, code_sets[50] = {};
     for (int sq = 21; sq <= 98; sq++) {
         const int code = board[sq];
         if (code == EMPTY || code == EDGE)
             continue;
         colour_sets[code & 3] |= square_bit.v[sq];
-        code_sets[bb_index(code)] |= square_bit.v[sq];
+        code_sets[code >> 1] |= square_bit.v[sq];
     }
     for (int c = WHITE; c <= BLACK; c++)
         if (colour_sets[c] != occupied_by[c])
             return false;
-    for (int i = 0; i < 14; i++)
+    for (int i = 0; i < 50; i++)
         if (code_sets[i] != piece_bb[i])
             return false;
 
