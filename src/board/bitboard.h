@@ -168,6 +168,10 @@ inline uint64_t &pieces_of(int code) {
     return piece_bb[code >> 1];
 }
 
+// Do the sets hold exactly the pieces of board[]?  For Debug assertions
+// where a function trusts them.
+bool bitboards_match();
+
 // A piece code appears on or leaves a square.
 inline void bb_toggle(int code, int sq) {
     const uint64_t b = square_bit.v[sq];

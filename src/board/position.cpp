@@ -33,6 +33,24 @@ void sync_bitboards() {
     }
 }
 
+bool bitboards_match() {
+    uint64_t colour_sets[3] = {}, code_sets[50] = {};
+    for (int sq = 21; sq <= 98; sq++) {
+        const int code = board[sq];
+        if (code == EMPTY || code == EDGE)
+            continue;
+        colour_sets[code & 3] |= square_bit.v[sq];
+        code_sets[code >> 1] |= square_bit.v[sq];
+    }
+    for (int c = WHITE; c <= BLACK; c++)
+        if (colour_sets[c] != occupied_by[c])
+            return false;
+    for (int i = 0; i < 50; i++)
+        if (code_sets[i] != piece_bb[i])
+            return false;
+    return true;
+}
+
 // The key of board and side from scratch: every piece's hrnd entry, and the
 // side constant when black is to move.
 uint32_t compute_hash() {
@@ -136,21 +154,8 @@ bool board_ok() {
     if (n.mtrl != own || n.xmtrl != other)
         return false;
 
-    // Bitboards: exactly the squares of each colour and each piece code.
-    uint64_t colour_sets[3] = {}, code_sets[50] = {};
-    for (int sq = 21; sq <= 98; sq++) {
-        const int code = board[sq];
-        if (code == EMPTY || code == EDGE)
-            continue;
-        colour_sets[code & 3] |= square_bit.v[sq];
-        code_sets[code >> 1] |= square_bit.v[sq];
-    }
-    for (int c = WHITE; c <= BLACK; c++)
-        if (colour_sets[c] != occupied_by[c])
-            return false;
-    for (int i = 0; i < 50; i++)
-        if (code_sets[i] != piece_bb[i])
-            return false;
+    if (!bitboards_match())
+        return false;
 
     // Piece lists: king first, each piece once, exactly the pieces of the colour.
     for (int c = WHITE; c <= BLACK; c++) {
