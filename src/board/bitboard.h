@@ -37,11 +37,16 @@ inline constexpr uint64_t RANK_8_BB = RANK_1_BB << 56;
 
 // The number of squares in a set.  The program is built for the plain
 // x86-64 instruction set, where the compiler's own count is a library call;
-// this is the same count in a handful of register operations.
+// bit_count<false> is the same count in a handful of register operations,
+// bit_count<true> the processor's instruction, for code compiled for it
+// (see has_popcount).
+template <bool HW>
 inline int bit_count(uint64_t b) {
 #if defined(__POPCNT__) || !defined(__x86_64__)
     return __builtin_popcountll(b);
 #else
+    if (HW)
+        return __builtin_popcountll(b);
     b = b - ((b >> 1) & 0x5555555555555555ull);
     b = (b & 0x3333333333333333ull) + ((b >> 2) & 0x3333333333333333ull);
     b = (b + (b >> 4)) & 0x0f0f0f0f0f0f0f0full;

@@ -831,8 +831,8 @@ int checks_side(tmove *list, int qdepth) {
 //
 // pin_square[i]: the own piece pinned on ray i from the king (line_steps
 // order), 0 for none.
-template <int C>
-int count_side(const uint8_t *pin_square) {
+template <int C, bool HW>
+[[gnu::always_inline]] inline int count_side_body(const uint8_t *pin_square) {
     constexpr int X = C ^ 3;
     constexpr int up = C == WHITE ? 10 : -10;
     constexpr int cap1 = C == WHITE ? 9 : -9;
@@ -861,21 +861,21 @@ int count_side(const uint8_t *pin_square) {
             left = ((pawns & ~FILE_A_BB) >> 9) & enemy;
             right = ((pawns & ~FILE_H_BB) >> 7) & enemy;
         }
-        count = bit_count(push | dbl) + bit_count(left) + bit_count(right);
+        count = bit_count<HW>(push | dbl) + bit_count<HW>(left) + bit_count<HW>(right);
         constexpr uint64_t last = C == WHITE ? RANK_8_BB : RANK_1_BB;
         if ((push | left | right) & last)
-            count += 3 * (bit_count(push & last) + bit_count(left & last) + bit_count(right & last));
+            count += 3 * (bit_count<HW>(push & last) + bit_count<HW>(left & last) + bit_count<HW>(right & last));
     }
 
     // Knights, bishops, rooks and queens not pinned: the bits of their reach.
     const uint64_t not_own = ~own;
     for (uint64_t b = pieces_of(KNIGHT | C) & free_set; b; b &= b - 1)
-        count += bit_count(step_reach.knight[__builtin_ctzll(b)] & not_own);
+        count += bit_count<HW>(step_reach.knight[__builtin_ctzll(b)] & not_own);
     const uint64_t queens = pieces_of(QUEEN | C);
     for (uint64_t b = (pieces_of(BISHOP | C) | queens) & free_set; b; b &= b - 1)
-        count += bit_count(bishop_reach(occupied, __builtin_ctzll(b)) & not_own);
+        count += bit_count<HW>(bishop_reach(occupied, __builtin_ctzll(b)) & not_own);
     for (uint64_t b = (pieces_of(ROOK | C) | queens) & free_set; b; b &= b - 1)
-        count += bit_count(rook_reach(occupied, __builtin_ctzll(b)) & not_own);
+        count += bit_count<HW>(rook_reach(occupied, __builtin_ctzll(b)) & not_own);
 
     // Pinned pieces, along the pin line only: a knight never moves, a pawn
     // pushes on a file pin and takes along a diagonal one, a slider that
@@ -898,7 +898,7 @@ int count_side(const uint8_t *pin_square) {
                 if (d == absdir(cap2) && (board[s + cap2] & 3) == X)
                     count += n;
             } else if (type == QUEEN || (type == ROOK && i < 4) || (type == BISHOP && i >= 4)) {
-                count += bit_count(line_reach(occupied, hsquare_table.v[s], line_of_ray[i]) & not_own);
+                count += bit_count<HW>(line_reach(occupied, hsquare_table.v[s], line_of_ray[i]) & not_own);
             }
         }
     }
@@ -956,6 +956,30 @@ int count_side(const uint8_t *pin_square) {
     }
     return count;
 }
+
+// count_side_body compiled twice: for the plain instruction set, and (on
+// x86-64) for processors with the bit-count instruction, chosen once by
+// asking the processor.
+#if defined(__x86_64__) && !defined(__POPCNT__) && defined(__GNUC__)
+template <int C>
+__attribute__((target("popcnt"))) int count_side_popcount(const uint8_t *pin_square) {
+    return count_side_body<C, true>(pin_square);
+}
+template <int C>
+int count_side_plain(const uint8_t *pin_square) {
+    return count_side_body<C, false>(pin_square);
+}
+const bool has_popcount = (__builtin_cpu_init(), __builtin_cpu_supports("popcnt"));
+template <int C>
+inline int count_side(const uint8_t *pin_square) {
+    return has_popcount ? count_side_popcount<C>(pin_square) : count_side_plain<C>(pin_square);
+}
+#else
+template <int C>
+int count_side(const uint8_t *pin_square) {
+    return count_side_body<C, true>(pin_square);
+}
+#endif
 
 // The pinned piece of each ray from the king of the side to move.
 void pins_of_rays(uint8_t *pin_square) {
