@@ -1,8 +1,13 @@
 // Bitboards beside the mailbox: one 64-bit set per colour and per piece
 // code, kept by make and unmake, and the tables that answer "which squares
 // does this piece reach" for a whole set at once.  The mailbox stays the
-// board every other part reads; the sets serve the counting of the perft's
-// last ply, where a piece's moves are the number of bits of its reach.
+// board every other part reads, and the order of the moves is still the
+// mailbox's; the sets answer the questions where a walk costs more: how
+// many moves a piece has (the perft's last ply counts bits), whether an
+// enemy slider stands on a line through the king at all (pins, the king's
+// steps), whether a piece reaches anything to take or a square that gives
+// check (the quiescence generators), and where the next piece of a line is
+// (the exchange evaluation).
 //
 // Bit numbering is hsquare's: bit 8 * rank + file, a1 = bit 0, h1 = bit 7,
 // h8 = bit 63.  So one rank up is a shift left by 8, one file towards h a

@@ -969,7 +969,13 @@ template <int C>
 int count_side_plain(const uint8_t *pin_square) {
     return count_side_body<C, false>(pin_square);
 }
+// Debug builds take the plain count, so that the tests run it too (the
+// optimised builds take the instruction wherever the processor has it).
+#ifdef NDEBUG
 const bool has_popcount = (__builtin_cpu_init(), __builtin_cpu_supports("popcnt"));
+#else
+const bool has_popcount = false;
+#endif
 template <int C>
 inline int count_side(const uint8_t *pin_square) {
     return has_popcount ? count_side_popcount<C>(pin_square) : count_side_plain<C>(pin_square);

@@ -172,6 +172,10 @@ int see(int f, int t, uint8_t *b) {
     B.v[0] = piece_value[(white_first ? b[t] : c) >> 4];
     W.n = B.n = 1;
 
+    // The bitboards below must describe this board: a cheap check of the
+    // two squares (make and unmake check the whole sets in Debug builds).
+    assert(b != board || ((occupied_by[WHITE] | occupied_by[BLACK]) & square_bit.v[f]) != 0);
+    assert(b != board || (((occupied_by[WHITE] | occupied_by[BLACK]) & square_bit.v[t]) != 0) == (b[t] != EMPTY));
     b[f] = EMPTY;  // lift the capturer so that pieces behind it are seen
 
     // Pawns, then knights.
@@ -197,7 +201,6 @@ int see(int f, int t, uint8_t *b) {
     // The program's board has its bitboards; another board array (the
     // evaluation's mirrored one) is walked.  The capturer is lifted in both.
     if (b == board) {
-        assert(bitboards_match());
         see_lines<true>(b, t, W, B, w_first_line, b_first_line,
                         (occupied_by[WHITE] | occupied_by[BLACK]) & ~square_bit.v[f]);
     } else {
