@@ -213,47 +213,6 @@ constexpr tking_step_bit king_step_bit = [] {
     return t;
 }();
 
-// For an attacker standing `k - p` away from the king (index k - p + 119)
-// and of a kind (attacker_kind below), the king's steps j whose square
-// k + line_steps[j] the attacker reaches by the square difference alone: a
-// contact piece attacks those squares, a slider still needs the line
-// between found empty.
-constexpr int KIND_BPAWN = 0, KIND_WPAWN = 1, KIND_KNIGHT = 2, KIND_BISHOP = 3, KIND_ROOK = 4, KIND_QUEEN = 5,
-              KIND_KING = 6;
-struct tattacker_kind {
-    uint8_t v[128];
-};
-constexpr tattacker_kind attacker_kind = [] {
-    tattacker_kind t{};
-    for (int c = WHITE; c <= BLACK; c++) {
-        t.v[PAWN | c] = c == WHITE ? KIND_WPAWN : KIND_BPAWN;
-        t.v[KNIGHT | c] = KIND_KNIGHT;
-        t.v[BISHOP | c] = KIND_BISHOP;
-        t.v[ROOK | c] = KIND_ROOK;
-        t.v[QUEEN | c] = KIND_QUEEN;
-        t.v[KING | c] = KIND_KING;
-    }
-    return t;
-}();
-struct tking_reach {
-    uint8_t v[239][7];
-};
-constexpr tking_reach king_reach = [] {
-    constexpr uint8_t kind_bits[7] = {
-        REACH_BPAWN, REACH_WPAWN, REACH_KNIGHT, REACH_DIAG, REACH_ORTH, REACH_ORTH | REACH_DIAG, REACH_KING};
-    tking_reach t{};
-    for (int dk = -88; dk <= 88; dk++)
-        for (int j = 0; j < 8; j++) {
-            const int diff = dk + line_steps[j];  // step square minus attacker square
-            if (diff < -119 || diff > 119)
-                continue;
-            for (int kind = 0; kind < 7; kind++)
-                if (reach.by_diff[119 + diff] & kind_bits[kind])
-                    t.v[119 + dk][kind] |= static_cast<uint8_t>(1u << j);
-        }
-    return t;
-}();
-
 // The king's steps (bits j of line_steps) to squares the other side
 // attacks with the king lifted off its square, found at the first king
 // move a generation tests and then kept for its other king moves: the
