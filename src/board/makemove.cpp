@@ -5,6 +5,8 @@
 
 #include "board/position.h"
 
+#include "board/bitboard.h"
+
 namespace {
 
 // Castling rights destroyed by a move from or to a square (OR-ed into
@@ -59,6 +61,31 @@ constexpr uint8_t king_dest[3][2] = {{0, 0}, {G1, C1}, {G8, C8}};
 constexpr uint8_t rook_home[3][2] = {{0, 0}, {H1, A1}, {H8, A8}};
 constexpr uint8_t rook_dest[3][2] = {{0, 0}, {F1, D1}, {F8, D8}};
 
+// The bitboards' part of a move.  Each bit flip undoes itself, so making
+// and taking back the move flip the same bits.
+inline void toggle_sets(const tmove &m) {
+    const uint64_t f = square_bit.v[m.from], t = square_bit.v[m.to];
+    occupied_by[m.piece & 3] ^= f | t;
+    pieces_of(m.piece) ^= f;
+    pieces_of(m.newpiece) ^= t;
+    if (m.captured) {
+        occupied_by[m.captured & 3] ^= t;
+        pieces_of(m.captured) ^= t;
+    }
+}
+inline void toggle_castling_sets(int c, int w) {
+    bb_toggle(KING | c, king_home[c]);
+    bb_toggle(KING | c, king_dest[c][w]);
+    bb_toggle(ROOK | c, rook_home[c][w]);
+    bb_toggle(ROOK | c, rook_dest[c][w]);
+}
+// En passant by colour c: its pawn moves, the enemy pawn beside it goes.
+inline void toggle_en_passant_sets(const tmove &m, int c) {
+    bb_toggle(PAWN | c, m.from);
+    bb_toggle(PAWN | c, m.to);
+    bb_toggle(PAWN | (c ^ 3), m.special);
+}
+
 }  // namespace
 
 void make_move(const tmove &m) {
@@ -90,6 +117,7 @@ void make_move(const tmove &m) {
             xmtrl += piece_value[m.newpiece >> 4] - 100;
         board[from] = EMPTY;
         board[to] = m.newpiece;
+        toggle_sets(m);
         castle |= castle_mask.v[from] | castle_mask.v[to];
     } else if (m.special <= 2) {
         const int c = side, w = m.special - 1;
@@ -103,6 +131,7 @@ void make_move(const tmove &m) {
         board[rt] = static_cast<uint8_t>(rook);
         relink(kf, kt);
         relink(rf, rt);
+        toggle_castling_sets(c, w);
     } else {
         const int sp = m.special;
         key ^= hterm(m.piece, from) ^ hterm(m.newpiece, to) ^ hterm(board[sp], sp);
@@ -111,6 +140,7 @@ void make_move(const tmove &m) {
         board[sp] = EMPTY;
         relink(from, to);
         unlink(sp);
+        toggle_en_passant_sets(m, side);
         mtrl -= 100;
         rule50 = 0;
     }
@@ -130,7 +160,7 @@ namespace {
 // The board and the piece lists as they were before m, with side already
 // the mover again: the part of taking a move back that unmake_move and
 // perft_unmake share.
-inline void restore_board(const tmove &m) {
+[[gnu::always_inline]] inline void restore_board(const tmove &m) {
     const int from = m.from, to = m.to;
     if (m.special == 0) {
         board[from] = m.piece;
@@ -138,6 +168,7 @@ inline void restore_board(const tmove &m) {
         relink(to, from);
         if (m.captured)
             link_after_king(to, side ^ 3);
+        toggle_sets(m);
     } else if (m.special <= 2) {
         const int c = side, w = m.special - 1;
         const int kf = king_home[c], kt = king_dest[c][w], rf = rook_home[c][w], rt = rook_dest[c][w];
@@ -147,6 +178,7 @@ inline void restore_board(const tmove &m) {
         board[rf] = static_cast<uint8_t>(ROOK | c);
         relink(kt, kf);
         relink(rt, rf);
+        toggle_castling_sets(c, w);
     } else {
         const int sp = m.special;
         board[to] = EMPTY;
@@ -154,6 +186,7 @@ inline void restore_board(const tmove &m) {
         board[from] = static_cast<uint8_t>(PAWN | side);
         board[sp] = static_cast<uint8_t>(PAWN | (side ^ 3));
         link_after_king(sp, side ^ 3);
+        toggle_en_passant_sets(m, side);
     }
 }
 
@@ -193,6 +226,7 @@ void perft_make(const tmove &m) {
         relink(from, to);
         board[from] = EMPTY;
         board[to] = m.newpiece;
+        toggle_sets(m);
         castle |= castle_mask.v[from] | castle_mask.v[to];
     } else if (m.special <= 2) {
         const int c = side, w = m.special - 1;
@@ -204,6 +238,7 @@ void perft_make(const tmove &m) {
         board[rt] = static_cast<uint8_t>(ROOK | c);
         relink(kf, kt);
         relink(rf, rt);
+        toggle_castling_sets(c, w);
     } else {
         const int sp = m.special;
         board[from] = EMPTY;
@@ -211,6 +246,7 @@ void perft_make(const tmove &m) {
         board[sp] = EMPTY;
         relink(from, to);
         unlink(sp);
+        toggle_en_passant_sets(m, side);
     }
     G[n + 1].castle = castle;
     side ^= 3;

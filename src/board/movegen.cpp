@@ -14,6 +14,8 @@
 
 #include "board/position.h"
 
+#include "board/bitboard.h"
+
 namespace {
 
 // Legality marks per origin square, rebuilt by every generation:
@@ -38,15 +40,6 @@ uint8_t pinned[120];
 // In check by one piece: the checker's square and, for a slider, the squares
 // between it and the king.
 uint8_t block[120];
-
-// Squares from which a piece would attack the enemy king directly, as bits
-// of the kinds of piece that would: CHECK_ORTH on its orthogonal lines,
-// CHECK_DIAG on its diagonals, CHECK_KNIGHT on knight squares.  check_by
-// gives each type (code >> 4) its bits: a queen checks from both lines, a
-// king or pawn never by a step to an empty square of these.
-constexpr uint8_t CHECK_ORTH = 1, CHECK_DIAG = 2, CHECK_KNIGHT = 4;
-constexpr uint8_t check_by[8] = {0, 0, CHECK_KNIGHT, CHECK_DIAG, CHECK_ORTH, CHECK_ORTH | CHECK_DIAG, 0, 0};
-uint8_t checksq[120];
 
 inline void fill(tmove &m, int from, int to, int special, int piece, int captured, int newpiece) {
     m.from = static_cast<uint8_t>(from);
@@ -150,46 +143,58 @@ constexpr treach reach = [] {
 // empty squares and the lifted mover, through a pawn on the first square of
 // a diagonal that attacks to, and behind sliders of either colour that move
 // along the line.  Only when such a piece exists is the full evaluation run.
-}  // namespace
-
-int see_move(int from, int to) {
-    const int x = (board[from] & 3) ^ 3;
-    for (int p = plist[x].next; p; p = plist[p].next) {
-        const int hit = reach.by_diff[119 + to - p] & reach.by_code[board[p]];
-        if (!hit)
-            continue;
-        if (hit < REACH_ORTH)
-            return see(from, to, board);
-        const int d = geometry.step[119 + p - to];
-        const int fits = hit & REACH_ORTH ? ROOK : BISHOP;
-        int s = to + d;
-        while (board[s] == EMPTY || s == from)
-            s += d;
-        if (s == p)
-            return see(from, to, board);
-        if (s == to + d) {
-            const int code = board[s], type = code & 0x7c;
-            if (type == KING)
-                continue;
-            if (type == PAWN && fits == BISHOP && (code & 3) == (d < 0 ? WHITE : BLACK)) {
-                s += d;
-                while (board[s] == EMPTY || s == from)
-                    s += d;
-                if (s == p)
-                    return see(from, to, board);
-            }
-        }
-        for (;;) {
-            const int type = board[s] & 0x7c;
-            if (type != QUEEN && type != fits)
-                break;
+//
+// Does the slider on p, on a line of its kind with `to`, take part?
+bool slider_takes_part(int from, int to, int p) {
+    const int g = 119 + p - to;
+    const int d = geometry.step[g];
+    const int fits = geometry.kind[g] == GEO_ORTH ? ROOK : BISHOP;
+    int s = to + d;
+    while (board[s] == EMPTY || s == from)
+        s += d;
+    if (s == p)
+        return true;
+    if (s == to + d) {
+        const int code = board[s], type = code & 0x7c;
+        if (type == KING)
+            return false;
+        if (type == PAWN && fits == BISHOP && (code & 3) == (d < 0 ? WHITE : BLACK)) {
             s += d;
             while (board[s] == EMPTY || s == from)
                 s += d;
             if (s == p)
-                return see(from, to, board);
+                return true;
         }
     }
+    for (;;) {
+        const int type = board[s] & 0x7c;
+        if (type != QUEEN && type != fits)
+            return false;
+        s += d;
+        while (board[s] == EMPTY || s == from)
+            s += d;
+        if (s == p)
+            return true;
+    }
+}
+}  // namespace
+
+// The opponent's pieces that could take part are found on the bitboards:
+// those attacking `to` by contact, and the sliders standing on a line of
+// their kind through it (only those are walked).
+int see_move(int from, int to) {
+    const int x = (board[from] & 3) ^ 3;
+    const int ts = hsquare_table.v[to];
+    const int behind = x == WHITE ? -10 : 10;  // an enemy pawn attacks to from the squares beside to + behind
+    if (board[to + behind - 1] == (PAWN | x) || board[to + behind + 1] == (PAWN | x) ||
+        (step_reach.knight[ts] & pieces_of(KNIGHT | x)) || (step_reach.king[ts] & pieces_of(KING | x)))
+        return see(from, to, board);
+    const uint64_t queens = pieces_of(QUEEN | x);
+    uint64_t sliders = ((pieces_of(ROOK | x) | queens) & line_sets.rook[ts]) |
+                       ((pieces_of(BISHOP | x) | queens) & line_sets.bishop[ts]);
+    for (; sliders; sliders &= sliders - 1)
+        if (slider_takes_part(from, to, line_sets.square[__builtin_ctzll(sliders)]))
+            return see(from, to, board);
     assert(see(from, to, board) == piece_value[board[to] >> 4]);
     return piece_value[board[to] >> 4];
 }
@@ -208,47 +213,6 @@ constexpr tking_step_bit king_step_bit = [] {
     return t;
 }();
 
-// For an attacker standing `k - p` away from the king (index k - p + 119)
-// and of a kind (attacker_kind below), the king's steps j whose square
-// k + line_steps[j] the attacker reaches by the square difference alone: a
-// contact piece attacks those squares, a slider still needs the line
-// between found empty.
-constexpr int KIND_BPAWN = 0, KIND_WPAWN = 1, KIND_KNIGHT = 2, KIND_BISHOP = 3, KIND_ROOK = 4, KIND_QUEEN = 5,
-              KIND_KING = 6;
-struct tattacker_kind {
-    uint8_t v[128];
-};
-constexpr tattacker_kind attacker_kind = [] {
-    tattacker_kind t{};
-    for (int c = WHITE; c <= BLACK; c++) {
-        t.v[PAWN | c] = c == WHITE ? KIND_WPAWN : KIND_BPAWN;
-        t.v[KNIGHT | c] = KIND_KNIGHT;
-        t.v[BISHOP | c] = KIND_BISHOP;
-        t.v[ROOK | c] = KIND_ROOK;
-        t.v[QUEEN | c] = KIND_QUEEN;
-        t.v[KING | c] = KIND_KING;
-    }
-    return t;
-}();
-struct tking_reach {
-    uint8_t v[239][7];
-};
-constexpr tking_reach king_reach = [] {
-    constexpr uint8_t kind_bits[7] = {
-        REACH_BPAWN, REACH_WPAWN, REACH_KNIGHT, REACH_DIAG, REACH_ORTH, REACH_ORTH | REACH_DIAG, REACH_KING};
-    tking_reach t{};
-    for (int dk = -88; dk <= 88; dk++)
-        for (int j = 0; j < 8; j++) {
-            const int diff = dk + line_steps[j];  // step square minus attacker square
-            if (diff < -119 || diff > 119)
-                continue;
-            for (int kind = 0; kind < 7; kind++)
-                if (reach.by_diff[119 + diff] & kind_bits[kind])
-                    t.v[119 + dk][kind] |= static_cast<uint8_t>(1u << j);
-        }
-    return t;
-}();
-
 // The king's steps (bits j of line_steps) to squares the other side
 // attacks with the king lifted off its square, found at the first king
 // move a generation tests and then kept for its other king moves: the
@@ -260,35 +224,29 @@ unsigned king_steps_attacked;
 
 unsigned find_king_steps_attacked(int k) {
     const int c = board[k] & 3, x = c ^ 3;
-    unsigned open = 0;
-    for (int j = 0; j < 8; j++)
-        if (!(board[k + line_steps[j]] & c))
-            open |= 1u << j;
-    const uint8_t king = board[k];
-    board[k] = EMPTY;
+    // The board without the king, and every square the enemy pawns, king
+    // and knights attack.
+    const uint64_t occupied = (occupied_by[WHITE] | occupied_by[BLACK]) ^ square_bit.v[k];
+    const uint64_t pawns = pieces_of(PAWN | x);
+    uint64_t contact = x == WHITE ? ((pawns & ~FILE_A_BB) << 7) | ((pawns & ~FILE_H_BB) << 9)
+                                  : ((pawns & ~FILE_A_BB) >> 9) | ((pawns & ~FILE_H_BB) >> 7);
+    contact |= step_reach.king[hsquare_table.v[plist[x].next]];
+    for (uint64_t b = pieces_of(KNIGHT | x); b; b &= b - 1)
+        contact |= step_reach.knight[__builtin_ctzll(b)];
+    const uint64_t queens = pieces_of(QUEEN | x);
+    const uint64_t rooks = pieces_of(ROOK | x) | queens, bishops = pieces_of(BISHOP | x) | queens;
     unsigned hit = 0;
-    for (int p = plist[x].next; p; p = plist[p].next) {
-        const int code = board[p], kind = attacker_kind.v[code];
-        unsigned m = king_reach.v[119 + k - p][kind] & open & ~hit;
-        if (!m)
-            continue;
-        if (kind < KIND_BISHOP || kind == KIND_KING) {
-            hit |= m;
-            continue;
-        }
-        while (m) {
-            const int j = __builtin_ctz(m);
-            m &= m - 1;
-            const int sq = k + line_steps[j];
-            const int d = geometry.step[119 + sq - p];
-            int t = p + d;
-            while (t != sq && board[t] == EMPTY)
-                t += d;
-            if (t == sq)
-                hit |= 1u << j;
-        }
+    for (int j = 0; j < 8; j++) {
+        const int t = k + line_steps[j];
+        if (board[t] & c)
+            continue;  // an own piece or the frame
+        const int ts = hsquare_table.v[t];
+        // A slider is looked for only when one of its kind stands on a line
+        // through the square at all.
+        if ((contact & square_bit.v[t]) || ((rooks & line_sets.rook[ts]) && (rook_reach(occupied, ts) & rooks)) ||
+            ((bishops & line_sets.bishop[ts]) && (bishop_reach(occupied, ts) & bishops)))
+            hit |= 1u << j;
     }
-    board[k] = king;
     return hit;
 }
 
@@ -385,46 +343,30 @@ void pin_scan() {
     const int k = plist[c].next;
     pinned[k] = PIN_KING;
     king_steps_known = false;
-    // A pin needs an enemy slider of the line's kind on that line, so only
-    // the lines from the king towards such sliders are walked.  The test by
-    // square difference may also pick a line whose squares wrap round the
-    // frame; walking it anyway gives what the full scan gives.
-    unsigned lines = 0;
-    for (int s = plist[x].next; s; s = plist[s].next) {
-        const int type = board[s] & 0x7c;
-        if (type < BISHOP || type == KING)
-            continue;
-        const int g = 119 + s - k, kind = geometry.kind[g];
-        if (kind < GEO_ORTH || (type == ROOK && kind != GEO_ORTH) || (type == BISHOP && kind != GEO_DIAG))
-            continue;
-        lines |= 1u << geometry.line[g];
-    }
-    while (lines) {
-        const int i = __builtin_ctz(lines);
-        lines &= lines - 1;
-        const int d = line_steps[i];
-        int s = k + d;
-        while (board[s] == EMPTY)
-            s += d;
-        if ((board[s] & 3) != c)
-            continue;
-        const int p = s;
-        s += d;
-        while (board[s] == EMPTY)
-            s += d;
-        const int code = board[s];
-        if ((code & 3) != x)
-            continue;
-        const int type = code & 0x7c;
-        if (type == QUEEN || (type == ROOK && i < 4) || (type == BISHOP && i >= 4))
-            pinned[p] = static_cast<uint8_t>(d < 0 ? -d : d);
+    // A pin needs an enemy slider on a line of its kind through the king
+    // with exactly one piece between them, an own one.
+    const int ks = hsquare_table.v[k];
+    const uint64_t queens = pieces_of(QUEEN | x);
+    uint64_t pinners = ((pieces_of(ROOK | x) | queens) & line_sets.rook[ks]) |
+                       ((pieces_of(BISHOP | x) | queens) & line_sets.bishop[ks]);
+    if (!pinners)
+        return;
+    const uint64_t occupied = occupied_by[WHITE] | occupied_by[BLACK], own = occupied_by[c];
+    for (; pinners; pinners &= pinners - 1) {
+        const int q = __builtin_ctzll(pinners);
+        const int g = 119 + line_sets.square[q] - k;
+        const uint64_t between = between_on_line(ks, q, geometry.line[g] >> 1) & occupied;
+        if (between && !(between & (between - 1)) && (between & own)) {
+            const int d = geometry.step[g];
+            pinned[line_sets.square[__builtin_ctzll(between)]] = static_cast<uint8_t>(d < 0 ? -d : d);
+        }
     }
 }
 
-// The pin mark of ray i from the king k of colour c into marks: an own
-// piece first, then an enemy slider that moves along that line.  Returns
-// the pinned piece's square, 0 for none.
-inline int pin_ray(uint8_t *marks, int k, int i, int c, int x) {
+// The own piece pinned on ray i from the king k of colour c: an own piece
+// first, then an enemy slider that moves along that line.  Returns the
+// pinned piece's square, 0 for none.
+inline int pin_of_ray(int k, int i, int c, int x) {
     const int d = line_steps[i];
     int s = k + d;
     while (board[s] == EMPTY)
@@ -439,29 +381,12 @@ inline int pin_ray(uint8_t *marks, int k, int i, int c, int x) {
     if ((code & 3) != x)
         return 0;
     const int type = code & 0x7c;
-    if (type == QUEEN || (type == ROOK && i < 4) || (type == BISHOP && i >= 4)) {
-        marks[p] = static_cast<uint8_t>(d < 0 ? -d : d);
-        return p;
-    }
-    return 0;
-}
-
-// The same marks found by walking the eight lines from the king.  Cheaper
-// than the piece-list test in the perft's positions, dearer in the search's.
-void pin_scan_rays() {
-    memset(pinned + 20, 0, 80);
-    const int c = side, x = side ^ 3;
-    const int k = plist[c].next;
-    pinned[k] = PIN_KING;
-    king_steps_known = false;
-    for (int i = 0; i < 8; i++)
-        pin_ray(pinned, k, i, c, x);
+    return type == QUEEN || (type == ROOK && i < 4) || (type == BISHOP && i >= 4) ? p : 0;
 }
 
 // The marks of the side not to move, kept by the perft's last-but-one ply
-// for all its children (pins_before_children), with the pinned square of
-// each ray from that side's king.
-uint8_t child_pinned[120];
+// for all its children (pins_before_children): the pinned square of each
+// ray from that side's king.
 uint8_t child_pin_of_ray[8];
 
 // In check: find the checkers.  A pinned piece cannot help against a check
@@ -672,6 +597,29 @@ inline bool bad_exchange(int from, int to, int mover_value, int victim_value, in
     return C == WHITE ? (attack_map[to] >> 8) != 0 : (attack_map[to] & 0xff) != 0;
 }
 
+// The squares a knight, bishop, rook, queen or king (type) on bit b reaches
+// with the squares of `occupied` blocking.
+inline uint64_t piece_reach(int type, int b, uint64_t occupied) {
+    switch (type) {
+    case KNIGHT: return step_reach.knight[b];
+    case BISHOP: return bishop_reach(occupied, b);
+    case ROOK: return rook_reach(occupied, b);
+    case QUEEN: return rook_reach(occupied, b) | bishop_reach(occupied, b);
+    default: return step_reach.king[b];
+    }
+}
+
+// The pawns of colour C that may have a capture or a promotion: those with
+// an enemy piece diagonally in front and those one step from the last rank.
+// The others give the quiescence generators nothing.
+template <int C>
+inline uint64_t pawns_with_work(uint64_t enemy) {
+    const uint64_t pawns = pieces_of(PAWN | C);
+    if (C == WHITE)
+        return pawns & (((enemy >> 7) & ~FILE_A_BB) | ((enemy >> 9) & ~FILE_H_BB) | (RANK_8_BB >> 8));
+    return pawns & (((enemy << 9) & ~FILE_A_BB) | ((enemy << 7) & ~FILE_H_BB) | (RANK_1_BB << 8));
+}
+
 template <int C>
 int captures_side(tmove *list, int threshold, int qdepth) {
     int count = 0;
@@ -679,10 +627,14 @@ int captures_side(tmove *list, int threshold, int qdepth) {
     constexpr int up = C == WHITE ? 10 : -10;
     constexpr int cap1 = C == WHITE ? 9 : -9;
     constexpr int cap2 = C == WHITE ? 11 : -11;
+    const uint64_t enemy = occupied_by[X], occupied = enemy | occupied_by[C];
+    const uint64_t busy_pawns = pawns_with_work<C>(enemy);
 
     for (int s = plist[C].next; s; s = plist[s].next) {
         const int piece = board[s], type = piece & 0x7c, mark = pinned[s];
         if (type == PAWN) {
+            if (!(busy_pawns & square_bit.v[s]))
+                continue;
             const int t = s + up;
             const bool last = C == WHITE ? t >= A8 : t <= H1;
             if (last && board[t] == EMPTY)
@@ -698,6 +650,12 @@ int captures_side(tmove *list, int threshold, int qdepth) {
             }
             continue;
         }
+        // A piece that reaches no enemy piece has no capture: its steps and
+        // lines are not looked at.
+        const int b = hsquare_table.v[s];
+        const uint64_t targets = piece_reach(type, b, occupied) & enemy;
+        if (!targets)
+            continue;
         const int mv = piece_value[type >> 4];
         if (type == KNIGHT || type == KING) {
             const int *steps = type == KNIGHT ? knight_steps : line_steps;
@@ -712,19 +670,18 @@ int captures_side(tmove *list, int threshold, int qdepth) {
             }
             continue;
         }
+        // A slider's lines in table order; on each the piece it reaches last
+        // is the only one it can take.
         const int first = type == BISHOP ? 4 : 0, end = type == ROOK ? 4 : 8;
         for (int i = first; i < end; i++) {
-            const int d = line_steps[i];
-            int t = s + d;
-            while (board[t] == EMPTY)
-                t += d;
-            const int v = board[t];
-            if ((v & 3) != X)
+            const uint64_t on_ray = targets & ray_bits(b, i);
+            if (!on_ray)
                 continue;
+            const int t = line_sets.square[__builtin_ctzll(on_ray)], v = board[t];
             const int vv = piece_value[v >> 4];
             if (vv < threshold || bad_exchange<C>(s, t, mv, vv, qdepth))
                 continue;
-            put(list, count, s, t, piece, v, piece, absdir(d), mark);
+            put(list, count, s, t, piece, v, piece, absdir(line_steps[i]), mark);
         }
     }
     return count;
@@ -738,22 +695,20 @@ int checks_side(tmove *list, int qdepth) {
     constexpr int cap1 = C == WHITE ? 9 : -9;
     constexpr int cap2 = C == WHITE ? 11 : -11;
 
-    // Squares from which a piece would check the enemy king.
-    memset(checksq + 20, 0, 80);
-    const int k = plist[X].next;
-    for (int i = 0; i < 8; i++) {
-        const int d = line_steps[i];
-        const uint8_t line_bit = i < 4 ? CHECK_ORTH : CHECK_DIAG;
-        for (int t = k + d; board[t] == EMPTY; t += d)
-            checksq[t] = line_bit;
-    }
-    for (int st : knight_steps)
-        if (board[k + st] == EMPTY)
-            checksq[k + st] = CHECK_KNIGHT;
+    // Empty squares from which a piece would check the enemy king: on its
+    // orthogonal lines for rooks and queens, on its diagonals for bishops and
+    // queens, a knight's jump away for knights (check_squares, by type).
+    const uint64_t enemy = occupied_by[X], occupied = enemy | occupied_by[C];
+    const int kb = hsquare_table.v[plist[X].next];
+    const uint64_t orth = rook_reach(occupied, kb) & ~occupied, diag = bishop_reach(occupied, kb) & ~occupied;
+    const uint64_t check_squares[8] = {0, 0, step_reach.knight[kb] & ~occupied, diag, orth, orth | diag, 0, 0};
+    const uint64_t busy_pawns = pawns_with_work<C>(enemy);
 
     for (int s = plist[C].next; s; s = plist[s].next) {
         const int piece = board[s], type = piece & 0x7c, mark = pinned[s];
         if (type == PAWN) {
+            if (!(busy_pawns & square_bit.v[s]))
+                continue;
             const int t = s + up;
             const bool last = C == WHITE ? t >= A8 : t <= H1;
             if (last && board[t] == EMPTY) {
@@ -773,7 +728,14 @@ int checks_side(tmove *list, int qdepth) {
             }
             continue;
         }
-        const int mv = piece_value[type >> 4], gives = check_by[type >> 4];
+        // A piece that reaches neither an enemy piece nor a square from which
+        // it would give check has nothing to add.
+        const uint64_t gives = check_squares[type >> 4];
+        const int b = hsquare_table.v[s];
+        const uint64_t reached = piece_reach(type, b, occupied);
+        if (!(reached & (enemy | gives)))
+            continue;
+        const int mv = piece_value[type >> 4];
         if (type == KNIGHT || type == KING) {
             const int *steps = type == KNIGHT ? knight_steps : line_steps;
             for (int i = 0; i < 8; i++) {
@@ -781,7 +743,7 @@ int checks_side(tmove *list, int qdepth) {
                 int vv;
                 if ((v & 3) == X)
                     vv = piece_value[v >> 4];
-                else if (v == EMPTY && (checksq[t] & gives))
+                else if (gives & square_bit.v[t])  // empty (the check squares are)
                     vv = 0;
                 else
                     continue;
@@ -791,19 +753,26 @@ int checks_side(tmove *list, int qdepth) {
             }
             continue;
         }
+        // A slider's lines in table order, near squares first: the checks
+        // from the empty squares it reaches, then the capture of the piece
+        // that ends the line.  Going up the bit numbers is going away from
+        // the piece on the steps 1, 10, 11 and 9 (even i), down on the others.
         const int first = type == BISHOP ? 4 : 0, end = type == ROOK ? 4 : 8;
         for (int i = first; i < end; i++) {
-            const int d = line_steps[i], ad = absdir(d);
-            int t = s + d;
-            for (; board[t] == EMPTY; t += d) {
-                if (checksq[t] & gives) {
-                    if (!bad_exchange<C>(s, t, mv, 0, qdepth))
-                        put(list, count, s, t, piece, 0, piece, ad, mark);
-                }
+            const uint64_t on_ray = reached & ray_bits(b, i);
+            const int ad = absdir(line_steps[i]);
+            uint64_t quiet = on_ray & gives;
+            while (quiet) {
+                const int q = i & 1 ? 63 - __builtin_clzll(quiet) : __builtin_ctzll(quiet);
+                quiet ^= 1ull << q;
+                const int t = line_sets.square[q];
+                if (!bad_exchange<C>(s, t, mv, 0, qdepth))
+                    put(list, count, s, t, piece, 0, piece, ad, mark);
             }
-            const int v = board[t];
-            if ((v & 3) != X)
+            const uint64_t victim = on_ray & enemy;
+            if (!victim)
                 continue;
+            const int t = line_sets.square[__builtin_ctzll(victim)], v = board[t];
             if (bad_exchange<C>(s, t, mv, piece_value[v >> 4], qdepth))
                 continue;
             put(list, count, s, t, piece, v, piece, ad, mark);
@@ -813,35 +782,94 @@ int checks_side(tmove *list, int qdepth) {
 }
 
 // The number of legal moves generate() would list, without writing them:
-// the last ply of a perft.  Out of check every mark but the king's is a pin
-// step, so a pinned piece moves only along its line and a free one needs no
-// test; the king's steps, en passant and castling take the generator's own
-// tests.  In check the generator itself counts.
-inline int count_line(int s, int d) {
-    int t = s + d, n = 0;
-    while (board[t] == EMPTY) {
-        n++;
-        t += d;
-    }
-    return n + ((board[t] & 3) == ((board[s] & 3) ^ 3));
-}
-
-template <int C>
-int count_side() {
-    int count = 0;
+// the last ply of a perft, counted on the bitboards.  Out of check a piece
+// that is not pinned may go to every square it reaches that no own piece
+// holds, so its moves are the bits of that set; a pinned piece moves only
+// along its pin line.  The king's steps, en passant and castling take the
+// generator's own tests.  In check the generator itself counts.
+//
+// pin_square[i]: the own piece pinned on ray i from the king (line_steps
+// order), 0 for none.
+template <int C, bool HW>
+[[gnu::always_inline]] inline int count_side_body(const uint8_t *pin_square) {
     constexpr int X = C ^ 3;
     constexpr int up = C == WHITE ? 10 : -10;
     constexpr int cap1 = C == WHITE ? 9 : -9;
     constexpr int cap2 = C == WHITE ? 11 : -11;
+    const uint64_t own = occupied_by[C], enemy = occupied_by[X], occupied = own | enemy;
+    uint64_t pinned_set = 0;
+    for (int i = 0; i < 8; i++)
+        pinned_set |= square_bit.v[pin_square[i]];  // square 0 adds no bit
+    const uint64_t free_set = ~pinned_set;
 
-    const int k = plist[C].next;
-    // The king first: each step to a square not held by an own piece, with
-    // the king lifted off its square for the attack test.  The answers for
-    // the squares beside the king serve castling too: out of check, a line
-    // that reaches such a square only with the king lifted would pass the
-    // king's square and give check.  The test looks along the lines from
-    // the square (attacked): its loads do not wait on each other, where the
+    // Pawns not pinned, all at once: pushes onto empty squares, double steps
+    // from the third rank on, captures to the left (towards the a-file) and
+    // to the right; a pawn reaching the last rank makes four moves.
+    int count;
+    {
+        const uint64_t pawns = pieces_of(PAWN | C) & free_set;
+        uint64_t push, left, right, dbl;
+        if (C == WHITE) {
+            push = (pawns << 8) & ~occupied;
+            dbl = ((push & RANK_3_BB) << 8) & ~occupied;
+            left = ((pawns & ~FILE_A_BB) << 7) & enemy;
+            right = ((pawns & ~FILE_H_BB) << 9) & enemy;
+        } else {
+            push = (pawns >> 8) & ~occupied;
+            dbl = ((push & RANK_6_BB) >> 8) & ~occupied;
+            left = ((pawns & ~FILE_A_BB) >> 9) & enemy;
+            right = ((pawns & ~FILE_H_BB) >> 7) & enemy;
+        }
+        count = bit_count<HW>(push | dbl) + bit_count<HW>(left) + bit_count<HW>(right);
+        constexpr uint64_t last = C == WHITE ? RANK_8_BB : RANK_1_BB;
+        if ((push | left | right) & last)
+            count += 3 * (bit_count<HW>(push & last) + bit_count<HW>(left & last) + bit_count<HW>(right & last));
+    }
+
+    // Knights, bishops, rooks and queens not pinned: the bits of their reach.
+    const uint64_t not_own = ~own;
+    for (uint64_t b = pieces_of(KNIGHT | C) & free_set; b; b &= b - 1)
+        count += bit_count<HW>(step_reach.knight[__builtin_ctzll(b)] & not_own);
+    const uint64_t queens = pieces_of(QUEEN | C);
+    for (uint64_t b = (pieces_of(BISHOP | C) | queens) & free_set; b; b &= b - 1)
+        count += bit_count<HW>(bishop_reach(occupied, __builtin_ctzll(b)) & not_own);
+    for (uint64_t b = (pieces_of(ROOK | C) | queens) & free_set; b; b &= b - 1)
+        count += bit_count<HW>(rook_reach(occupied, __builtin_ctzll(b)) & not_own);
+
+    // Pinned pieces, along the pin line only: a knight never moves, a pawn
+    // pushes on a file pin and takes along a diagonal one, a slider that
+    // moves along the line goes anywhere on it between king and pinner, the
+    // pinner included.
+    if (pinned_set) {
+        constexpr uint8_t line_of_ray[8] = {0, 0, 1, 1, 2, 2, 3, 3};  // rank, file, a1-h8, h1-a8
+        for (int i = 0; i < 8; i++) {
+            const int s = pin_square[i];
+            if (!s)
+                continue;
+            const int type = board[s] & 0x7c, d = absdir(line_steps[i]);
+            if (type == PAWN) {
+                const int t = s + up;
+                const int n = (C == WHITE ? t >= A8 : t <= H1) ? 4 : 1;
+                if (d == 10 && board[t] == EMPTY)
+                    count += n + ((C == WHITE ? s < A3 : s > H6) && board[t + up] == EMPTY);
+                if (d == absdir(cap1) && (board[s + cap1] & 3) == X)
+                    count += n;
+                if (d == absdir(cap2) && (board[s + cap2] & 3) == X)
+                    count += n;
+            } else if (type == QUEEN || (type == ROOK && i < 4) || (type == BISHOP && i >= 4)) {
+                count += bit_count<HW>(line_reach(occupied, hsquare_table.v[s], line_of_ray[i]) & not_own);
+            }
+        }
+    }
+
+    // The king: each step to a square not held by an own piece, with the
+    // king lifted off its square for the attack test.  The answers for the
+    // squares beside the king serve castling too: out of check, a line that
+    // reaches such a square only with the king lifted would pass the king's
+    // square and give check.  The test looks along the lines from the
+    // square (attacked): its loads do not wait on each other, where the
     // walk of the piece list does, and in the perft's positions that wins.
+    const int k = plist[C].next;
     board[k] = EMPTY;
     bool east_free = false, west_free = false;  // empty and not attacked
     for (int st : line_steps) {
@@ -855,52 +883,6 @@ int count_side() {
         }
     }
     board[k] = static_cast<uint8_t>(KING | C);
-
-    for (int s = plist[k].next; s; s = plist[s].next) {
-        const int piece = board[s], mark = pinned[s];
-        switch (piece & 0x7c) {
-        case PAWN: {
-            const int t = s + up;
-            const int n = (C == WHITE ? t >= A8 : t <= H1) ? 4 : 1;
-            if ((!mark || mark == 10) && board[t] == EMPTY) {
-                count += n;
-                count += static_cast<int>(C == WHITE ? s < A3 : s > H6) & static_cast<int>(board[t + up] == EMPTY);
-            }
-            if ((!mark || mark == 9) && (board[s + cap1] & 3) == X)
-                count += n;
-            if ((!mark || mark == 11) && (board[s + cap2] & 3) == X)
-                count += n;
-            break;
-        }
-        case KNIGHT:
-            if (!mark)
-                for (int st : knight_steps)
-                    count += !(board[s + st] & C);
-            break;
-        // Sliders, each kind with its lines written out (a loop whose length
-        // depends on the kind costs a mispredicted exit per piece); a pinned
-        // one along the pin line both ways, when it moves along it.
-        case BISHOP:
-            if (!mark)
-                count += count_line(s, 11) + count_line(s, -11) + count_line(s, 9) + count_line(s, -9);
-            else if (mark == 9 || mark == 11)
-                count += count_line(s, mark) + count_line(s, -mark);
-            break;
-        case ROOK:
-            if (!mark)
-                count += count_line(s, 1) + count_line(s, -1) + count_line(s, 10) + count_line(s, -10);
-            else if (mark == 1 || mark == 10)
-                count += count_line(s, mark) + count_line(s, -mark);
-            break;
-        default:
-            if (!mark)
-                count += count_line(s, 1) + count_line(s, -1) + count_line(s, 10) + count_line(s, -10) +
-                         count_line(s, 11) + count_line(s, -11) + count_line(s, 9) + count_line(s, -9);
-            else
-                count += count_line(s, mark) + count_line(s, -mark);
-            break;
-        }
-    }
 
     if (gamecnt > 0) {
         const tmove &prev = G[gamecnt - 1].m;
@@ -931,6 +913,51 @@ int count_side() {
         if (!(castle & 8) && west_free && board[B8] == EMPTY && board[C8] == EMPTY && !attacked(C8, WHITE))
             count++;
     }
+    return count;
+}
+
+// count_side_body compiled twice: for the plain instruction set, and (on
+// x86-64) for processors with the bit-count instruction, chosen once by
+// asking the processor.
+#if defined(__x86_64__) && !defined(__POPCNT__) && defined(__GNUC__)
+template <int C>
+__attribute__((target("popcnt"))) int count_side_popcount(const uint8_t *pin_square) {
+    return count_side_body<C, true>(pin_square);
+}
+template <int C>
+int count_side_plain(const uint8_t *pin_square) {
+    return count_side_body<C, false>(pin_square);
+}
+// Debug builds take the plain count, so that the tests run it too (the
+// optimised builds take the instruction wherever the processor has it).
+#ifdef NDEBUG
+const bool has_popcount = (__builtin_cpu_init(), __builtin_cpu_supports("popcnt"));
+#else
+const bool has_popcount = false;
+#endif
+template <int C>
+inline int count_side(const uint8_t *pin_square) {
+    return has_popcount ? count_side_popcount<C>(pin_square) : count_side_plain<C>(pin_square);
+}
+#else
+template <int C>
+int count_side(const uint8_t *pin_square) {
+    return count_side_body<C, true>(pin_square);
+}
+#endif
+
+// The pinned piece of each ray from the king of the side to move.
+void pins_of_rays(uint8_t *pin_square) {
+    const int c = side, x = side ^ 3, k = plist[c].next;
+    for (int i = 0; i < 8; i++)
+        pin_square[i] = static_cast<uint8_t>(pin_of_ray(k, i, c, x));
+}
+
+// The number generate() gives, for the Debug builds' check of the counts.
+[[maybe_unused]] int generated_count(int incheck) {
+    tmove list[max_moves];
+    int count;
+    generate(list, count, incheck);
     return count;
 }
 
@@ -984,23 +1011,22 @@ int check_after(const tmove &m) {
 }
 
 void pins_before_children() {
-    memset(child_pinned + 20, 0, 80);
     const int c = side ^ 3, x = side;
     const int k = plist[c].next;
-    child_pinned[k] = PIN_KING;
     for (int i = 0; i < 8; i++)
-        child_pin_of_ray[i] = static_cast<uint8_t>(pin_ray(child_pinned, k, i, c, x));
+        child_pin_of_ray[i] = static_cast<uint8_t>(pin_of_ray(k, i, c, x));
 }
 
 // A move other than castling and en passant changes only its two squares,
 // so out of check only the rays from the king through them can gain or
-// lose a pin: those two are walked again, the other marks are the parent's.
+// lose a pin: those two are walked again, the other pins are the parent's.
 // (A square difference that fits a ray only round the frame names a ray the
-// move did not touch; walking it again gives the same mark.)
+// move did not touch; walking it again gives the same pin.)
 int count_child(const tmove &m, int incheck) {
     if (incheck || m.special)
         return count_moves(incheck);
-    memcpy(pinned + 20, child_pinned + 20, 80);
+    uint8_t pins[8];
+    memcpy(pins, child_pin_of_ray, sizeof pins);
     const int c = side, x = side ^ 3, k = plist[c].next;
     unsigned rays = 0;
     for (int sq : {static_cast<int>(m.from), static_cast<int>(m.to)}) {
@@ -1011,16 +1037,16 @@ int count_child(const tmove &m, int incheck) {
     while (rays) {
         const int i = __builtin_ctz(rays);
         rays &= rays - 1;
-        pinned[child_pin_of_ray[i]] = 0;
-        pin_ray(pinned, k, i, c, x);
+        pins[i] = static_cast<uint8_t>(pin_of_ray(k, i, c, x));
     }
 #ifndef NDEBUG
-    uint8_t kept[120];
-    memcpy(kept, pinned, sizeof kept);
-    pin_scan_rays();
-    assert(std::memcmp(kept + 20, pinned + 20, 80) == 0);
+    uint8_t fresh[8];
+    pins_of_rays(fresh);
+    assert(std::memcmp(fresh, pins, sizeof pins) == 0);
 #endif
-    return side == WHITE ? count_side<WHITE>() : count_side<BLACK>();
+    const int count = side == WHITE ? count_side<WHITE>(pins) : count_side<BLACK>(pins);
+    assert(count == generated_count(0));
+    return count;
 }
 
 int count_moves(int incheck) {
@@ -1030,8 +1056,11 @@ int count_moves(int incheck) {
         generate(list, count, incheck);
         return count;
     }
-    pin_scan_rays();
-    return side == WHITE ? count_side<WHITE>() : count_side<BLACK>();
+    uint8_t pins[8];
+    pins_of_rays(pins);
+    const int count = side == WHITE ? count_side<WHITE>(pins) : count_side<BLACK>(pins);
+    assert(count == generated_count(0));
+    return count;
 }
 
 void generate_captures(tmove *list, int &count, int threshold, int qdepth) {

@@ -6,6 +6,8 @@
 
 #include "board/position.h"
 
+#include "board/bitboard.h"
+
 uint8_t board[120];            // square codes, EDGE on the frame
 uint8_t side;                  // colour to move
 tplistnode plist[120];         // piece lists threaded through the squares; heads at 1 and 2
@@ -16,6 +18,38 @@ int32_t ply;                   // distance from the search root
 int32_t depth;                 // remaining depth in hundredths of a ply
 uint16_t attack_map[120];      // written by the evaluation, read by generate_captures
 tdist dist[120][120];          // square distances, filled once at start-up
+uint64_t occupied_by[3];       // squares of each colour's pieces
+uint64_t piece_bb[50];         // squares of each piece code, by code >> 1
+
+void sync_bitboards() {
+    for (uint64_t &b : occupied_by)
+        b = 0;
+    for (uint64_t &b : piece_bb)
+        b = 0;
+    for (int sq = 21; sq <= 98; sq++) {
+        const int code = board[sq];
+        if (code != EMPTY && code != EDGE)
+            bb_toggle(code, sq);
+    }
+}
+
+bool bitboards_match() {
+    uint64_t colour_sets[3] = {}, code_sets[50] = {};
+    for (int sq = 21; sq <= 98; sq++) {
+        const int code = board[sq];
+        if (code == EMPTY || code == EDGE)
+            continue;
+        colour_sets[code & 3] |= square_bit.v[sq];
+        code_sets[code >> 1] |= square_bit.v[sq];
+    }
+    for (int c = WHITE; c <= BLACK; c++)
+        if (colour_sets[c] != occupied_by[c])
+            return false;
+    for (int i = 0; i < 50; i++)
+        if (code_sets[i] != piece_bb[i])
+            return false;
+    return true;
+}
 
 // The key of board and side from scratch: every piece's hrnd entry, and the
 // side constant when black is to move.
@@ -38,6 +72,7 @@ void init_position() {
     gamecnt = 0;
     G[0].hash = compute_hash();
     G[0].rule50 = 0;
+    sync_bitboards();
 
     int32_t own = 0, other = 0;
     for (int sq = 21; sq <= 98; sq++) {
@@ -117,6 +152,9 @@ bool board_ok() {
             other += piece_value[code >> 4];
     }
     if (n.mtrl != own || n.xmtrl != other)
+        return false;
+
+    if (!bitboards_match())
         return false;
 
     // Piece lists: king first, each piece once, exactly the pieces of the colour.

@@ -131,6 +131,9 @@ inline constexpr int line_steps[8] = {1, -1, 10, -10, 11, -11, 9, -9};
 // ---- position state (position.cpp) -------------------------------------------
 uint32_t compute_hash();
 void init_position();
+// The bitboards (bitboard.h) built again from board[]: init_position does
+// it; whoever else copies a whole board into board[] calls it too.
+void sync_bitboards();
 void init_distances();
 
 // ---- FEN and display (fen.cpp) -------------------------------------------------

@@ -1,7 +1,11 @@
 // Static exchange evaluation: the material outcome of a capture on one
 // square when both sides recapture with their cheapest piece and either may
 // stop at any time, worked out on paper from one scan of the board.
+#include <cassert>
+
 #include "board/position.h"
+
+#include "board/bitboard.h"
 #include "core/config.h"
 #include "core/score.h"
 
@@ -46,6 +50,49 @@ inline int knights_around(uint64_t around, int code) {
     return static_cast<int>(((zero >> 7) * 0x0101010101010101ull) >> 56);
 }
 
+// The pieces along one line from the target, nearest first: over the
+// board array, or (when it is the program's board) over the bitboards,
+// which find each next piece without a walk.  `next()` gives the square of
+// the next piece, or 0 (a frame square) when the line holds no more.
+template <int D, bool BITS>
+struct tline_cursor;
+
+template <int D>
+struct tline_cursor<D, false> {
+    const uint8_t *b;
+    int x;
+    tline_cursor(const uint8_t *board_array, int t, uint64_t, int) : b(board_array), x(t) {}
+    int next() {
+        x += D;
+        while (b[x] == EMPTY)
+            x += D;
+        return x;
+    }
+};
+
+template <int D>
+struct tline_cursor<D, true> {
+    // Index of D in line_steps: 1, -1, 10, -10, 11, -11, 9, -9.
+    static constexpr int ray = D == 1     ? 0
+                               : D == -1  ? 1
+                               : D == 10  ? 2
+                               : D == -10 ? 3
+                               : D == 11  ? 4
+                               : D == -11 ? 5
+                               : D == 9   ? 6
+                                          : 7;
+    uint64_t left;  // the occupied squares of the ray not yet passed
+    tline_cursor(const uint8_t *, int, uint64_t occupied, int tb) : left(ray_bits(tb, ray) & occupied) {}
+    int next() {
+        if (!left)
+            return 0;
+        // Away from the target is up the bit numbers for the steps 1, 10, 11, 9.
+        const int q = ray & 1 ? 63 - __builtin_clzll(left) : __builtin_ctzll(left);
+        left ^= 1ull << q;
+        return line_sets.square[q];
+    }
+};
+
 // One line from the target, step D: rook lines (D = +-1, +-10) take rooks
 // and queens, bishop lines (D = +-9, +-11) bishops and queens.  The line's
 // sliders are sorted in by value, except that one standing behind another
@@ -53,17 +100,16 @@ inline int knights_around(uint64_t around, int code) {
 // Only the first piece of a line can be a king next to the target or, on a
 // diagonal, a pawn attacking it (counted with the pawns, seen through); any
 // later king or pawn blocks the line.
-template <int D>
+template <int D, bool BITS>
 [[gnu::always_inline]] inline void see_line(const uint8_t *b, int t, tsee_list &W, tsee_list &B, int w_first_line,
-                                            int b_first_line) {
+                                            int b_first_line, uint64_t occupied, int tb) {
     constexpr bool rook_line = D == 1 || D == -1 || D == 10 || D == -10;
     constexpr int fits = rook_line ? ROOK : BISHOP;
     // A pawn attacks the target from this diagonal's first square when it
     // is white below the target (D < 0) or black above it.
     constexpr int pawn_colour = D < 0 ? WHITE : BLACK;
-    int x = t + D;
-    while (b[x] == EMPTY)
-        x += D;
+    tline_cursor<D, BITS> line(b, t, occupied, tb);
+    int x = line.next();
     int code = b[x];
     int type = code & 0x7c;
     if (type != QUEEN && type != fits) {
@@ -77,9 +123,7 @@ template <int D>
         }
         if (rook_line || type != PAWN || (code & 3) != pawn_colour)
             return;
-        x += D;
-        while (b[x] == EMPTY)
-            x += D;
+        x = line.next();
         code = b[x];
         type = code & 0x7c;
         if (type != QUEEN && type != fits)
@@ -94,14 +138,28 @@ template <int D>
             w_at = insert_line_piece(W, w_at, v);
         else
             b_at = insert_line_piece(B, b_at, v);
-        x += D;
-        while (b[x] == EMPTY)
-            x += D;
+        x = line.next();
         code = b[x];
         type = code & 0x7c;
         if (type != QUEEN && type != fits)
             return;
     }
+}
+
+// All eight lines: rook lines first, then bishop lines, in the order of
+// line_steps.
+template <bool BITS>
+void see_lines(const uint8_t *b, int t, tsee_list &W, tsee_list &B, int w_first_line, int b_first_line,
+               uint64_t occupied) {
+    const int tb = hsquare_table.v[t];
+    see_line<1, BITS>(b, t, W, B, w_first_line, b_first_line, occupied, tb);
+    see_line<-1, BITS>(b, t, W, B, w_first_line, b_first_line, occupied, tb);
+    see_line<10, BITS>(b, t, W, B, w_first_line, b_first_line, occupied, tb);
+    see_line<-10, BITS>(b, t, W, B, w_first_line, b_first_line, occupied, tb);
+    see_line<11, BITS>(b, t, W, B, w_first_line, b_first_line, occupied, tb);
+    see_line<-11, BITS>(b, t, W, B, w_first_line, b_first_line, occupied, tb);
+    see_line<9, BITS>(b, t, W, B, w_first_line, b_first_line, occupied, tb);
+    see_line<-9, BITS>(b, t, W, B, w_first_line, b_first_line, occupied, tb);
 }
 
 }  // namespace
@@ -114,6 +172,10 @@ int see(int f, int t, uint8_t *b) {
     B.v[0] = piece_value[(white_first ? b[t] : c) >> 4];
     W.n = B.n = 1;
 
+    // The bitboards below must describe this board: a cheap check of the
+    // two squares (make and unmake check the whole sets in Debug builds).
+    assert(b != board || ((occupied_by[WHITE] | occupied_by[BLACK]) & square_bit.v[f]) != 0);
+    assert(b != board || (((occupied_by[WHITE] | occupied_by[BLACK]) & square_bit.v[t]) != 0) == (b[t] != EMPTY));
     b[f] = EMPTY;  // lift the capturer so that pieces behind it are seen
 
     // Pawns, then knights.
@@ -136,15 +198,14 @@ int see(int f, int t, uint8_t *b) {
     B.v[B.n] = see_king;
     const int w_first_line = W.n, b_first_line = B.n;
 
-    // Lines: rook lines first, then bishop lines, in the order of line_steps.
-    see_line<1>(b, t, W, B, w_first_line, b_first_line);
-    see_line<-1>(b, t, W, B, w_first_line, b_first_line);
-    see_line<10>(b, t, W, B, w_first_line, b_first_line);
-    see_line<-10>(b, t, W, B, w_first_line, b_first_line);
-    see_line<11>(b, t, W, B, w_first_line, b_first_line);
-    see_line<-11>(b, t, W, B, w_first_line, b_first_line);
-    see_line<9>(b, t, W, B, w_first_line, b_first_line);
-    see_line<-9>(b, t, W, B, w_first_line, b_first_line);
+    // The program's board has its bitboards; another board array (the
+    // evaluation's mirrored one) is walked.  The capturer is lifted in both.
+    if (b == board) {
+        see_lines<true>(b, t, W, B, w_first_line, b_first_line,
+                        (occupied_by[WHITE] | occupied_by[BLACK]) & ~square_bit.v[f]);
+    } else {
+        see_lines<false>(b, t, W, B, w_first_line, b_first_line, 0);
+    }
 
     b[f] = static_cast<uint8_t>(c);
 

@@ -123,6 +123,7 @@ void save_game() {
 
 void restore_game() {
     memcpy(board, saved.board, sizeof board);
+    sync_bitboards();
     memcpy(plist, saved.plist, sizeof plist);
     memcpy(G, saved.G, sizeof G);
     side = saved.side;
