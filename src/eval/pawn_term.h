@@ -5,15 +5,19 @@
 
 #include <cstdio>
 
+#include "board/bitboard.h"
 #include "eval/eval.h"
 #include "eval/tables.h"
 #include "eval/terms.h"
 
-// Enemy rooks anywhere on file f of the pass's board.
-inline int enemy_rooks_on_file(const uint8_t *B, int f) {
+// Enemy rooks anywhere on file f (1 to 8) of the pass's board.  A file is
+// the same file on the real board and on the mirrored one, so the count
+// comes from the board's set of the enemy's rooks: White's rooks for
+// Black's pass.
+inline int enemy_rooks_on_file(const tpass &p, int f) {
     int n = 0;
-    for (int sq = 20 + f; sq <= 90 + f; sq += 10)
-        n += B[sq] == enemy_rook;
+    for (uint64_t b = pieces_of(ROOK | (p.black ? WHITE : BLACK)) & (FILE_A_BB << (f - 1)); b; b &= b - 1)
+        n++;
     return n;
 }
 
@@ -31,7 +35,7 @@ inline int enemy_rooks_on_file(const uint8_t *B, int f) {
         int v = i + x.knights * (i + 2) + 4 * p.own->bishops;
         if (!p.enemy_pf[f] && x.rooks) {
             // An isolated pawn on a file without enemy pawns is a target for rooks.
-            v += rook_file_pressure[f] * enemy_rooks_on_file(p.b, f);
+            v += rook_file_pressure[f] * enemy_rooks_on_file(p, f);
             v += (rook_file_pressure[f] - 2) * x.rooks;
         }
         if (n > 1)
@@ -107,7 +111,7 @@ inline int enemy_rooks_on_file(const uint8_t *B, int f) {
         const int w = isolated_file[f];
         int k = 0;
         if (!p.enemy_pf[f] && x.rooks) {
-            k += (w / 2 - 2) * enemy_rooks_on_file(B, f);
+            k += (w / 2 - 2) * enemy_rooks_on_file(p, f);
             k += x.rooks * w;
         }
         m += w + k / 2;

@@ -8,10 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
+#include "board/bitboard.h"
 #include "core/settings.h"
 #include "eval/eval.h"
 #include "eval/tables.h"
@@ -422,23 +419,6 @@ void fill_pawn_pass(tpawn_entry &t, uint64_t own, uint64_t enemy, bool black, ui
     }
 }
 
-// The files (bit 0 = file a) of one rank of the board, from square a on,
-// that hold the piece code `code`: the rank's eight squares read as one
-// word, each byte tested for equality at once (a byte is zero after the
-// exclusive or exactly where it held the code; the test takes the low
-// seven bits apart so that no carry runs from one byte into the next), and
-// the eight flags gathered into one byte by a multiply whose partial
-// products all fall on different bits.
-static_assert(std::endian::native == std::endian::little, "rank_bits reads the bytes of a rank in little-endian order");
-[[maybe_unused]] inline uint32_t rank_bits(int a, uint8_t code) {
-    uint64_t v;
-    memcpy(&v, board + a, sizeof v);
-    constexpr uint64_t ones = 0x0101010101010101ull, low7 = 0x7f7f7f7f7f7f7f7full;
-    const uint64_t x = v ^ (ones * code);
-    const uint64_t zero = ~(((x & low7) + low7) | x | low7);  // 0x80 in each byte that was zero
-    return static_cast<uint32_t>(((zero >> 7) * 0x0102040810204080ull) >> 56);
-}
-
 // The entry for the pawns of the current board, found or made.
 const tpawn_entry &pawn_entry() {
     if (!pawn_cache_ready) {
@@ -446,28 +426,11 @@ const tpawn_entry &pawn_entry() {
             t.wmask = t.bmask = no_pawn_mask;
         pawn_cache_ready = true;
     }
-    uint64_t wmask = 0, bmask = 0, empty = 0;
-#ifdef __SSE2__
-    // Two ranks at a time: their sixteen squares compared with each pawn
-    // code and with the empty square at once, one bit per square.
-    const __m128i wp = _mm_set1_epi8(static_cast<char>(PAWN | WHITE)),
-                  bp = _mm_set1_epi8(static_cast<char>(PAWN | BLACK)), none = _mm_setzero_si128();
-    for (int r = 0; r < 8; r += 2) {
-        const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(board + 21 + 10 * r));
-        const __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(board + 31 + 10 * r));
-        const __m128i two = _mm_unpacklo_epi64(lo, hi);
-        wmask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(two, wp)))) << (8 * r);
-        bmask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(two, bp)))) << (8 * r);
-        empty |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(two, none)))) << (8 * r);
-    }
-#else
-    for (int r = 0; r < 8; r++) {
-        wmask |= static_cast<uint64_t>(rank_bits(21 + 10 * r, PAWN | WHITE)) << (8 * r);
-        bmask |= static_cast<uint64_t>(rank_bits(21 + 10 * r, PAWN | BLACK)) << (8 * r);
-        empty |= static_cast<uint64_t>(rank_bits(21 + 10 * r, EMPTY)) << (8 * r);
-    }
-#endif
-    piece_occupancy = ~(empty | wmask | bmask);
+    // The pawns of each colour and the squares of the other pieces come
+    // straight from the board's sets, kept by make and unmake.
+    assert(bitboards_match());
+    const uint64_t wmask = pieces_of(PAWN | WHITE), bmask = pieces_of(PAWN | BLACK);
+    piece_occupancy = (occupied_by[WHITE] | occupied_by[BLACK]) & ~(wmask | bmask);
     tpawn_entry &t = pawn_cache[pawn_slot(wmask, bmask)];
     if (t.wmask != wmask || t.bmask != bmask)
         fill_pawn_entry(t, wmask, bmask);
