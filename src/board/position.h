@@ -228,8 +228,20 @@ inline constexpr thsquare hsquare_table = [] {
 inline constexpr int hpiece(int code) {
     return (code >> 3) - 2 + (code & 1);
 }
+// hpiece(code) * 64, the start of a code's row of hrnd, read from a table
+// of the 128 codes instead of worked out: hterm runs for two or three terms
+// of every move made and of every child whose table slots are loaded.
+struct thpiece_row {
+    uint16_t v[128];
+};
+inline constexpr thpiece_row hpiece_row = [] {
+    thpiece_row t{};
+    for (int c = 0; c < 128; c++)
+        t.v[c] = static_cast<uint16_t>(hpiece(c) < 0 ? 0 : hpiece(c) * 64);
+    return t;
+}();
 inline uint32_t hterm(int code, int sq) {
-    return hrnd[hpiece(code) * 64 + hsquare_table.v[sq]];
+    return hrnd[hpiece_row.v[code] + hsquare_table.v[sq]];
 }
 
 // The key of the position after move m, which make_move would store, without

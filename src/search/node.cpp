@@ -239,7 +239,7 @@ void prefetch_children(const tmove *moves, int count) {
     }
 }
 
-int search_list(tmove *moves, int count, int alpha, int beta, int first, tordering_state *later);
+int search_list(tmove *moves, int count, int alpha, int beta, int first, tordering_state *later, bool loaded);
 int search_threat_list(tmove *moves, int count, int alpha, int beta, int extension, int first);
 
 }  // namespace
@@ -488,9 +488,9 @@ int search(int alpha, int beta) {
         }
         if (!quiescence)
             v = threat == 100 ? search_threat_list(moves, count, alpha, beta, 100, first)
-                              : search_list(moves, count, alpha, beta, first, later);
+                              : search_list(moves, count, alpha, beta, first, later, table);
         else
-            v = search_list(moves, count, alpha > est ? alpha : est, beta, first, later);
+            v = search_list(moves, count, alpha > est ? alpha : est, beta, first, later, table);
     }
 
 cutoff:
@@ -538,8 +538,11 @@ inline int select_move(const tmove *moves, int i, int count) {
 // value when the caller knows it (-1 when not), which saves the selection
 // scan of the first move.  With `later`, only the move at `first` has its
 // value yet: the others get theirs once it has been searched and has not
-// cut off.
-int search_list(tmove *moves, int count, int alpha, int beta, int first, tordering_state *later) {
+// cut off.  `loaded`: the node has started loading the table slots of its
+// children already (prefetch_children: all of them, or the first one and the
+// others once it fails to cut), so no move needs its own load before it is
+// made.
+int search_list(tmove *moves, int count, int alpha, int beta, int first, tordering_state *later, bool loaded) {
     if (abort_search != 0 && (!root_scoring || nodes > root_scoring_node_cap))
         return 0;
     assert(first < 0 || first == select_move(moves, 0, count));
@@ -550,7 +553,7 @@ int search_list(tmove *moves, int count, int alpha, int beta, int first, torderi
     if (depth > 200 && count > 0) {
         if (moves[first >= 0 ? first : select_move(moves, 0, count)].value != first_move_value) {
             depth -= 200;
-            search_list(moves, count, alpha, beta, first, nullptr);
+            search_list(moves, count, alpha, beta, first, nullptr, loaded);
             depth += 200;
             // The shallower search reordered the list and changed values.
             first = -1;
@@ -562,7 +565,7 @@ int search_list(tmove *moves, int count, int alpha, int beta, int first, torderi
     int best_index = -1;
     for (int i = 0; i < count; i++) {
         const int j = i == 0 && first >= 0 ? first : select_move(moves, i, count);
-        if (count > 12)
+        if (count > 12 && !loaded)
             tt_prefetch(child_key(moves[j]));
         make_move(moves[j]);
         int v;
@@ -606,7 +609,7 @@ int search_list(tmove *moves, int count, int alpha, int beta, int first, torderi
 }  // namespace
 
 int search_moves(tmove *moves, int count, int alpha, int beta) {
-    return search_list(moves, count, alpha, beta, -1, nullptr);
+    return search_list(moves, count, alpha, beta, -1, nullptr, false);
 }
 
 namespace {
