@@ -592,7 +592,7 @@ int search_list(tmove *moves, int count, int alpha, int beta, int first, torderi
             // now (before the swap below moves them), and their table slots.
             finish_ordering(count, moves, *later);
             later = nullptr;
-            if (hash_table != nullptr && settings.hash_entries > 0)
+            if (loaded)
                 prefetch_children(moves, count);
         }
         if (j != i) {
