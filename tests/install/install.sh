@@ -19,7 +19,7 @@ fail() {
 
 # A make run by the test must not talk to the make that runs the tests.
 unset MAKEFLAGS MFLAGS MAKELEVEL
-unset VANTRELPBOOKDIR VANTRELSBOOKDIR VANTRELECODIR VANTRELLEARNDIR XDG_DATA_HOME
+unset VANTRELPBOOKDIR VANTRELSBOOKDIR VANTRELECODIR VANTRELLEARNDIR VANTRELDATADIR XDG_DATA_HOME
 rm -rf "$work"
 mkdir -p "$work/elsewhere" "$work/home"
 export HOME=$work/home
