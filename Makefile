@@ -8,7 +8,7 @@ DESTDIR  ?=
 CMAKE    ?= cmake
 CTEST    ?= ctest
 
-.PHONY: all build engine run test test-unit test-slow asan bench install uninstall books fuzz clean help
+.PHONY: all build engine run test test-unit test-slow asan bench install uninstall books fuzz clean help soak
 
 all: build
 
@@ -107,16 +107,29 @@ books:
 
 # Install under PREFIX (default /usr/local), staged under DESTDIR when given.
 # The engine's default data folders follow PREFIX, so the build folder is
-# configured for it first.
+# configured for it first.  The list of the files installed is kept for
+# each prefix in $(BUILD)/installs/ (the prefix with % and / written %25 and
+# %2F is the file's name), for `make uninstall PREFIX=...`.
+prefix_record = $(BUILD)/installs/$(subst /,%2F,$(subst %,%25,$(PREFIX))).txt
 install:
 	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release "-DCMAKE_INSTALL_PREFIX=$(PREFIX)"
 	$(CMAKE) --build $(BUILD) -j $(JOBS) --target vantrel vantrel-tune
 	DESTDIR="$(DESTDIR)" $(CMAKE) --install $(BUILD)
+	mkdir -p $(BUILD)/installs
+	cp $(BUILD)/install_manifest.txt "$(prefix_record)"
 
-# Remove what the last `make install` from this build folder installed (its
-# manifest lists the files; give the same DESTDIR); learning files stay.
+# Remove what `make install` installed (give the same DESTDIR): with PREFIX
+# given, what the install under that prefix put in place, else what the
+# last install from this build folder did.  Learning files stay.
+ifeq ($(origin PREFIX),file)
 uninstall:
 	$(CMAKE) -DMANIFEST=$(BUILD)/install_manifest.txt -DDESTDIR="$(DESTDIR)" -P data/uninstall.cmake
+else
+uninstall:
+	$(CMAKE) "-DMANIFEST=$(prefix_record)" "-DPREFIX=$(PREFIX)" -DLAST=$(BUILD)/install_manifest.txt \
+	  -DDESTDIR="$(DESTDIR)" -P data/uninstall.cmake
+	rm -f "$(prefix_record)"
+endif
 
 fuzz:
 	$(CMAKE) -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DVANTREL_FUZZ=ON -DVANTREL_TESTS=OFF
@@ -126,16 +139,24 @@ clean:
 	rm -rf $(BUILD) $(ASAN) build-fuzz
 
 help:
-	@echo "make run        build the engine and start it at the console"
+	@echo "make all        the same as make build (what a bare make does)"
+	@echo "make build      build everything: both engines, the tools, the benchmarks and the tests"
 	@echo "make engine     build only the two engines"
+	@echo "make run        build the engine and start it at the console"
 	@echo "make test       build and run every test (both configurations; needs GoogleTest)"
+	@echo "make test-unit  build and run only the unit tests"
 	@echo "make test-slow  deep perft counts and other slow checks"
-	@echo "make asan       unit tests under ASan and UBSan"
+	@echo "make asan       unit tests under ASan and UBSan (folder $(ASAN))"
 	@echo "make bench      run the benchmarks in bench/ (BASE=dir: against another build)"
+	@echo "make soak       fast games through xboard against other engines (GAMES=$(GAMES); tools/soak.sh)"
 	@echo "make books SRC=FOLDER  rebuild the shipped books and ECO file in data/"
 	@echo "make install    install programs, books, ECO file, manual page (PREFIX=$(PREFIX), DESTDIR)"
-	@echo "make uninstall  remove what make install installed (learning files stay)"
-	@echo "make fuzz       build the libFuzzer targets with clang"
+	@echo "make uninstall  remove what the last make install installed, or with PREFIX=DIR"
+	@echo "                what the install under DIR did (same DESTDIR; learning files stay)"
+	@echo "make fuzz       build the libFuzzer targets with clang (folder build-fuzz)"
+	@echo "make clean      remove the build folders ($(BUILD), $(ASAN), build-fuzz)"
+	@echo "make help       this list"
+	@echo "Variables: BUILD=$(BUILD) JOBS=$(JOBS) PREFIX DESTDIR; soak: GAMES SOAK_MATCHES SOAK_LOAD SOAK_ARGS"
 
 # A soak: GAMES fast games through the real xboard (headless) against
 # Debian's fairymax, hoichess and sjeng, SOAK_MATCHES matches at a time,
@@ -146,6 +167,5 @@ GAMES        ?= 1000
 SOAK_MATCHES ?= 12
 SOAK_LOAD    ?= 0
 SOAK_ARGS    ?=
-.PHONY: soak
 soak: build
 	bash tools/soak.sh -g $(GAMES) -j $(SOAK_MATCHES) -L $(SOAK_LOAD) -e $(BUILD)/vantrel -w $(BUILD)/soak $(SOAK_ARGS)

@@ -39,8 +39,17 @@ install(FILES
   DESTINATION ${VT_DATA_DEST}
   PERMISSIONS ${VT_READ_ONLY})
 
-# The manual page carries the version and the folders of this build.
-configure_file(${CMAKE_SOURCE_DIR}/doc/vantrel.6 ${CMAKE_BINARY_DIR}/vantrel.6 @ONLY)
+# The manual page carries the version and the folders of this build: the
+# page in doc/ defines them as roff strings with the values of a default
+# build (so that it reads well as it stands), and the build's copy,
+# build/vantrel.6, gets this build's values in those definitions.
+file(READ ${CMAKE_SOURCE_DIR}/doc/vantrel.6 VT_MAN_PAGE)
+foreach(def "vv \" ${PROJECT_VERSION}" "dd ${VT_DATA_DIR}" "db ${VT_DATA_FROM_BIN}" "ld ${VT_LEARN_DIR}")
+  string(SUBSTRING "${def}" 0 2 name)
+  string(REGEX REPLACE "\n\\.ds ${name}[^\n]*" "\n.ds ${def}" VT_MAN_PAGE "${VT_MAN_PAGE}")
+endforeach()
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/vantrel.6 CONTENT "${VT_MAN_PAGE}" @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/doc/vantrel.6)
 install(FILES ${CMAKE_BINARY_DIR}/vantrel.6 DESTINATION share/man/man6 PERMISSIONS ${VT_READ_ONLY})
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/README.md
   DESTINATION share/doc/vantrel PERMISSIONS ${VT_READ_ONLY})

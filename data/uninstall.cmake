@@ -1,11 +1,34 @@
 # Removes what `make install` put in place, as its manifest lists it:
-#   cmake -DMANIFEST=build/install_manifest.txt [-DDESTDIR=STAGE] -P data/uninstall.cmake
-# The manifest holds the paths under the prefix; a staged install is removed
-# from the same DESTDIR (given as above or in the environment).
+#   cmake -DMANIFEST=build/install_manifest.txt [-DDESTDIR=STAGE] [-DPREFIX=P] -P data/uninstall.cmake
+# (the Makefile keeps a manifest for each prefix installed under, and names
+# the prefix, for the message when there is none).  The manifest holds the
+# paths under the prefix; a staged install is removed from the same DESTDIR
+# (given as above or in the environment).
 # The folders named vantrel that the files were in (lib/vantrel,
 # share/doc/vantrel) go too when nothing else is left in them.  A learning
 # file is never installed, so none is ever listed or removed here.
+# No record for the prefix (an install made before records were kept, or
+# by cmake --install): the last install's manifest (LAST) is used when all
+# its files lie under the prefix.
+if(NOT EXISTS "${MANIFEST}" AND DEFINED PREFIX AND DEFINED LAST AND EXISTS "${LAST}")
+  file(STRINGS "${LAST}" last_files)
+  set(under_prefix TRUE)
+  string(REGEX REPLACE "/+$" "" bare_prefix "${PREFIX}")
+  foreach(listed ${last_files})
+    string(FIND "${listed}" "${bare_prefix}/" at)
+    if(NOT at EQUAL 0)
+      set(under_prefix FALSE)
+    endif()
+  endforeach()
+  if(under_prefix AND last_files)
+    set(MANIFEST "${LAST}")
+  endif()
+endif()
 if(NOT EXISTS "${MANIFEST}")
+  if(DEFINED PREFIX)
+    message(FATAL_ERROR "uninstall: no record of an install under ${PREFIX} (${MANIFEST} is missing); "
+                        "run it from the build folder that installed there")
+  endif()
   message(FATAL_ERROR "uninstall: no record of an install (${MANIFEST} is missing); "
                       "run it from the build folder that installed")
 endif()

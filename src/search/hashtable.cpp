@@ -6,6 +6,7 @@
 // the probing node again when read, so a mate found in one part of the tree
 // keeps its true distance when it is met elsewhere.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/settings.h"
@@ -34,11 +35,24 @@ bool alloc_hash_table() {
     if (settings.hash_entries < 0)
         return false;
     // Aligned to a cache line, so that a key's three slots touch at most
-    // two lines.
-    const size_t bytes = static_cast<size_t>(settings.hash_entries) * sizeof(thashentry);
-    hash_block = std::calloc(bytes + 64, 1);
-    if (hash_block == nullptr)
-        return false;
+    // two lines.  A size the machine cannot give is halved until it can: a
+    // smaller table plays far better than none.
+    const int32_t wanted = settings.hash_entries;
+    for (;;) {
+        const size_t bytes = static_cast<size_t>(settings.hash_entries) * sizeof(thashentry);
+        hash_block = std::calloc(bytes + 64, 1);
+        if (hash_block != nullptr)
+            break;
+        settings.hash_entries /= 2;
+        if (settings.hash_entries == 0) {
+            settings.hash_entries = wanted;
+            return false;
+        }
+    }
+    if (settings.hash_entries != wanted)
+        printf("cannot alloc hashtable of %lld kB, using %lld kB\n",
+               static_cast<long long>(wanted) * static_cast<long long>(sizeof(thashentry)) / 1024,
+               static_cast<long long>(settings.hash_entries) * static_cast<long long>(sizeof(thashentry)) / 1024);
     const uintptr_t start = (reinterpret_cast<uintptr_t>(hash_block) + 63) & ~uintptr_t{63};
     hash_table = reinterpret_cast<thashentry *>(start);
     return true;

@@ -206,6 +206,9 @@ tmove root_search() {
     best_time = clock_now();
 
     if (easy_move == 3 && !settings.analyze) {
+        // The only legal move, played unsearched: its value becomes the
+        // score it got above (it holds an ordering key until now).
+        list[0].value = static_cast<int16_t>(root_score);
         root_scoring = 0;
         make_move(list[0]);
         return list[0];

@@ -102,8 +102,10 @@ static_assert(sizeof(thashentry) == 16, "a table slot is 16 bytes");
 extern thashentry *hash_table;  // settings.hash_entries slots, or nullptr
 extern uint32_t hash_age;       // +1 at every search not answered from the book
 
-// Allocate settings.hash_entries zero-filled slots; false on failure (the
-// caller prints the message and sets hash_entries to 0).
+// Allocate settings.hash_entries zero-filled slots.  A size that cannot be
+// had is halved until it can, with a message, and hash_entries becomes the
+// size allocated; false only when no size can (the caller prints the
+// message and sets hash_entries to 0).
 bool alloc_hash_table();
 // Stored depth of a slot (the signed 14-bit field, sign-extended) and its bound.
 inline int tt_depth(const thashentry &e) {

@@ -83,11 +83,16 @@ void program_folder(char *out, size_t size) {
 
 }  // namespace
 
-// The default folder of the books and the ECO file.  Run from its build
-// folder the engine reads the project's data/ folder; installed, the folder
-// beside its bin folder (so a staged or moved installation finds its own
-// books); failing both, the folder fixed at build time.
+// The default folder of the books and the ECO file, also the one tried when
+// the folder named for one of them lacks it.  VANTRELDATADIR, when set,
+// names it (a moved set of shipped files, or none at all); else, run from
+// its build folder the engine reads the project's data/ folder; installed,
+// the folder beside its bin folder (so a staged or moved installation finds
+// its own books); failing both, the folder fixed at build time.
 const char *default_book_folder() {
+    const char *env = getenv("VANTRELDATADIR");
+    if (env && env[0])
+        return env;
     if (book_folder[0])
         return book_folder;
     char prog[PATH_MAX], build[PATH_MAX], beside[PATH_MAX + 64], resolved[PATH_MAX];
@@ -207,6 +212,83 @@ bool create_learn_file(const char *tried) {
 
 }  // namespace
 
+namespace {
+
+// The folders one of the read-only files was looked for in, for the message
+// when it could not be opened.
+struct tsearched {
+    const char *folder[2];
+    int count;
+};
+
+// Two folder names that differ at most in trailing slashes.
+bool same_folder(const char *a, const char *b) {
+    size_t la = strlen(a), lb = strlen(b);
+    while (la > 1 && a[la - 1] == '/')
+        la--;
+    while (lb > 1 && b[lb - 1] == '/')
+        lb--;
+    return la == lb && strncmp(a, b, la) == 0;
+}
+
+// Locate and open a book or the ECO file.  The folder that the option or
+// the environment names comes first (without one, the current folder when
+// the file is readable there, as data_path() chooses); when the file cannot
+// be opened there, the default folder is tried, so that a folder of one's
+// own need not hold every file.  A file that is there but unusable is
+// reported.  Returns the path in use, else the first path tried (nullptr
+// when none could be formed); `searched` gets the folders tried.
+char *open_read_only(const char *dir, const char *name, const char *env, const char *what,
+                     tdata_open (*open_file)(const char *), tsearched &searched) {
+    const char *fallback = default_book_folder();
+    const char *named = dir ? dir : getenv(env);
+    const char *folders[2] = {named ? named : access(name, R_OK) == 0 ? "." : fallback, fallback};
+    searched.count = 0;
+    char *first = nullptr;
+    for (const char *folder : folders) {
+        if (searched.count == 1 && same_folder(folder, searched.folder[0]))
+            break;
+        searched.folder[searched.count++] = folder;
+        char *path = join_path(folder, name);
+        if (!path)
+            continue;
+        const tdata_open r = open_file(path);
+        report_refusal(what, path, r);
+        if (r == data_opened) {
+            free(first);
+            return path;
+        }
+        if (first)
+            free(path);
+        else
+            first = path;
+    }
+    return first;
+}
+
+// " (looked in A and B)" for the folders of the given searches, each once.
+void print_searched(const tsearched *const *list, int n) {
+    const char *seen[4];
+    int count = 0;
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < list[i]->count; j++) {
+            const char *f = list[i]->folder[j];
+            bool known = false;
+            for (int k = 0; k < count; k++)
+                known = known || same_folder(seen[k], f);
+            if (!known && count < 4)
+                seen[count++] = f;
+        }
+    if (count == 0)
+        return;
+    printf(" (looked in ");
+    for (int k = 0; k < count; k++)
+        printf("%s%s", k == 0 ? "" : k == count - 1 ? " and " : ", ", seen[k]);
+    printf(")");
+}
+
+}  // namespace
+
 char *data_path(const char *dir, const char *name, const char *env, const char *default_dir, int mode) {
     const char *d = dir;
     if (!d && env)
@@ -224,13 +306,10 @@ void open_data_files() {
     free(eco_path);
     free(learn_path);
     learn_path = nullptr;
-    const char *books = default_book_folder();
-    sbook_path = data_path(sbook_dir, sbook_name, "VANTRELSBOOKDIR", books, 4);
-    pbook_path = data_path(pbook_dir, pbook_name, "VANTRELPBOOKDIR", books, 4);
-    eco_path = data_path(eco_dir, eco_name, "VANTRELECODIR", books, 4);
-    report_refusal("secondary book", sbook_path, sbook_open(sbook_path));
-    report_refusal("primary book", pbook_path, pbook_open(pbook_path));
-    report_refusal("eco file", eco_path, eco_open(eco_path));
+    tsearched sbook_searched, pbook_searched, eco_searched;
+    sbook_path = open_read_only(sbook_dir, sbook_name, "VANTRELSBOOKDIR", "secondary book", sbook_open, sbook_searched);
+    pbook_path = open_read_only(pbook_dir, pbook_name, "VANTRELPBOOKDIR", "primary book", pbook_open, pbook_searched);
+    eco_path = open_read_only(eco_dir, eco_name, "VANTRELECODIR", "eco file", eco_open, eco_searched);
 
     // 2. The learning file, opened for update or created.
     if (settings.learn) {
@@ -255,17 +334,29 @@ void open_data_files() {
     if (eco_file)
         printf("eco file %s, %li bytes\n", eco_path, eco_size);
 
-    // 4. Missing books.
+    // 4. Missing books and ECO file, with the folders looked in.
     if (!sbook_file || !pbook_file) {
         if (settings.xboard)
             printf("telluser Vantrel: ");
         printf("Cannot open ");
-        if (!sbook_file && !pbook_file)
-            printf("both [%s] and [%s]\n", sbook_name, pbook_name);
-        else if (!sbook_file)
-            printf("[%s]\n", sbook_name);
-        else
-            printf("[%s]\n", pbook_name);
+        const tsearched *both[2] = {&sbook_searched, &pbook_searched};
+        if (!sbook_file && !pbook_file) {
+            printf("both [%s] and [%s]", sbook_name, pbook_name);
+            print_searched(both, 2);
+        } else if (!sbook_file) {
+            printf("[%s]", sbook_name);
+            print_searched(both, 1);
+        } else {
+            printf("[%s]", pbook_name);
+            print_searched(both + 1, 1);
+        }
+        printf("\n");
+    }
+    if (!eco_file) {
+        const tsearched *eco[1] = {&eco_searched};
+        printf("%sCannot open [%s]", user_prefix(), eco_name);
+        print_searched(eco, 1);
+        printf("\n");
     }
 
     // 5. No learning file after all.

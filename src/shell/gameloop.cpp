@@ -120,6 +120,25 @@ void start_pondering() {
     settings.ponder = 2;
 }
 
+// Whether the opponent of a lost game has the time to win it, so that
+// resigning gives nothing away.  Only a game clock can run out: under a
+// fixed or average time a move, at a fixed depth, or when the front end has
+// never told the opponent's clock, the opponent always has the time.  On a
+// clock it needs more than 20 seconds, and more than 90 counting nine
+// increments; a control whose base time is under five minutes scales both
+// down with it (a tenth and three tenths of the base time), so that fast
+// games can be resigned too.
+bool opponent_has_time() {
+    if (settings.time_mode != 0 || opponent_clock < 0)
+        return true;
+    const int64_t base = level_base_time > 0 ? level_base_time : 0;
+    const int64_t least = base / 10 < 2000 ? base / 10 : 2000;
+    const int64_t least_with_increments = base * 3 / 10 < 9000 ? base * 3 / 10 : 9000;
+    const int64_t with_increments =
+        static_cast<int64_t>(opponent_clock) + static_cast<int64_t>(settings.increment) * 900;
+    return opponent_clock > least && with_increments > least_with_increments;
+}
+
 }  // namespace
 
 void engine_turn() {
@@ -184,8 +203,7 @@ void engine_turn() {
     if (settings.resign != 0) {
         if (m.value < -settings.resign && gamecnt > 20) {
             resign_count++;
-            if (resign_count > 3 && opponent_clock > 2000 &&
-                static_cast<uint32_t>(opponent_clock + settings.increment * 900) > 9000u) {
+            if (resign_count > 3 && opponent_has_time()) {
                 if (settings.xboard != 0)
                     printf("tellics resign\n");
                 printf(side == WHITE ? "1-0 {Black resigns}\n" : "0-1 {White resigns}\n");

@@ -17,6 +17,8 @@ protected:
         old = cwd;
         ASSERT_EQ(chdir(dir.c_str()), 0);
         set_fen(start_fen);
+        // The shipped files' folder: none unless a test makes it.
+        setenv("VANTRELDATADIR", (dir + "/shipped").c_str(), 1);
     }
     void TearDown() override {
         reset_data_files();
@@ -24,7 +26,8 @@ protected:
         ASSERT_EQ(chdir(old.c_str()), 0);
         std::string cmd = "rm -rf " + dir;
         ASSERT_EQ(system(cmd.c_str()), 0);
-        for (const char *v : {"VANTRELPBOOKDIR", "VANTRELSBOOKDIR", "VANTRELECODIR", "VANTRELLEARNDIR", "VT_TEST_DIR"})
+        for (const char *v : {"VANTRELPBOOKDIR", "VANTRELSBOOKDIR", "VANTRELECODIR", "VANTRELLEARNDIR",
+                              "VANTRELDATADIR", "VT_TEST_DIR"})
             unsetenv(v);
     }
 };
@@ -82,27 +85,39 @@ TEST_F(DataFiles, OverlongPathsAreRefused) {
     EXPECT_NE(out.find("Cannot open "), std::string::npos);
 }
 
+// A missing book or ECO file is named with the folders it was looked for
+// in: the one named for it and then the shipped files' folder.
 TEST_F(DataFiles, MissingBooksAndCreatedLearningFile) {
     struct {
         int xboard;
-        const char *present;  // books written into the folder
-        const char *message;
+        const char *present;  // files written into the folder
+        const char *message;  // "" for no message about the books
     } cases[] = {
-        {1, "", "telluser Vantrel: Cannot open both [sbook.vantrel] and [pbook.vantrel]\n"},
-        {0, "", "Cannot open both [sbook.vantrel] and [pbook.vantrel]\n"},
-        {1, "p", "telluser Vantrel: Cannot open [sbook.vantrel]\n"},
-        {0, "s", "Cannot open [pbook.vantrel]\n"},
+        {1, "", "telluser Vantrel: Cannot open both [sbook.vantrel] and [pbook.vantrel]"},
+        {0, "", "Cannot open both [sbook.vantrel] and [pbook.vantrel]"},
+        {1, "pe", "telluser Vantrel: Cannot open [sbook.vantrel]"},
+        {0, "s", "Cannot open [pbook.vantrel]"},
+        {1, "ps", ""},
     };
+    const std::string looked = " (looked in " + dir + " and " + dir + "/shipped)\n";
     for (auto &c : cases) {
-        remove("pbook.vantrel");
-        remove("sbook.vantrel");
+        for (const char *f : {"pbook.vantrel", "sbook.vantrel", "eco.vantrel"})
+            remove(f);
         if (strchr(c.present, 'p'))
             write_file("pbook.vantrel", "header\n");
         if (strchr(c.present, 's'))
             write_file("sbook.vantrel", std::string(12, '\0'));
+        if (strchr(c.present, 'e'))
+            write_file("eco.vantrel", "[A00 x]\n");
         settings.xboard = c.xboard;
         std::string out = open_data_in(dir);
-        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        if (c.message[0])
+            EXPECT_NE(out.find(c.message + looked), std::string::npos) << out;
+        else
+            EXPECT_EQ(out.find("book.vantrel]"), std::string::npos) << out;
+        const std::string eco =
+            std::string(c.xboard ? "telluser Vantrel: " : "") + "Cannot open [eco.vantrel]" + looked;
+        EXPECT_EQ(out.find(eco) != std::string::npos, strchr(c.present, 'e') == nullptr) << out;
     }
 
     // Learning on and no learning file in the folder named: one is made
@@ -270,6 +285,102 @@ TEST_F(DataFiles, OptionsNameTheFolders) {
                        "/learn.vantrel, 16 bytes\n"
                        "eco file " +
                        e + "/eco.vantrel, 8 bytes\n");
+}
+
+// A folder named by an option or the environment need not hold every
+// file: what it lacks, or holds in an unusable form, is read from the
+// shipped files' folder.  Without a named folder the current folder comes
+// first when it holds the file.
+TEST_F(DataFiles, MissingFilesComeFromTheShippedFolder) {
+    // (open_data_in() makes FOLDER/shipped the shipped files' folder.)
+    const std::string mine = dir + "/mine", shipped = mine + "/shipped";
+    ASSERT_EQ(mkdir(mine.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(shipped.c_str(), 0755), 0);
+    for (const std::string &d : {mine, shipped}) {
+        write_file(d + "/pbook.vantrel", "header\n");
+        write_file(d + "/sbook.vantrel", std::string(12, '\0'));
+        write_file(d + "/eco.vantrel", "[A00 x]\n");
+    }
+    struct {
+        const char *what;
+        const char *remove;     // files taken from mine: p, s, e
+        bool fifo_sbook;        // mine's secondary book is a FIFO
+        const char *option;     // -P given (for the primary book) instead of the environment
+        const char *p, *s, *e;  // the folders used: m(ine), s(hipped), .(current)
+    } cases[] = {
+        {"all in the named folder", "", false, nullptr, "m", "m", "m"},
+        {"the secondary book missing", "s", false, nullptr, "m", "s", "m"},
+        {"all missing", "pse", false, nullptr, "s", "s", "s"},
+        {"an unusable secondary book", "", true, nullptr, "m", "s", "m"},
+        {"-P naming a folder without it", "p", false, "mine", "s", "m", "m"},
+    };
+    for (auto &c : cases) {
+        for (const char *f : {"pbook.vantrel", "sbook.vantrel", "eco.vantrel"})
+            remove((mine + "/" + f).c_str());
+        if (!strchr(c.remove, 'p'))
+            write_file(mine + "/pbook.vantrel", "header\n");
+        if (c.fifo_sbook)
+            ASSERT_EQ(mkfifo((mine + "/sbook.vantrel").c_str(), 0644), 0);
+        else if (!strchr(c.remove, 's'))
+            write_file(mine + "/sbook.vantrel", std::string(12, '\0'));
+        if (!strchr(c.remove, 'e'))
+            write_file(mine + "/eco.vantrel", "[A00 x]\n");
+        std::string out;
+        if (c.option) {
+            reset_data_files();
+            pbook_dir = mine.c_str();
+            setenv("VANTRELDATADIR", shipped.c_str(), 1);
+            testing::internal::CaptureStdout();
+            open_data_files();
+            fflush(stdout);
+            out = testing::internal::GetCapturedStdout();
+        } else {
+            out = open_data_in(mine);
+        }
+        auto folder = [&](const char *k) { return *k == 'm' ? mine : shipped; };
+        EXPECT_NE(out.find("primary book " + folder(c.p) + "/pbook.vantrel, 7 bytes\n"), std::string::npos)
+            << c.what << "\n"
+            << out;
+        EXPECT_NE(out.find("secondary book " + folder(c.s) + "/sbook.vantrel, 12 bytes\n"), std::string::npos)
+            << c.what << "\n"
+            << out;
+        EXPECT_NE(out.find("eco file " + folder(c.e) + "/eco.vantrel, 8 bytes\n"), std::string::npos) << c.what << "\n"
+                                                                                                      << out;
+        EXPECT_EQ(out.find("Cannot open"), std::string::npos) << c.what << "\n" << out;
+        EXPECT_EQ(out.find("is not a regular file") != std::string::npos, c.fifo_sbook) << c.what << "\n" << out;
+        pbook_dir = nullptr;
+    }
+
+    // No folder named: the current folder's file, else the shipped one.
+    remove((mine + "/pbook.vantrel").c_str());
+    ASSERT_EQ(chdir(mine.c_str()), 0);
+    reset_data_files();
+    for (const char *v : {"VANTRELPBOOKDIR", "VANTRELSBOOKDIR", "VANTRELECODIR", "VANTRELLEARNDIR"})
+        unsetenv(v);
+    testing::internal::CaptureStdout();
+    open_data_files();
+    fflush(stdout);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("primary book " + shipped + "/pbook.vantrel, "), std::string::npos) << out;
+    EXPECT_NE(out.find("eco file ./eco.vantrel, "), std::string::npos) << out;
+
+    // The named folder and the shipped one the same: looked in once.
+    const std::string empty = dir + "/empty";
+    ASSERT_EQ(mkdir(empty.c_str(), 0755), 0);
+    reset_data_files();
+    for (const char *v : {"VANTRELPBOOKDIR", "VANTRELSBOOKDIR", "VANTRELECODIR"})
+        setenv(v, (empty + "/").c_str(), 1);
+    setenv("VANTRELDATADIR", empty.c_str(), 1);
+    settings.xboard = 0;
+    testing::internal::CaptureStdout();
+    open_data_files();
+    fflush(stdout);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Cannot open both [sbook.vantrel] and [pbook.vantrel] (looked in " + empty + "/)\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Cannot open [eco.vantrel] (looked in " + empty + "/)\n"), std::string::npos) << out;
+    ASSERT_EQ(chdir(dir.c_str()), 0);
 }
 
 TEST_F(DataFiles, SizesAndConfigurationLine) {

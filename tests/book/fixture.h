@@ -43,13 +43,16 @@ inline void reset_data_files() {
 }
 
 // Start-up's data-file step with all four directories set to `dir` through
-// the environment; returns what it printed.
+// the environment; returns what it printed.  The folder of the shipped
+// files, where a file missing from `dir` is looked for next, is
+// `dir`/shipped (none unless the test makes it), never the project's data/.
 inline std::string open_data_in(const std::string &dir, int learn = 0) {
     reset_data_files();
     setenv("VANTRELPBOOKDIR", dir.c_str(), 1);
     setenv("VANTRELSBOOKDIR", dir.c_str(), 1);
     setenv("VANTRELECODIR", dir.c_str(), 1);
     setenv("VANTRELLEARNDIR", dir.c_str(), 1);
+    setenv("VANTRELDATADIR", (dir + "/shipped").c_str(), 1);
     settings.learn = learn;
     testing::internal::CaptureStdout();
     open_data_files();

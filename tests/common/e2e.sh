@@ -120,7 +120,8 @@ e2e_start_x() {
 # every match ("computer" before a game, "result" after it), so a filter
 # keeps them from it (exec keeps the process id for xboard's signals).
 # The engine reads no books, ECO file or learning file of the user's: its
-# data folders are its own, empty working folder, so every game is searched.
+# data folders, the shipped files' folder among them, are its own, empty
+# working folder, so every game is searched.
 e2e_wrappers() {
     write_wrapper "$work/engine.sh" engine "\"$engine\" \"\$@\" <&0"
     cat >"$work/opponent.sh" <<'EOF'
@@ -129,7 +130,7 @@ exec fairymax "$@" < <(grep --line-buffered -vE '^(computer|result)( .*)?$')
 EOF
     chmod +x "$work/opponent.sh"
     export VANTRELPBOOKDIR="$work/engine" VANTRELSBOOKDIR="$work/engine" \
-           VANTRELECODIR="$work/engine" VANTRELLEARNDIR="$work/engine"
+           VANTRELECODIR="$work/engine" VANTRELLEARNDIR="$work/engine" VANTRELDATADIR="$work/engine"
 }
 
 # xboard's options for every run: headless, its debug log, no settings

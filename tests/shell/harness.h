@@ -89,6 +89,7 @@ inline pid_t spawn(const std::string &dir, const std::string &args, int &in_fd, 
         setenv("VANTRELSBOOKDIR", none.c_str(), 1);
         setenv("VANTRELECODIR", none.c_str(), 1);
         setenv("VANTRELLEARNDIR", none.c_str(), 1);
+        setenv("VANTRELDATADIR", none.c_str(), 1);  // no shipped books to fall back on
         std::vector<char *> argv;
         argv.push_back(const_cast<char *>(exe.c_str()));
         for (auto &a : argv_s)

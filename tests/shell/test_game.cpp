@@ -69,14 +69,18 @@ TEST(Game, BothModePlaysToMate) {
 // The engine resigns on the fourth hopeless turn in a row and the fifth,
 // and only when the score is below minus the threshold, after half-move
 // 20, and with the opponent's clock above 20 seconds and, counting nine
-// increments, above 90.  The resignation does not stop the turn: the move
-// is announced after it.
+// increments, above 90 (a tenth and three tenths of a base time under five
+// minutes; no clock test without a game clock or before one is told).  The
+// resignation does not stop the turn: the move is announced after it.
 TEST(Game, ResignsAtTheThreshold) {
     struct resign_case {
         const char *what;
         int resign;
         const char *level;
-        int otim, move_number, resignations;
+        int otim, move_number, resignations;  // otim -1: none sent
+        // Black's only move is Ka7, a queen and a rook down: a reply
+        // played unsearched still counts as hopeless.
+        const char *position = "7k/p7/6K1/8/8/8/8/1R6 b - - 0 ";
     } cases[] = {
         {"below the threshold", 29997, "40 5 0", 30000, 30, 2},
         {"at the threshold", 29998, "40 5 0", 30000, 30, 0},
@@ -87,10 +91,19 @@ TEST(Game, ResignsAtTheThreshold) {
         {"opponent clock 90.01 seconds", 29997, "40 5 0", 9001, 30, 2},
         {"20 seconds and 72 of increments", 29997, "40 5 8", 2000, 30, 0},
         {"20.01 seconds and 72 of increments", 29997, "40 5 8", 2001, 30, 2},
+        {"40 moves in 10 seconds, opponent at 3 seconds", 29997, "40 0:10 0", 300, 30, 0},
+        {"40 moves in 10 seconds, opponent at 3.01 seconds", 29997, "40 0:10 0", 301, 30, 2},
+        {"one minute and 1 s increments, 9.01 + 9 seconds", 29997, "0 1 1", 901, 30, 2},
+        {"one minute and 1 s increments, 9 + 9 seconds", 29997, "0 1 1", 900, 30, 0},
+        {"fixed time a move, opponent at 1 second", 29997, "5", 100, 30, 2},
+        {"opponent clock never told", 29997, "40 5 0", -1, 30, 2},
+        {"the only legal move", 800, "40 5 0", 30000, 30, 2, "k7/2K5/8/8/8/8/7Q/7R b - - 0 "},
     };
     for (const resign_case &c : cases) {
-        const std::string fen = "setboard 7k/p7/6K1/8/8/8/8/1R6 b - - 0 " + std::to_string(c.move_number) + "\n";
-        std::string input = "level " + std::string(c.level) + "\ntime 30000\notim " + std::to_string(c.otim) + "\n";
+        const std::string fen = "setboard " + std::string(c.position) + std::to_string(c.move_number) + "\n";
+        std::string input = "level " + std::string(c.level) + "\ntime 30000\n";
+        if (c.otim >= 0)
+            input += "otim " + std::to_string(c.otim) + "\n";
         for (int turn = 0; turn < 5; turn++)
             input += fen + "go\n";
         run_result r = run("-l- -o- -b- -r " + std::to_string(c.resign), input);

@@ -177,7 +177,8 @@ TEST(CommandLine, EasyLevelConfigurationLine) {
 TEST(CommandLine, ConsoleSwitchAndPost) {
     // -x- gives console mode: the missing-book line has no telluser prefix.
     run_result r = run("-l- -x- -s+", "post\n");
-    EXPECT_NE(r.out.find("\nCannot open both [sbook.vantrel] and [pbook.vantrel]\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nCannot open both [sbook.vantrel] and [pbook.vantrel] (looked in "), std::string::npos)
+        << r.out;
     EXPECT_EQ(after_startup(r.out), "[ white, 1 ]\npost on\n[ white, 1 ]\n");
 }
 
@@ -220,7 +221,7 @@ std::string run_in(const std::string &dir, const std::string &env, const std::st
     write_file(dir + "/.input", input);
     std::string cmd = "cd " + shell_quote(dir) +
                       " && env -u VANTRELPBOOKDIR -u VANTRELSBOOKDIR -u VANTRELECODIR -u VANTRELLEARNDIR"
-                      " -u XDG_DATA_HOME " +
+                      " -u VANTRELDATADIR -u XDG_DATA_HOME " +
                       env + " timeout 60 " + shell_quote(engine_path()) + " " + args + " < .input 2>/dev/null";
     std::string out;
     FILE *p = popen(cmd.c_str(), "r");
