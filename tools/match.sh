@@ -318,7 +318,9 @@ count_games() {
             code = substr(line, 1, index(line, ",") - 1)
             reason = substr(line, index(line, ",") + 2)
             sub(/, [0-9]+$/, "", reason)
-            if (reason == "(null)") next
+            # (A game loaded from a PGN opening file ends once with no
+            # reason when its moves have been played in.)
+            if (reason == "(null)" || reason == "") next
             ended = 1
             g++
             colour = g % 2 ? "white" : "black"
@@ -352,12 +354,12 @@ count_games() {
 waiting_engine() {
     awk '
         /^[0-9]+ >(first |second): / {
-            e = $2; sub(/^>/, "", e); t = substr($0, index($0, ": ") + 2)
+            e = $2 ~ /first/ ? "first" : "second"; t = substr($0, index($0, ": ") + 2)
             if (t == "go" || t ~ /^(usermove )?[a-h][1-8][a-h][1-8][qrbnk]?$/ || t ~ /^position .* moves|^go( |$)/) waiting = e
             if (t == "force" || t ~ /^result/ || t == "quit") waiting = ""
         }
         /^[0-9]+ <(first |second): / {
-            e = $2; sub(/^</, "", e); t = substr($0, index($0, ": ") + 2)
+            e = $2 ~ /first/ ? "first" : "second"; t = substr($0, index($0, ": ") + 2)
             if ((t ~ /^move / || t ~ /^[0-9]+\. \.\.\. / || t ~ /^bestmove /) && e == waiting) waiting = ""
         }
         END { print waiting }
