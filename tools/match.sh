@@ -284,18 +284,36 @@ run_match() {
     echo "xboard $rc" >>"$dir/result"
 
     # Engines still running after xboard ended have not obeyed quit: give
-    # them a generous time, then count and kill those left.
+    # them a generous time, then count and kill those left, the first
+    # engine's first.  An engine that ends only when its input closes can
+    # be held up by another one that does not end (it may hold a copy of
+    # that input), so the second engine is given a few seconds more after
+    # the first's are gone.
     deadline=$((SECONDS + 60))
     while compgen -G "$dir/running.*" >/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
     local f pid tag
-    for f in "$dir"/running.*; do
-        [ -f "$f" ] || continue
-        tag=${f#"$dir"/running.}
-        tag=${tag%%.*}
-        echo "left_$tag 1" >>"$dir/result"
-        pid=$(cat "$f")
-        [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+    for tag in first second; do
+        for f in "$dir"/running."$tag".*; do
+            [ -f "$f" ] || continue
+            echo "left_$tag 1" >>"$dir/result"
+            pid=$(cat "$f")
+            [ -n "$pid" ] && kill_tree "$pid"
+        done
+        if [ "$tag" = first ]; then
+            deadline=$((SECONDS + 10))
+            while compgen -G "$dir/running.second.*" >/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
+        fi
     done
+}
+
+# Kills a process and every process it started (an engine run by a script
+# leaves its children behind otherwise).
+kill_tree() {
+    local child
+    for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do
+        kill_tree "$child"
+    done
+    kill -9 "$1" 2>/dev/null
 }
 
 # ---- counting ------------------------------------------------------------
@@ -421,7 +439,9 @@ summarise() {
         function elo(s) { return -400 * log(1 / s - 1) / log(10) }
         function faults(e, other,   crash, hang, claims) {
             crash = v["status_" e] + v[e ":crash"]
-            hang = v["left_" e] + v["killed_" e] + v["hung_" e]
+            # (An engine left running is killed here, and its status
+            # then says so: it counts once.)
+            hang = v["left_" e] + (v["killed_" e] > v["left_" e] ? v["killed_" e] - v["left_" e] : 0) + v["hung_" e]
             claims = v[e ":refused"] + v[e ":claim"]
             lost = v[e ":unfinished"]
             printf "%-8s %7d %6d %7d %5d %5d %5d %5d\n", e, v[e ":illegal"], claims, v["refusals_" e],
