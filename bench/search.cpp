@@ -1,8 +1,9 @@
 // Search benchmark: fixed-depth searches of the ten benchmark positions.
 //
 // For each of the depths 8, 10 and 12 (or those given on the command line)
-// every position is searched from a fresh transposition table and evaluation
-// cache; the program prints the wall time to reach the depth, the nodes and
+// every position is searched from a fresh state (table, evaluation cache,
+// ordering tables, principal variation, root score: the node counts at
+// depth 8 are the deeper signature of the tests); the program prints the wall time to reach the depth, the nodes and
 // the node rate, per position and in total.
 //
 //   bench-search [-p 1,8,10] [depth ...]
@@ -70,6 +71,10 @@ int main(int argc, char **argv) {
     settings.learn = 0;
     settings.ponder = 0;
     settings.time_mode = 3;
+    if (!alloc_hash_table()) {
+        printf("cannot alloc hashtable\n");
+        return 0;
+    }
 
     for (int k = 0; k < depth_count; k++) {
         const int d = depths[k];
@@ -79,12 +84,7 @@ int main(int argc, char **argv) {
         for (int p = 0; p < 10; p++) {
             if (!wanted[p])
                 continue;
-            if (!alloc_hash_table()) {
-                printf("cannot alloc hashtable\n");
-                return 0;
-            }
-            for (int i = 0; i < eval_cache_entries; i++)
-                eval_cache[i] = eval_cache_empty;
+            clear_search_state();
             set_fen(bench_positions[p]);
             settings.depth_limit = 100 * d;
             const double start = wall_seconds();

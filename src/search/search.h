@@ -51,6 +51,18 @@ extern int32_t learn_score;      // (learn_depth 0: nothing remembered)
 // Choose the engine's move, make it on the board and return it.  The side to
 // move must have a legal move; with none it returns at once (from 0).
 tmove root_search();
+// Whether the running search may start another iteration (asked by the
+// front end at a ponder hit: with no time left it plays at once).
+int keep_searching();
+// The reply the opponent is most likely to play, for pondering when the
+// principal variation names none: a quiescence search of each of the
+// `count` moves of `list` (the opponent's), made from the position after
+// the engine's move.  From 0 when none was found.
+tmove ponder_guess(tmove *list, int count);
+// Start afresh: the transposition table emptied, the evaluation cache, the
+// ordering tables and the principal variation cleared, the root score 0.  A
+// search from here does not depend on the searches before it.
+void clear_search_state();
 // Score every root move with a one-ply search, put the best first, sort the
 // rest and set easy_move; returns the best score.
 int score_root_moves(tmove *list, int count);

@@ -634,7 +634,7 @@ int uci_input_during_search() {
                 if (!endless_after_hit) {
                     waiting_release = 0;
                     settings.analyze = 0;
-                    if (keep_iterating())
+                    if (keep_searching())
                         allocate_time();
                     else
                         abort_search = 2;
