@@ -6,9 +6,10 @@
 // depth 8 are the deeper signature of the tests); the program prints the wall time to reach the depth, the nodes and
 // the node rate, per position and in total.
 //
-//   bench-search [-p 1,8,10] [depth ...]
+//   bench-search [-s strong] [-p 1,8,10] [depth ...]
 //
-// -p limits the run to the listed positions (numbered from 1).
+// -s chooses the search (classic, the default, or strong); -p limits the
+// run to the listed positions (numbered from 1).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +36,16 @@ int main(int argc, char **argv) {
     int depth_count = 3;
     bool wanted[10] = {true, true, true, true, true, true, true, true, true, true};
     bool depths_given = false;
+    int32_t kind = search_classic;
     for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "-s") == 0 && i + 1 < argc) {
+            kind = search_kind_named(argv[++i]);
+            if (kind < 0) {
+                printf("unknown search %s (classic or strong)\n", argv[i]);
+                return 1;
+            }
+            continue;
+        }
         if (strcmp(argv[i], "-p") == 0 && i + 1 < argc) {
             for (bool &w : wanted)
                 w = false;
@@ -71,6 +81,7 @@ int main(int argc, char **argv) {
     settings.learn = 0;
     settings.ponder = 0;
     settings.time_mode = 3;
+    search_kind = kind;
     if (!alloc_hash_table()) {
         printf("cannot alloc hashtable\n");
         return 0;

@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "eval/eval.h"
 #include "search/search.h"
+#include "search/strong.h"
 
 int32_t iteration = 2;
 int32_t root_score = 0;
@@ -358,8 +359,10 @@ tmove root_search() {
     tmove decided;
     if (!prepare_root(list, count, decided))
         return decided;
-    // The one place that chooses the search.
-    const bool full = classic_iterate(list, count);
+    // The one place that chooses the search.  Easy levels weaken the
+    // classic search by leaving out moves, so they always play it.
+    const bool strong = search_kind == search_strong && settings.easy == 0;
+    const bool full = strong ? strong_iterate(list, count) : classic_iterate(list, count);
     if (!full) {
         make_move(list[0]);
         return list[0];
@@ -368,6 +371,8 @@ tmove root_search() {
 }
 
 int keep_searching() {
+    if (search_kind == search_strong && settings.easy == 0)
+        return strong_keep_iterating();
     return keep_iterating();
 }
 
@@ -386,9 +391,24 @@ tmove ponder_guess(tmove *list, int count) {
     return pv[1][1];
 }
 
+int32_t search_kind = search_classic;
+
+const char *search_kind_name(int32_t kind) {
+    return kind == search_strong ? "strong" : "classic";
+}
+
+int32_t search_kind_named(const char *name) {
+    if (strcmp(name, "classic") == 0)
+        return search_classic;
+    if (strcmp(name, "strong") == 0)
+        return search_strong;
+    return -1;
+}
+
 void clear_search_state() {
     if (hash_table != nullptr && settings.hash_entries > 0)
         memset(hash_table, 0, static_cast<size_t>(settings.hash_entries) * sizeof(thashentry));
+    strong_clear();
     if (eval_cache != nullptr)
         for (int i = 0; i < eval_cache_entries; i++)
             eval_cache[i] = eval_cache_empty;
@@ -396,4 +416,17 @@ void clear_search_state() {
     memset(pv, 0, sizeof pv);
     hash_age = 0;
     root_score = 0;
+}
+
+bool set_search_kind(int32_t kind) {
+    if (kind != search_classic && kind != search_strong)
+        return false;
+    if (kind == search_kind)
+        return true;
+    search_kind = kind;
+    // Each search has its own table, within the same memory: the one given
+    // up is freed and the other allocated.
+    const bool ok = alloc_hash_table();
+    clear_search_state();
+    return ok;
 }
