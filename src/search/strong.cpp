@@ -128,14 +128,38 @@ inline bool stopped(const tstrong_thread &t) {
     return abort_search != 0 && (t.stoppable || t.nodes > root_scoring_node_cap);
 }
 
+// Evaluations are kept within this bound, far inside the mate scores and
+// small enough to be stored doubled in the table's 16-bit field.
+constexpr int eval_bound = 15000;
+
 inline int clamp_eval(int v) {
-    const int most = mate_zone - 1;
-    return v > most ? most : v < -most ? -most : v;
+    return v > eval_bound ? eval_bound : v < -eval_bound ? -eval_bound : v;
 }
 
-inline int static_value() {
+// The static evaluation and the evaluation's verdict on the side to move:
+// quiet when none of its pieces hangs and its king is not under attack.
+struct tstatic {
+    int eval;
+    bool quiet;
+};
+
+inline tstatic static_value() {
     total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
-    return clamp_eval(evaluate());
+    const int v = clamp_eval(evaluate());
+    return tstatic{v, (side == WHITE ? Wknow.quiet : Bknow.quiet) != 0};
+}
+
+// The table keeps both in its evaluation field: twice the evaluation, plus
+// one when quiet.
+inline int packed(const tstatic &e) {
+    return 2 * e.eval + (e.quiet ? 1 : 0);
+}
+inline tstatic unpacked(int field) {
+    return tstatic{field >> 1, (field & 1) != 0};
+}
+// From the table when it holds the position's evaluation, else computed.
+inline tstatic static_of(const tstrong_probe &tt) {
+    return tt.hit && tt.eval != strong_no_eval ? unpacked(tt.eval) : static_value();
 }
 
 inline tstrong_frame &frame(tstrong_thread &t, int at) {
@@ -328,7 +352,7 @@ int quiesce(tstrong_thread &t, int alpha, int beta, bool pv_node, bool checks) {
         return draw_value();
     const bool incheck = in_check() == 2;
     if (ply >= strong_max_ply || gamecnt >= last_search_node)
-        return incheck ? draw_value() : static_value();
+        return incheck ? draw_value() : static_value().eval;
 
     // The first ply looks at more moves than the later ones: its results
     // count as depth 0, the others' as depth -1.
@@ -342,7 +366,7 @@ int quiesce(tstrong_thread &t, int alpha, int beta, bool pv_node, bool checks) {
 
     const int old_alpha = alpha;
     int best;
-    int eval = strong_no_eval;
+    int eval = strong_no_eval;  // packed for the table
     tmove moves[max_moves];
     tmove_picker p{moves, {}, 0, 0};
     if (incheck) {
@@ -351,8 +375,9 @@ int quiesce(tstrong_thread &t, int alpha, int beta, bool pv_node, bool checks) {
             return ply - mate_score;
         best = -score_infinite;
     } else {
-        eval = tt.hit && tt.eval != strong_no_eval ? tt.eval : static_value();
-        best = eval;
+        const tstatic e = static_of(tt);
+        eval = packed(e);
+        best = e.eval;
         if (tt.hit && ((tt.bound == strong_bound_lower && tt.score > best) ||
                        (tt.bound == strong_bound_upper && tt.score < best)))
             best = tt.score;
@@ -439,7 +464,7 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
     const int incheck_value = in_check();
     const bool incheck = incheck_value == 2;
     if (ply >= strong_max_ply || gamecnt >= last_search_node)
-        return incheck ? draw_value() : static_value();
+        return incheck ? draw_value() : static_value().eval;
 
     // Mate-distance pruning: no line from here can end better than a mate
     // on the next ply or worse than being mated now.
@@ -465,12 +490,11 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
     bool improving = false;
     bool quiet_position = false;
     if (!incheck) {
-        // Evaluated afresh (the evaluation cache makes it cheap the second
-        // time) for the evaluation's verdict on the side's own pieces and
-        // king: a side with pieces hanging or its king under attack is not
-        // pruned on its evaluation.
-        eval = static_value();
-        quiet_position = (side == WHITE ? Wknow.quiet : Bknow.quiet) != 0;
+        // A side with pieces hanging or its king under attack is not pruned
+        // on its evaluation (reverse futility).
+        const tstatic e = static_of(tt);
+        eval = e.eval;
+        quiet_position = e.quiet;
         estimate = eval;
         if (tt.hit && ((tt.bound == strong_bound_lower && tt.score > eval) ||
                        (tt.bound == strong_bound_upper && tt.score < eval)))
@@ -683,7 +707,9 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
         const int bound = best >= beta                  ? strong_bound_lower
                           : pv_node && best > old_alpha ? strong_bound_exact
                                                         : strong_bound_upper;
-        strong_store(key, ply, depth, bound, best, eval, best_move.from != 0 ? move_code(best_move) : tt.move);
+        strong_store(key, ply, depth, bound, best,
+                     eval == strong_no_eval ? eval : packed(tstatic{eval, quiet_position}),
+                     best_move.from != 0 ? move_code(best_move) : tt.move);
     }
     return best;
 }
