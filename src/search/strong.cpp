@@ -23,6 +23,12 @@
 
 namespace {
 
+#ifdef NDEBUG
+constexpr bool debug_build = false;
+#else
+constexpr bool debug_build = true;
+#endif
+
 // Nodes deeper in the game record than this return at once, so that the
 // moves below them stay inside G.
 constexpr int last_search_node = game_stack_size - 2;
@@ -594,8 +600,11 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
 
         // Pruning at low depth, once the node has a move that escapes a
         // mate; quiet checks are searched.
-        const bool quiet_check = quiet && (is_castling(m) || quiet_gives_check(m));
-        if (ply > 0 && best > -mate_zone && has_pieces) {
+        // Whether a quiet move gives check is worked out only where the
+        // pruning asks (and always in a debug build, which checks it).
+        const bool may_prune = ply > 0 && best > -mate_zone && has_pieces;
+        const bool quiet_check = quiet && (may_prune || debug_build) && (is_castling(m) || quiet_gives_check(m));
+        if (may_prune) {
             const int lmr_depth = depth - 1 - dr > 0 ? depth - 1 - dr : 0;
             if (quiet && !quiet_check) {
                 if (move_count >= lmp_limit)
@@ -633,7 +642,7 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
 
         make_child(t, m, piece_to(mover_of(m), destination_of(m)));
         const bool gives_check = in_check() == 2;
-        assert(!quiet || is_castling(m) || gives_check == quiet_check);
+        assert(!quiet || gives_check == quiet_check || is_castling(m));
         strong_prefetch(t.key[ply]);
         move_count++;
         if (gives_check && extension == 0 && ply < 2 * t.root_depth)

@@ -115,6 +115,11 @@ bool iterate_again(int completed) {
         return (completed + 1) * 100 <= settings.depth_limit;
     if (mode != 0 && mode != 1)
         return true;
+    // A time per move that cannot be saved for later (xboard's st): a new
+    // iteration until three fifths of it are used; the hard stop ends the last one,
+    // whose best move counts once its first move has a score.
+    if (mode == 1 && average_is_move_cap && average_hard_limit > 0)
+        return clock_now() - search_start <= average_hard_limit * 3 / 5;
     return clock_now() - search_start <= scaled_soft_limit();
 }
 
@@ -122,6 +127,8 @@ bool iterate_again(int completed) {
 // iteration or the last, the search stops (the hard stop is the last word).
 bool out_of_time() {
     if (settings.analyze || settings.ponder >= 2 || (settings.time_mode != 0 && settings.time_mode != 1))
+        return false;
+    if (settings.time_mode == 1 && average_is_move_cap)
         return false;
     return clock_now() - search_start > 3 * scaled_soft_limit();
 }
