@@ -374,7 +374,10 @@ int quiesce(tstrong_thread &t, int alpha, int beta, bool pv_node, bool checks) {
     int best;
     int eval = strong_no_eval;  // packed for the table
     tmove moves[max_moves];
-    tmove_picker p{moves, {}, 0, 0};
+    tmove_picker p;  // scores filled by the scoring below, not before
+    p.moves = moves;
+    p.count = 0;
+    p.next = 0;
     if (incheck) {
         generate(moves, p.count, 2);
         if (p.count == 0)
@@ -569,7 +572,10 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
         depth--;
 
     tmove moves[max_moves];
-    tmove_picker p{moves, {}, 0, 0};
+    tmove_picker p;  // scores filled by the scoring below, not before
+    p.moves = moves;
+    p.count = 0;
+    p.next = 0;
     generate(moves, p.count, incheck_value);
     if (p.count == 0) {
         if (excluded)
