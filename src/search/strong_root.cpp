@@ -242,8 +242,14 @@ int strong_keep_iterating() {
 
 bool strong_iterate(tmove *list, int count) {
     root_scoring = 0;
-    if (count == 1 && !settings.analyze)
+    if (count == 1 && !settings.analyze) {
+        // The only move, played at once: it is the whole line (the front
+        // ends' ponder move and the hint read the line's second move).
+        pv[0][0] = list[0];
+        pv[0][0].value = 0;
+        pv[0][1].from = 0;
         return false;
+    }
     tstrong_thread &t = strong_main_thread();
     age_tables(t);
     strong_table.age = static_cast<uint8_t>((strong_table.age + 1) & 63);

@@ -150,13 +150,21 @@ TEST_F(Strong, FindsMatesDrawsAndTactics) {
     }
 }
 
-// The shared root driver: one legal move is played at once, the depth
+// The shared root driver: one legal move is played at once (and is the
+// whole line), the depth
 // limit counts whole iterations, the learning file is neither read nor
 // written, and a stop request before the first iteration still leaves a
 // legal move.
 TEST_F(Strong, SharesTheRootDriver) {
+    set_position(bench_positions[3]);
+    strong_to(4);
+    ASSERT_NE(pv[0][1].from, 0);
     set_position("7k/8/8/8/8/8/6q1/7K w - - 0 1");
     EXPECT_EQ(coord(strong_to(10)), "h1g2");
+    // The line is that move alone: no move of the search before is left
+    // for a ponder move.
+    EXPECT_EQ(coord(pv[0][0]), "h1g2");
+    EXPECT_EQ(pv[0][1].from, 0);
 
     set_position(bench_positions[0]);
     strong_to(5);
