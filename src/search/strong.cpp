@@ -510,7 +510,9 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
             estimate = tt.score;
         // Improving: better than two plies ago (or four, when that side was
         // in check then).
-        const int before = frame(t, ply - 2).eval != strong_no_eval ? frame(t, ply - 2).eval : frame(t, ply - 4).eval;
+        int before = frame(t, ply - 2).eval;
+        if (before == strong_no_eval && ply >= 2)
+            before = frame(t, ply - 4).eval;
         improving = before == strong_no_eval || eval > before;
     }
     f.eval = eval;
