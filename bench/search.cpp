@@ -1,13 +1,15 @@
 // Search benchmark: fixed-depth searches of the ten benchmark positions.
 //
 // For each of the depths 8, 10 and 12 (or those given on the command line)
-// every position is searched from a fresh transposition table and evaluation
-// cache; the program prints the wall time to reach the depth, the nodes and
+// every position is searched from a fresh state (table, evaluation cache,
+// ordering tables, principal variation, root score: the node counts at
+// depth 8 are the deeper signature of the tests); the program prints the wall time to reach the depth, the nodes and
 // the node rate, per position and in total.
 //
-//   bench-search [-p 1,8,10] [depth ...]
+//   bench-search [-s strong] [-p 1,8,10] [depth ...]
 //
-// -p limits the run to the listed positions (numbered from 1).
+// -s chooses the search (classic, the default, or strong); -p limits the
+// run to the listed positions (numbered from 1).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +36,16 @@ int main(int argc, char **argv) {
     int depth_count = 3;
     bool wanted[10] = {true, true, true, true, true, true, true, true, true, true};
     bool depths_given = false;
+    int32_t kind = search_classic;
     for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "-s") == 0 && i + 1 < argc) {
+            kind = search_kind_named(argv[++i]);
+            if (kind < 0) {
+                printf("unknown search %s (classic or strong)\n", argv[i]);
+                return 1;
+            }
+            continue;
+        }
         if (strcmp(argv[i], "-p") == 0 && i + 1 < argc) {
             for (bool &w : wanted)
                 w = false;
@@ -70,6 +81,11 @@ int main(int argc, char **argv) {
     settings.learn = 0;
     settings.ponder = 0;
     settings.time_mode = 3;
+    search_kind = kind;
+    if (!alloc_hash_table()) {
+        printf("cannot alloc hashtable\n");
+        return 0;
+    }
 
     for (int k = 0; k < depth_count; k++) {
         const int d = depths[k];
@@ -79,12 +95,7 @@ int main(int argc, char **argv) {
         for (int p = 0; p < 10; p++) {
             if (!wanted[p])
                 continue;
-            if (!alloc_hash_table()) {
-                printf("cannot alloc hashtable\n");
-                return 0;
-            }
-            for (int i = 0; i < eval_cache_entries; i++)
-                eval_cache[i] = eval_cache_empty;
+            clear_search_state();
             set_fen(bench_positions[p]);
             settings.depth_limit = 100 * d;
             const double start = wall_seconds();

@@ -202,6 +202,28 @@ void unmake_move(const tmove &m) {
     assert(board_ok());
 }
 
+void make_null_move() {
+    assert(gamecnt >= 0 && gamecnt < game_stack_size - 1);
+    tgamenode &n = G[gamecnt];
+    n.m = null_move_record;
+    tgamenode &c = G[gamecnt + 1];
+    c.castle = n.castle;
+    c.rule50 = static_cast<uint16_t>(n.rule50 + 1);
+    c.hash = n.hash ^ side_key;
+    c.mtrl = n.xmtrl;
+    c.xmtrl = n.mtrl;
+    c.incheck = 0;
+    gamecnt++;
+    ply++;
+    side ^= 3;
+}
+
+void unmake_null_move() {
+    side ^= 3;
+    gamecnt--;
+    ply--;
+}
+
 // make_move and unmake_move for the perft, which asks only for the board,
 // the piece lists, the side to move and the game stack's moves and castling
 // rights (en passant and castling read them): the key, material, fifty-move

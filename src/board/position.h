@@ -171,6 +171,15 @@ void unmake_move(const tmove &m);
 void perft_make(const tmove &m);
 void perft_unmake(const tmove &m);
 void child_hash(const tmove &m);
+// The null move: the side to move passes.  A new game-stack node gets the
+// key with the side to move changed, the two material counters swapped, the
+// fifty-move counter one higher and the castling rights kept; the record of
+// the pass in the node below (from 0, special 20) allows no en-passant
+// capture and makes the in-check tests look at the whole board.  ply rises
+// by one; depth is left to the caller.  The board and its bitboards stay.
+inline constexpr tmove null_move_record = tmove{0, 2, 20, 0, 0, 0, 0, 100};
+void make_null_move();
+void unmake_null_move();
 uint32_t special_child_key(const tmove &m);
 
 // ---- attacks (attack.cpp) --------------------------------------------------------

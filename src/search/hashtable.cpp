@@ -11,6 +11,7 @@
 
 #include "core/settings.h"
 #include "search/search.h"
+#include "search/strong.h"
 
 thashentry *hash_table = nullptr;
 uint32_t hash_age = 0;
@@ -30,6 +31,10 @@ bool alloc_hash_table() {
     free(hash_block);
     hash_block = nullptr;
     hash_table = nullptr;
+    // The strong search keeps its own table in the same memory.
+    free_strong_table();
+    if (search_kind == search_strong)
+        return alloc_strong_table();
     if (settings.hash_entries == 0)
         return true;
     if (settings.hash_entries < 0)

@@ -12,6 +12,7 @@
 #include "book/book.h"
 #include "core/settings.h"
 #include "eval/eval.h"
+#include "search/node_shared.h"
 #include "search/search.h"
 
 uint64_t nodes = 0;
@@ -35,116 +36,9 @@ inline void empty_row() {
     pv[ply][ply].from = 0;
 }
 
-inline int draw_value() {
-    return (ply & 1) ? -draw_score : draw_score;
-}
-
 // The line of row ply becomes m followed by the line of row ply + 1.
 inline void update_pv(const tmove &m) {
-    tmove *row = pv[ply];
-    const tmove *next = pv[ply + 1];
-    row[ply] = m;
-    int k = ply + 1;
-    for (; k < pv_size - 1 && next[k].from != 0; k++)
-        row[k] = next[k];
-    row[k].from = 0;
-}
-
-}  // namespace
-
-// Step from square a towards square b when they share a rank, file or
-// diagonal (0 otherwise), for the playable squares of the 10 x 12 board.
-struct tline_table {
-    int8_t step[120][120];
-};
-namespace {
-
-constexpr tline_table line_table = [] {
-    tline_table t{};
-    for (int a = 21; a <= 98; a++) {
-        if (a % 10 == 0 || a % 10 == 9)
-            continue;
-        for (int step : line_steps)
-            for (int b = a + step; b >= 21 && b <= 98 && b % 10 != 0 && b % 10 != 9; b += step)
-                t.step[a][b] = static_cast<int8_t>(step);
-    }
-    return t;
-}();
-
-// The first piece seen from the king along `step` is an enemy slider that
-// moves along that line.
-inline bool slider_on_line(int k, int step, int opp) {
-    int s = k + step;
-    while (board[s] == EMPTY)
-        s += step;
-    const uint8_t p = board[s];
-    if ((p & 3) != opp)
-        return false;
-    const int type = p & 0x7c;
-    const bool straight = step == 1 || step == -1 || step == 10 || step == -10;
-    return type == QUEEN || type == (straight ? ROOK : BISHOP);
-}
-
-// In-check value of the side to move, read off the board: 2 when a pawn,
-// knight or slider gives check, 1 when only the enemy king stands next to the
-// own king, else 0 (the value of attacked() for the own king).
-int in_check_full() {
-    const int k = plist[side].next;
-    const int opp = side ^ 3;
-    const uint8_t pawn = static_cast<uint8_t>(PAWN | opp);
-    if (opp == BLACK) {
-        if (board[k + 9] == pawn || board[k + 11] == pawn)
-            return 2;
-    } else if (board[k - 9] == pawn || board[k - 11] == pawn) {
-        return 2;
-    }
-    const uint8_t knight = static_cast<uint8_t>(KNIGHT | opp);
-    for (int s : knight_steps)
-        if (board[k + s] == knight)
-            return 2;
-    for (int step : line_steps)
-        if (slider_on_line(k, step, opp))
-            return 2;
-    return dist[k][plist[opp].next].max == 1 ? 1 : 0;
-}
-
-// The same value, found from the opponent's last move alone: before it the
-// side to move could not stand in check, so only the moved piece or a line
-// it opened can attack the king now.  Castling, en passant, the null move
-// and the first ply below the root (whose position was set from outside)
-// take the full test.
-inline int in_check() {
-    const tmove &last = G[gamecnt - 1].m;
-    if (last.special != 0 || ply <= 1)
-        return in_check_full();
-    const int k = plist[side].next;
-    const int opp = side ^ 3;
-    const int to = last.to;
-    const uint8_t p = board[to];
-    int check = 0;
-    switch (p & 0x7c) {
-    case PAWN: check = opp == BLACK ? (to == k + 9 || to == k + 11) : (to == k - 9 || to == k - 11); break;
-    case KNIGHT: {
-        const int d = to - k;
-        check = d == 8 || d == -8 || d == 12 || d == -12 || d == 19 || d == -19 || d == 21 || d == -21;
-        break;
-    }
-    case BISHOP:
-    case ROOK:
-    case QUEEN: {
-        const int step = line_table.step[k][to];
-        check = step != 0 && slider_on_line(k, step, opp);
-        break;
-    }
-    default: break;
-    }
-    if (!check) {
-        const int step = line_table.step[k][last.from];
-        check = step != 0 && slider_on_line(k, step, opp);
-    }
-    if (check)
-        return 2;
-    return dist[k][plist[opp].next].max == 1 ? 1 : 0;
+    update_pv_row(pv[ply], pv[ply + 1], ply, pv_size, m);
 }
 
 // Bonus of a repetition for the side to move: positive when the opponent's
@@ -169,20 +63,10 @@ inline int captured_of(const tmove &m) {
 // searched 3 plies shallower (at the first quiescence ply when that leaves
 // no depth), as they were generated.  Kept out of search() so that the
 // replies' list does not enlarge every node's frame.
-__attribute__((noinline)) int null_move(tgamenode &n, int est, int alpha, int beta, int saved_total) {
+__attribute__((noinline)) int null_move(int est, int alpha, int beta, int saved_total) {
     int v;
     const int saved_depth = depth;
-    n.m = tmove{0, 2, 20, 0, 0, 0, 0, 100};
-    tgamenode &c = G[gamecnt + 1];
-    c.castle = n.castle;
-    c.rule50 = static_cast<uint16_t>(n.rule50 + 1);
-    c.hash = n.hash ^ side_key;
-    c.mtrl = n.xmtrl;
-    c.xmtrl = n.mtrl;
-    c.incheck = 0;
-    gamecnt++;
-    ply++;
-    side ^= 3;
+    make_null_move();
     depth -= 300;
     tmove replies[max_moves];
     int rcount = 0;
@@ -199,44 +83,10 @@ __attribute__((noinline)) int null_move(tgamenode &n, int est, int alpha, int be
         v = depth == 0 ? est : alpha;
     else
         v = -search_moves(replies, rcount, -beta, score_infinite);
-    side ^= 3;
-    gamecnt--;
-    ply--;
+    unmake_null_move();
     total_material = saved_total;
     depth = saved_depth;
     return v;
-}
-
-// Start loading the table slots of every child of the node (a key's three
-// slots lie on one cache line or on two neighbouring ones): the probe at the
-// start of a child otherwise waits for memory.
-void prefetch_children(const tmove *moves, int count) {
-    const uint32_t size = static_cast<uint32_t>(settings.hash_entries);
-    // Without an evaluation cache (never allocated) the third prefetch below
-    // asks for the table's first line instead, which does no harm and forms
-    // no pointer from a null one.
-    const uint32_t *cache = eval_cache != nullptr ? eval_cache : &hash_table[0].key;
-    const uint32_t cache_mask = eval_cache != nullptr ? eval_cache_entries - 1 : 0;
-    tt_home(0, size);  // makes sure the magic belongs to this size
-    const uint64_t magic = tt_mod_magic;
-    const uint32_t base = G[gamecnt].hash ^ side_key;
-    for (int i = 0; i < count; i++) {
-        const tmove &m = moves[i];
-        uint32_t key;
-        if (m.special != 0) {
-            key = special_child_key(m);
-        } else {
-            key = base ^ hterm(m.piece, m.from) ^ hterm(m.newpiece, m.to);
-            if (m.captured)
-                key ^= hterm(m.captured, m.to);
-        }
-        const uint32_t slot0 = static_cast<uint32_t>((static_cast<unsigned __int128>(magic * key) * size) >> 64);
-        __builtin_prefetch(&hash_table[slot0]);
-        __builtin_prefetch(&hash_table[slot0 + 2 < size ? slot0 + 2 : 0]);
-        // The child's evaluation looks up its cache entry (the key's low
-        // 16 bits) first, and that load too would wait for memory.
-        __builtin_prefetch(&cache[key & cache_mask]);
-    }
 }
 
 int search_list(tmove *moves, int count, int alpha, int beta, int first, tordering_state *later, bool loaded);
@@ -398,7 +248,7 @@ int search(int alpha, int beta) {
         if (depth >= 100 && est + 100 >= beta && (est >= beta || depth > 300) && !follow_pv && !incheck &&
             n.mtrl > null_move_material &&
             (entry == nullptr || tt_depth(*entry) <= depth - 300 || tt_bound(*entry) == 3 || entry->score >= beta)) {
-            v = null_move(n, est, alpha, beta, saved_total);
+            v = null_move(est, alpha, beta, saved_total);
             if (v >= beta)
                 goto cutoff;
             if (v > alpha)
@@ -516,23 +366,6 @@ store:
 }
 
 namespace {
-
-// Select the move with the highest value among positions i to count - 1 (the
-// first one on ties).
-inline int select_move(const tmove *moves, int i, int count) {
-    // The best value is kept in a register: this scan runs for every move a
-    // node searches and was a large part of the search's own time.
-    int best = i;
-    int best_value = moves[i].value;
-    for (int j = i + 1; j < count; j++) {
-        const int v = moves[j].value;
-        if (v > best_value) {
-            best_value = v;
-            best = j;
-        }
-    }
-    return best;
-}
 
 // Search the list; `first` is the index of its first move with the highest
 // value when the caller knows it (-1 when not), which saves the selection

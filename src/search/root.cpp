@@ -1,13 +1,18 @@
-// The root search: book move, root scoring, and iterative deepening with an
-// aspiration window around the previous score and a scout window for every
-// move after the first.
+// The root search in three steps: preparing the root (the game record's
+// room, the legal moves, the book, the time), iterating (the classic search's
+// root scoring and iterative deepening here, the strong search's in
+// strong_root.cpp), and finishing (the final report, learning, the move made).
+// root_search() is the one entry point and the one place that chooses the
+// search.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "book/book.h"
 #include "core/settings.h"
+#include "eval/eval.h"
 #include "search/search.h"
+#include "search/strong.h"
 
 int32_t iteration = 2;
 int32_t root_score = 0;
@@ -150,18 +155,24 @@ void move_root(tmove *list, int i, int to) {
 
 }  // namespace
 
-tmove root_search() {
+namespace {
+
+// 1. Preparing the root: the game record's room, the legal moves, the book
+//    and the time.  Returns false when the move is decided already (a book
+//    move made on the board, or no move at all: `decided` then has from 0);
+//    true when the root list of `count` moves is to be searched.
+bool prepare_root(tmove *list, int &count, tmove &decided) {
     abort_search = 0;
     root_scoring = 1;
+    decided = tmove{};
     if (gamecnt >= game_stack_size - 2) {
         // The game record is full: no move can be made any more.
         printf(settings.xboard ? "tellusererror game record full\n" : "game record full\n");
         root_scoring = 0;
-        return tmove{};
+        return false;
     }
 
-    tmove *list = root_list;
-    int count = legal_moves(list);
+    count = legal_moves(list);
     log_position();
 
     // Book.
@@ -180,7 +191,8 @@ tmove root_search() {
             list[index].value = 0;
             make_move(list[index]);
             root_scoring = 0;
-            return list[index];
+            decided = list[index];
+            return false;
         }
     }
 
@@ -188,7 +200,7 @@ tmove root_search() {
     clear_ordering();
     if (count == 0) {
         root_scoring = 0;
-        return tmove{};
+        return false;
     }
     hash_age++;
     root_moves = list;
@@ -201,7 +213,14 @@ tmove root_search() {
     pv[0][0].from = 0;
     allocate_time();
     ply = 0;
+    return true;
+}
 
+// 2. Iterating, the classic way: the root moves scored, then deepening by
+//    one ply at a time with an aspiration window around the previous score
+//    and a scout window for every move after the first.  Returns false when
+//    the only legal move is to be played at once.
+bool classic_iterate(tmove *list, int count) {
     root_score = score_root_moves(list, count);
     best_time = clock_now();
 
@@ -210,8 +229,7 @@ tmove root_search() {
         // score it got above (it holds an ordering key until now).
         list[0].value = static_cast<int16_t>(root_score);
         root_scoring = 0;
-        make_move(list[0]);
-        return list[0];
+        return false;
     }
 
     memset(root_nodes, 0, sizeof root_nodes);
@@ -321,6 +339,12 @@ tmove root_search() {
     }
 
     depth -= 100;
+    return true;
+}
+
+// 3. Finishing: the final thinking line, the learning file (fed by the
+//    classic search alone), and the best move made on the board.
+tmove finish_root(tmove *list) {
     search_host->thinking(0);
     if (settings.learn && learn_depth != 0)
         learn_store(learn_depth, learn_score);
@@ -328,4 +352,84 @@ tmove root_search() {
     make_move(best);
     search_host->interrupt(0);
     return best;
+}
+
+}  // namespace
+
+tmove root_search() {
+    tmove *list = root_list;
+    int count = 0;
+    tmove decided;
+    if (!prepare_root(list, count, decided))
+        return decided;
+    // The one place that chooses the search.  Easy levels weaken the
+    // classic search by leaving out moves, so they always play it.
+    const bool strong = search_kind == search_strong && settings.easy == 0;
+    const bool full = strong ? strong_iterate(list, count) : classic_iterate(list, count);
+    if (!full) {
+        make_move(list[0]);
+        return list[0];
+    }
+    return finish_root(list);
+}
+
+int keep_searching() {
+    if (search_kind == search_strong && settings.easy == 0)
+        return strong_keep_iterating();
+    return keep_iterating();
+}
+
+tmove ponder_guess(tmove *list, int count) {
+    // A quiescence search of every reply; root_scoring keeps a pending
+    // stop request from cutting it short (up to its node cap, counted from
+    // here: the engine's search has been reported).
+    pv[1][1].from = 0;
+    depth = -100;
+    ply = 1;
+    nodes = 0;
+    root_scoring = 1;
+    search_moves(list, count, -score_infinite, score_infinite);
+    root_scoring = 0;
+    ply = 0;
+    return pv[1][1];
+}
+
+int32_t search_kind = search_classic;
+
+const char *search_kind_name(int32_t kind) {
+    return kind == search_strong ? "strong" : "classic";
+}
+
+int32_t search_kind_named(const char *name) {
+    if (strcmp(name, "classic") == 0)
+        return search_classic;
+    if (strcmp(name, "strong") == 0)
+        return search_strong;
+    return -1;
+}
+
+void clear_search_state() {
+    if (hash_table != nullptr && settings.hash_entries > 0)
+        memset(hash_table, 0, static_cast<size_t>(settings.hash_entries) * sizeof(thashentry));
+    strong_clear();
+    if (eval_cache != nullptr)
+        for (int i = 0; i < eval_cache_entries; i++)
+            eval_cache[i] = eval_cache_empty;
+    clear_ordering();
+    memset(pv, 0, sizeof pv);
+    hash_age = 0;
+    root_score = 0;
+}
+
+bool set_search_kind(int32_t kind) {
+    if (kind != search_classic && kind != search_strong)
+        return false;
+    if (kind == search_kind)
+        return true;
+    search_kind = kind;
+    // Each search has its own table, within the same memory: the one given
+    // up is freed and the other allocated.
+    const bool ok = alloc_hash_table();
+    clear_search_state();
+    return ok;
 }

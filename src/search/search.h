@@ -51,6 +51,34 @@ extern int32_t learn_score;      // (learn_depth 0: nothing remembered)
 // Choose the engine's move, make it on the board and return it.  The side to
 // move must have a legal move; with none it returns at once (from 0).
 tmove root_search();
+// Whether the running search may start another iteration (asked by the
+// front end at a ponder hit: with no time left it plays at once).
+int keep_searching();
+// The reply the opponent is most likely to play, for pondering when the
+// principal variation names none: a quiescence search of each of the
+// `count` moves of `list` (the opponent's), made from the position after
+// the engine's move.  From 0 when none was found.
+tmove ponder_guess(tmove *list, int count);
+// The search the engine plays with: the classic search (the default) or the
+// strong one (strong.h).  Easy levels always play the classic search.  A
+// process-wide setting like those of `settings`: the shell chooses, the
+// root driver reads it at every search.
+inline constexpr int32_t search_classic = 0;
+inline constexpr int32_t search_strong = 1;
+extern int32_t search_kind;
+// Choose the search: a change frees the table of the other search and
+// allocates this one's in the same memory, and clears every table, the
+// history and the root score, so that neither search is fed by the other.
+// False for an unknown kind, or when the table cannot be had (the caller
+// says so and sets hash_entries to 0).
+bool set_search_kind(int32_t kind);
+// "classic" or "strong"; the kind of a name, -1 for none.
+const char *search_kind_name(int32_t kind);
+int32_t search_kind_named(const char *name);
+// Start afresh: the transposition table emptied, the evaluation cache, the
+// ordering tables and the principal variation cleared, the root score 0.  A
+// search from here does not depend on the searches before it.
+void clear_search_state();
 // Score every root move with a one-ply search, put the best first, sort the
 // rest and set easy_move; returns the best score.
 int score_root_moves(tmove *list, int count);

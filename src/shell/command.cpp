@@ -353,7 +353,7 @@ int ponder_hit(char *line) {
     if (found != nullptr && same_move(*found, ponder_move, 1)) {
         settings.ponder = 1;
         input_line[0] = 0;
-        if (keep_iterating()) {
+        if (keep_searching()) {
             // The ponder search's limits were worked out from the clock of
             // the engine's previous move; from now on the engine's own clock
             // runs, with the time the front end has just sent.

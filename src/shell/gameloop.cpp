@@ -74,20 +74,9 @@ void start_pondering() {
             }
         }
         if (!from_book) {
-            // A quiescence search of every reply; root_scoring keeps a
-            // pending stop request from cutting it short (up to its node
-            // cap, counted from here: the engine's search has been reported).
             if (post)
                 printf("Trying search.\n");
-            pv[1][1].from = 0;
-            depth = -100;
-            ply = 1;
-            nodes = 0;
-            root_scoring = 1;
-            search_moves(ponder_list, ponder_count, -score_infinite, score_infinite);
-            root_scoring = 0;
-            ply = 0;
-            ponder_move = pv[1][1];
+            ponder_move = ponder_guess(ponder_list, ponder_count);
         }
         index = ponder_move.from != 0 ? find_ponder_move(ponder_move) : -1;
         if (index < 0) {

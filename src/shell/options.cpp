@@ -73,10 +73,23 @@ void set_easy_level(int level) {
     }
 }
 
+int set_search(const char *name) {
+    const int32_t kind = search_kind_named(name);
+    if (kind < 0)
+        return 1;
+    if (!set_search_kind(kind)) {
+        printf("cannot alloc hashtable\n");
+        settings.hash_entries = 0;
+    }
+    return 0;
+}
+
 void show_more_features() {
     printf("feature ping=1 memory=1 colors=0 option=\"Book -check %i\" option=\"Learning -check %i\""
-           " option=\"Resign threshold -spin %i 0 30000\" option=\"Easy level -spin %i 0 100\" done=1\n",
-           settings.book ? 1 : 0, settings.learn ? 1 : 0, settings.resign, settings.easy);
+           " option=\"Resign threshold -spin %i 0 30000\" option=\"Easy level -spin %i 0 100\""
+           " option=\"Search -combo %sclassic /// %sstrong\" done=1\n",
+           settings.book ? 1 : 0, settings.learn ? 1 : 0, settings.resign, settings.easy,
+           search_kind == search_classic ? "*" : "", search_kind == search_strong ? "*" : "");
 }
 
 namespace {
@@ -115,6 +128,8 @@ namespace {
 
 // One option: 0 set, 1 bad value.
 int apply_option(const char *name, const char *value) {
+    if (strcmp(name, "Search") == 0)
+        return set_search(value);
     long long v = 0;
     if (!parse_whole_int(value, v))
         return 1;

@@ -24,6 +24,10 @@ void set_option(const char *text);
 inline constexpr int32_t max_hash_mb = 32767;
 int set_hash_mb(long long mb);
 void set_easy_level(int level);
+// The search to play with, by name ("classic" or "strong"): 0 set, 1 an
+// unknown name.  A change clears the tables (set_search_kind); an allocation
+// failure prints the usual message and leaves no table.
+int set_search(const char *name);
 // Hash size in megabytes for the option lists (at least 1).
 int32_t hash_mb();
 // A whole text as a decimal integer (blanks and a line end around it

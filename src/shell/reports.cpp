@@ -4,6 +4,7 @@
 
 #include "book/book.h"
 #include "core/settings.h"
+#include "search/search.h"
 #include "shell/output.h"
 #include "shell/shell.h"
 #include "vantrel_build.h"
@@ -14,6 +15,19 @@ namespace {
 
 const char *on_off(int flag) {
     return flag ? "on" : "off";
+}
+
+}  // namespace
+
+namespace {
+
+// The search in use; the strong one leaves the learning file alone, and
+// easy levels play the classic search whichever is chosen.
+void show_search_setting() {
+    printf(" Search ................ %s", search_kind_name(search_kind));
+    if (search_kind == search_strong)
+        printf(settings.easy != 0 ? " (easy levels play classic)" : " (reads and writes no learning file)");
+    printf("\n");
 }
 
 }  // namespace
@@ -30,6 +44,7 @@ void show_settings() {
     default: printf("%i search depth\n", settings.depth_limit / 100); break;
     }
     printf(" Time .................. %s\n", settings.cpu_time ? "cpu" : "elapsed");
+    show_search_setting();
     printf(" Book .................. %s\n", on_off(settings.book));
     printf(" Learning .............. %s\n", on_off(settings.learn));
     printf(" Permanent brain ....... %s\n", settings.ponder == 0   ? "off"
@@ -68,6 +83,7 @@ void show_help() {
            "or end of file character), score (show static evaluation), time <N>\n"
            "(remaining time is N/100 s), undo (undo last ply - same as 'u'),\n"
            "<FEN position> (set test position, start search, show result),\n"
+           "option Search=classic or option Search=strong (choose the search),\n"
            "# (comment)\n");
 }
 

@@ -10,6 +10,7 @@
 #include "book/book.h"
 #include "core/options.h"
 #include "core/settings.h"
+#include "search/search.h"
 #include "shell/shell.h"
 #include "vantrel_build.h"
 
@@ -30,6 +31,7 @@ void show_usage() {
            "          -r <resign value in centipawns>     default: 0 (no resigning)\n"
            "          -e <easy level 0...100>             default: 0 (best play)\n"
            "          -l <+/->  learning on/off           default: on\n"
+           "          -a <classic/strong> search          default: classic\n"
            "          -v        print version and exit\n"
            "          -P <primary book directory>\n"
            "          -S <secondary book directory>\n"
@@ -91,7 +93,7 @@ void parse_command_line(int argc, char **argv) {
             printf("vantrel %s\n", VANTREL_VERSION);
             exit(0);
         }
-        c = vt_getopt(argc, argv, "vf:T:t:p:s:x:c:o:r:b:e:l:S:P:L:E:g:");
+        c = vt_getopt(argc, argv, "vf:T:t:p:s:x:c:o:r:b:e:l:a:S:P:L:E:g:");
         if (c == -1)
             break;
         switch (c) {
@@ -126,6 +128,14 @@ void parse_command_line(int argc, char **argv) {
             if (e > 100 || e < 0)
                 usage_exit();
             settings.easy = static_cast<uint8_t>(e);
+            break;
+        }
+        case 'a': {
+            // The table is allocated after the command line, for this search.
+            const int32_t kind = search_kind_named(vt_optarg);
+            if (kind < 0)
+                usage_exit();
+            search_kind = kind;
             break;
         }
         case 'v': exit(0);

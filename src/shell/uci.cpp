@@ -181,6 +181,7 @@ void identify() {
     printf("option name Learning folder type string default %s\n", or_empty(learn_dir));
     printf("option name Learning type check default %s\n", settings.learn ? "true" : "false");
     printf("option name Easy level type spin default %i min 0 max 100\n", settings.easy);
+    printf("option name Search type combo default %s var classic var strong\n", search_kind_name(search_kind));
     printf("uciok\n");
 }
 
@@ -280,6 +281,8 @@ void set_uci_option(const char *args) {
         bad = !parse_whole_int(value, n) || n < 0 || n > 100;
         if (!bad)
             set_easy_level(static_cast<int>(n));
+    } else if (strcasecmp(name, "Search") == 0) {
+        bad = set_search(value) != 0;
     } else if (strcasecmp(name, "Book folder") == 0) {
         free(book_folder_copy);
         pbook_dir = sbook_dir = book_folder_copy = keep_text(value);
@@ -634,7 +637,7 @@ int uci_input_during_search() {
                 if (!endless_after_hit) {
                     waiting_release = 0;
                     settings.analyze = 0;
-                    if (keep_iterating())
+                    if (keep_searching())
                         allocate_time();
                     else
                         abort_search = 2;

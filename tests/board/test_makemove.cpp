@@ -229,3 +229,34 @@ TEST_F(Board, EnPassantCapture) {
     EXPECT_EQ(board[D6], EMPTY);
     EXPECT_TRUE(board_ok());
 }
+
+// The null move passes the turn: the key, the material counters and the
+// fifty-move counter follow, the castling rights stay, and an en-passant
+// capture that the last real move allowed is gone once both sides have
+// passed.  Taking both passes back restores the position, the capture
+// included.
+TEST_F(Board, NullMovePassesTheTurn) {
+    ASSERT_EQ(set_fen("r3k3/8/8/8/3p4/8/4P3/4K2R w Kq - 3 20"), 0);
+    std::vector<tmove> moves = legal_moves();
+    const tmove *push = find(moves, "e2e4");
+    ASSERT_NE(push, nullptr);
+    make_move(*push);
+    ASSERT_NE(find(legal_moves(), "d4e3"), nullptr);
+    const Snapshot before = Snapshot::take();
+    make_null_move();
+    EXPECT_EQ(side, WHITE);
+    EXPECT_EQ(ply, before.p + 1);
+    EXPECT_EQ(G[gamecnt].hash, compute_hash());
+    EXPECT_EQ(G[gamecnt].mtrl, before.node.xmtrl);
+    EXPECT_EQ(G[gamecnt].xmtrl, before.node.mtrl);
+    EXPECT_EQ(G[gamecnt].rule50, before.node.rule50 + 1);
+    EXPECT_EQ(G[gamecnt].castle, before.node.castle);
+    EXPECT_TRUE(board_ok());
+    make_null_move();
+    EXPECT_EQ(find(legal_moves(), "d4e3"), nullptr);
+    EXPECT_TRUE(board_ok());
+    unmake_null_move();
+    unmake_null_move();
+    expect_restored(before, "two passes taken back");
+    EXPECT_NE(find(legal_moves(), "d4e3"), nullptr);
+}

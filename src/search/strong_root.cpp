@@ -1,0 +1,347 @@
+// The strong search's root: iterative deepening in whole plies with an
+// aspiration window that widens step by step on a fail, the root moves
+// searched with a principal-variation search and late-move reductions, and
+// its own use of the clock.
+//
+// Time: the allocation of timecontrol.cpp gives the soft limit (no new
+// iteration after it) and the hard stop that the node checks enforce.  The
+// strong search scales the soft limit: up while the best move changes or
+// the score drops, down while one move stays best; it also stops between
+// root moves once the scaled limit is far behind.  Neither ever goes past
+// the hard stop.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "board/movecode.h"
+#include "core/settings.h"
+#include "search/node_shared.h"
+#include "search/strong.h"
+
+namespace {
+
+// The record of the one search thread: the program searches on one thread
+// for now, and this is the one place that owns its record; every function
+// of the strong search receives it by reference.
+tstrong_thread main_thread;
+bool main_thread_ready = false;
+
+// What the root keeps from one iteration to the next: the stability of the
+// best move and the score, for the time scaling.
+struct troot_state {
+    int completed;               // last completed iteration, 0 none
+    int score;                   // its score
+    int previous_score;          // the one before
+    uint16_t best;               // its best move
+    int stable;                  // iterations the best move has stayed best
+    double instability;          // best-move changes, halved at every iteration
+    uint64_t effort[max_moves];  // nodes of each root move in the current iteration
+};
+troot_state root_state;
+
+void init_reductions(tstrong_thread &t) {
+    for (int d = 0; d < 64; d++)
+        for (int m = 0; m < 64; m++) {
+            const double r = d == 0 || m == 0 ? 0.0 : 0.75 + std::log(d) * std::log(m) / 2.25;
+            t.reduction[d][m] = static_cast<int8_t>(r);
+        }
+}
+
+// Ordering tables aged between searches: halved, so that what this game's
+// earlier searches learnt still counts but yields to what is found now.
+void age_tables(tstrong_thread &t) {
+    for (auto &side_table : t.history)
+        for (auto &row : side_table)
+            for (int16_t &h : row)
+                h = static_cast<int16_t>(h / 2);
+    for (auto &piece : t.capture_history)
+        for (auto &row : piece)
+            for (int16_t &h : row)
+                h = static_cast<int16_t>(h / 2);
+    for (auto &row : t.continuation)
+        for (int16_t &h : row)
+            h = static_cast<int16_t>(h / 2);
+}
+
+void clear_tables(tstrong_thread &t) {
+    memset(t.history, 0, sizeof t.history);
+    memset(t.capture_history, 0, sizeof t.capture_history);
+    memset(t.continuation, 0, sizeof t.continuation);
+    memset(t.counter_move, 0, sizeof t.counter_move);
+    memset(t.pv, 0, sizeof t.pv);
+}
+
+inline bool messages() {
+    return settings.post && settings.xboard < 2;
+}
+
+// The thread's best line becomes the program's (row 0 of pv, which the
+// thinking output, the ponder move and the front ends read), with its score.
+void publish_line(const tstrong_thread &t, int score) {
+    int k = 0;
+    for (; k < pv_size - 1 && k < strong_pv_size - 1 && t.pv[0][k].from != 0; k++)
+        pv[0][k] = t.pv[0][k];
+    pv[0][k].from = 0;
+    pv[0][0].value = static_cast<int16_t>(score);
+}
+
+// The scaled soft limit of the timed modes, in centiseconds.
+int64_t scaled_soft_limit() {
+    double scale = 1.0;
+    const troot_state &r = root_state;
+    if (r.stable >= 6)
+        scale = 0.55;
+    else if (r.stable >= 4)
+        scale = 0.7;
+    else if (r.stable >= 2)
+        scale = 0.85;
+    scale *= 1.0 + 0.5 * (r.instability < 3.0 ? r.instability : 3.0);
+    const int drop = r.previous_score - r.score;
+    if (r.completed >= 2 && drop > 20)
+        scale *= drop > 80 ? 1.6 : drop > 40 ? 1.35 : 1.15;
+    if (scale > 3.0)
+        scale = 3.0;
+    return static_cast<int64_t>(soft_limit * scale);
+}
+
+// Whether another iteration may start after `completed` iterations.
+bool iterate_again(int completed) {
+    if (completed >= strong_max_depth)
+        return false;
+    if (settings.analyze || settings.ponder >= 2)
+        return true;
+    const int mode = settings.time_mode;
+    if (mode == 3)
+        return (completed + 1) * 100 <= settings.depth_limit;
+    if (mode != 0 && mode != 1)
+        return true;
+    // A time per move that cannot be saved for later (xboard's st): a new
+    // iteration until three fifths of it are used; the hard stop ends the last one,
+    // whose best move counts once its first move has a score.
+    if (mode == 1 && average_is_move_cap && average_hard_limit > 0)
+        return clock_now() - search_start <= average_hard_limit * 3 / 5;
+    return clock_now() - search_start <= scaled_soft_limit();
+}
+
+// Between root moves: far past the scaled limit, with a best move of this
+// iteration or the last, the search stops (the hard stop is the last word).
+bool out_of_time() {
+    if (settings.analyze || settings.ponder >= 2 || (settings.time_mode != 0 && settings.time_mode != 1))
+        return false;
+    if (settings.time_mode == 1 && average_is_move_cap)
+        return false;
+    return clock_now() - search_start > 3 * scaled_soft_limit();
+}
+
+// Move the root move at i to the front, its effort with it.
+void to_front(tmove *list, int i) {
+    tmove m = list[i];
+    uint64_t e = root_state.effort[i];
+    for (int j = i; j > 0; j--) {
+        list[j] = list[j - 1];
+        root_state.effort[j] = root_state.effort[j - 1];
+    }
+    list[0] = m;
+    root_state.effort[0] = e;
+}
+
+// One pass over the root moves in the window (alpha, beta); returns the best
+// score (a bound when it falls outside the window).  A move that beats
+// alpha goes to the front and its line becomes the program's.
+int root_pass(tstrong_thread &t, tmove *list, int count, int alpha, int beta, int depth) {
+    int best = -score_infinite;
+    for (int i = 0; i < count; i++) {
+        root_move_index = i;
+        const tmove m = list[i];
+        const uint64_t before = t.nodes;
+        const bool quiet = m.captured == 0 && (m.special == 1 || m.special == 2 || m.newpiece == m.piece);
+        const tmove previous = gamecnt >= 1 ? G[gamecnt - 1].m : tmove{};
+        const uint8_t castle_before = G[gamecnt].castle;
+        t.stack[2].cont = strong_move_index(m);
+        make_move(m);
+        t.key[1] = strong_child_key(t.key[0], m, previous, castle_before, G[gamecnt].castle);
+        const bool gives_check = in_check() == 2;
+        const int new_depth = depth - 1 + (gives_check ? 1 : 0);
+        int v;
+        if (i == 0) {
+            v = -strong_search(t, -beta, -alpha, new_depth, true, false);
+        } else {
+            int r = 0;
+            if (depth >= 3 && i >= 3 && quiet && !gives_check) {
+                r = t.reduction[depth < 63 ? depth : 63][i < 63 ? i : 63] - 1;
+                if (r < 0)
+                    r = 0;
+            }
+            v = -strong_search(t, -alpha - 1, -alpha, new_depth - r, false, true);
+            if (v > alpha && r > 0)
+                v = -strong_search(t, -alpha - 1, -alpha, new_depth, false, false);
+            if (v > alpha && v < beta)
+                v = -strong_search(t, -beta, -alpha, new_depth, true, false);
+        }
+        unmake_move(m);
+        if (abort_search != 0 && (t.stoppable || t.nodes > root_scoring_node_cap))
+            return best;
+        root_state.effort[i] += t.nodes - before;
+        if (v > best)
+            best = v;
+        if (v > alpha) {
+            update_pv_row(t.pv[0], t.pv[1], 0, strong_pv_size, m);
+            if (i > 0) {
+                best_changes++;
+                best_time = clock_now();
+                to_front(list, i);
+            }
+            publish_line(t, v);
+            if (depth > 1 && v < beta)
+                search_host->thinking(1);
+            if (v >= beta)
+                return v;
+            alpha = v;
+        }
+        if (i == 0 && t.stoppable && out_of_time())
+            abort_search = 2;
+    }
+    return best;
+}
+
+// After an iteration: the moves after the best by the nodes they took
+// (a move that needed many nodes to refute was nearly good), largest first.
+void sort_root(tmove *list, int count) {
+    for (int i = 2; i < count; i++) {
+        const tmove m = list[i];
+        const uint64_t e = root_state.effort[i];
+        int j = i;
+        while (j > 1 && root_state.effort[j - 1] < e) {
+            list[j] = list[j - 1];
+            root_state.effort[j] = root_state.effort[j - 1];
+            j--;
+        }
+        list[j] = m;
+        root_state.effort[j] = e;
+    }
+}
+
+}  // namespace
+
+tstrong_thread &strong_main_thread() {
+    if (!main_thread_ready) {
+        init_reductions(main_thread);
+        main_thread_ready = true;
+    }
+    return main_thread;
+}
+
+void strong_clear() {
+    clear_strong_table();
+    clear_tables(strong_main_thread());
+}
+
+int strong_keep_iterating() {
+    return iterate_again(root_state.completed) ? 1 : 0;
+}
+
+bool strong_iterate(tmove *list, int count) {
+    root_scoring = 0;
+    if (count == 1 && !settings.analyze) {
+        // The only move, played at once: it is the whole line (the front
+        // ends' ponder move and the hint read the line's second move).
+        pv[0][0] = list[0];
+        pv[0][0].value = 0;
+        pv[0][1].from = 0;
+        return false;
+    }
+    tstrong_thread &t = strong_main_thread();
+    age_tables(t);
+    strong_table.age = static_cast<uint8_t>((strong_table.age + 1) & 63);
+    t.nodes = 0;
+    t.stoppable = false;
+    for (tstrong_frame &f : t.stack) {
+        f.eval = strong_no_eval;
+        f.cont = -1;
+        f.excluded = 0;
+        f.killer[0] = f.killer[1] = 0;
+        f.null_allowed = true;
+    }
+    t.key[0] = strong_key_of_position();
+    memset(&root_state, 0, sizeof root_state);
+    // The table's move for the root goes first; the rest keep the
+    // generator's order until the first iteration has scored them.
+    const tstrong_probe tt = strong_probe(t.key[0], 0);
+    for (int i = 0; i < count; i++)
+        if (tt.move != 0 && move_code(list[i]) == tt.move)
+            to_front(list, i);
+    t.pv[0][0] = list[0];
+    t.pv[0][1].from = 0;
+    publish_line(t, 0);
+    best_time = clock_now();
+    if (!settings.polling)
+        search_host->interrupt(1);
+
+    for (int depth = 1; iterate_again(root_state.completed) && abort_search == 0; depth++) {
+        iteration = depth;
+        t.root_depth = depth;
+        t.sel_depth = 0;
+        best_changes = 0;
+        for (int i = 0; i < count; i++)
+            root_state.effort[i] = 0;
+        search_host->progress(list, 0, count);
+
+        int delta = 18;
+        int alpha = -score_infinite, beta = score_infinite;
+        if (depth >= 4 && std::abs(root_state.score) < mate_zone) {
+            alpha = root_state.score - delta;
+            beta = root_state.score + delta;
+        }
+        int v;
+        for (;;) {
+            v = root_pass(t, list, count, alpha, beta, depth);
+            if (abort_search != 0 && (t.stoppable || t.nodes > root_scoring_node_cap))
+                break;
+            if (v <= alpha) {
+                publish_line(t, v);
+                search_host->thinking(4);
+                beta = (alpha + beta) / 2;
+                alpha = v - delta > -score_infinite ? v - delta : -score_infinite;
+            } else if (v >= beta) {
+                search_host->thinking(5);
+                beta = v + delta < score_infinite ? v + delta : score_infinite;
+            } else {
+                break;
+            }
+            delta += delta / 2 + 5;
+            if (delta > 1000) {
+                alpha = -score_infinite;
+                beta = score_infinite;
+            }
+        }
+        if (abort_search != 0 && (t.stoppable || t.nodes > root_scoring_node_cap)) {
+            if (abort_search == 1 && settings.post)
+                printf("search aborted\n");
+            // The line of this iteration stays when its first move had a
+            // full score; publish_line() keeps the one already shown.
+            break;
+        }
+        t.stoppable = true;
+
+        // The iteration is complete.
+        const uint16_t best = move_code(list[0]);
+        root_state.instability = root_state.instability / 2 + best_changes;
+        root_state.stable = best == root_state.best ? root_state.stable + 1 : 0;
+        root_state.best = best;
+        root_state.previous_score = root_state.completed > 0 ? root_state.score : v;
+        root_state.score = v;
+        root_state.completed = depth;
+        root_score = v;
+        publish_line(t, v);
+        search_host->thinking(3);
+        sort_root(list, count);
+        if (std::abs(v) > mate_zone && depth >= 2 * (mate_score - std::abs(v)) + 2 && !settings.analyze)
+            break;
+    }
+    if (root_state.completed > 0)
+        iteration = root_state.completed;
+    t.stoppable = false;
+    if (messages() && settings.time_mode != 3)
+        printf("    -> strong search: %i plies, table %i per mille\n", t.sel_depth, strong_table_permille());
+    return true;
+}
