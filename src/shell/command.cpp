@@ -574,10 +574,18 @@ int command() {
         // Setting a position under a running search would pull the board
         // away from under it: the ponder search stops first.
         STOPS_PONDERING;
+        // A front end sets up a game as force, setboard, then the moves
+        // and go: in force mode the engine must stay out of the game until
+        // go, whichever side is to move in the new position.  At the
+        // console a new position still hands the engine the side not to
+        // move.
+        const int forced = settings.machine == 0 && settings.xboard != 0;
         set_position(line + 9);
         // In analyze mode the new position is analysed.
         if (settings.analyze)
             settings.machine = side;
+        else if (forced)
+            settings.machine = 0;
         return done();
     }
     if (starts(line, "st ")) {

@@ -107,6 +107,41 @@ TEST(Game, ResignsAtTheThreshold) {
     }
 }
 
+// A front end starts a game from a position with force, setboard, the
+// opponent's move and go: in force mode the engine stays out of the game
+// until go, whoever is to move after the setboard, and then plays once, for
+// the side to move.  (It used to take the setboard as an order to play the
+// side not to move: it answered the front end's move, and go made it move
+// again, for its opponent.)  At the console a new position still gives the
+// engine the side not to move.
+TEST(Game, ForceModeSurvivesSetboard) {
+    struct force_case {
+        const char *what, *args, *input;
+        int engine_moves;
+        const char *fen;  // the position at the end
+    } cases[] = {
+        {"xboard: the front end's move, then go", "-l- -o- -b-",
+         "xboard\nnew\nsd 3\nforce\nsetboard r1bqkb1r/pppp1ppp/2n2n2/8/3NP3/8/PPP2PPP/RNBQKB1R w KQkq - 1 1\n"
+         "b1c3\ngo\nfen\n",
+         1, " w KQkq - "},
+        {"prompts on: a move after setboard stays unanswered", "-l- -o- -b-",
+         "new\nforce\nsetboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\ne2e4\nfen\n", 0, "4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1\n"},
+        {"console: the engine takes the side not to move", "-l- -o- -b- -x-",
+         "new\ndepth 2\nforce\nsetboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\ne2e4\nfen\n", 1, "/8/8/4K3 w - - "},
+    };
+    for (const force_case &c : cases) {
+        run_result r = run(c.args, c.input);
+        EXPECT_EQ(r.status, 0) << c.what;
+        const std::string out = after_startup(r.out);
+        int moves = 0;
+        for (size_t at = out.find("my move is "); at != std::string::npos; at = out.find("my move is ", at + 1))
+            moves++;
+        EXPECT_EQ(moves, c.engine_moves) << c.what << "\n" << out;
+        EXPECT_NE(out.find(c.fen), std::string::npos) << c.what << "\n" << out;
+        EXPECT_EQ(out.find("Illegal"), std::string::npos) << c.what << "\n" << out;
+    }
+}
+
 TEST(TestPositions, ScoreAndNotFoundFile) {
     // Rook to a8 mates: the first line names it, the second names a rook
     // move that is not the solution, the third is refused by the reader.
