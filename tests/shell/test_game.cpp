@@ -142,6 +142,23 @@ TEST(Game, ForceModeSurvivesSetboard) {
     }
 }
 
+// The king steps away and back: the start position had castling rights,
+// its returns have none, so after two round trips the position has stood
+// on the board twice under the rules, not three times (the front end
+// scores a false claim as a loss).  The position after the king's first
+// step, without those rights from the start, is the first to come a third
+// time.
+TEST(Game, DrawClaimCountsCastlingRights) {
+    const std::string setup = "xboard\nnew\nsetboard r3k2r/pp2np1p/3p1Q2/q1pP1bN1/2P1p3/P7/P3PPPP/R3KB1R w KQkq - 1 8\n"
+                              "force\n";
+    const std::string trip = "e1d1\na5a4\nd1e1\na4a5\n";
+    run_result two = run("-l- -o- -b-", setup + trip + trip);
+    EXPECT_EQ(two.out.find("1/2-1/2"), std::string::npos) << two.out;
+    run_result three = run("-l- -o- -b-", setup + trip + trip + "e1d1\n");
+    EXPECT_NE(three.out.find("your move is Ke1-d1  \n1/2-1/2 {Drawn game}\n"), std::string::npos) << three.out;
+    EXPECT_EQ(three.out.find("1/2-1/2"), three.out.rfind("1/2-1/2")) << three.out;
+}
+
 TEST(TestPositions, ScoreAndNotFoundFile) {
     // Rook to a8 mates: the first line names it, the second names a rook
     // move that is not the solution, the third is refused by the reader.
