@@ -80,8 +80,9 @@ void show_configuration();
 // waits in a stdio buffer where the poll cannot see it.
 
 // Read one line of at most `size` - 1 characters into `buffer`, like fgets:
-// the line feed is kept when it fits; a longer line arrives in pieces.
-// Returns 0 at end of input (nothing read), else 1.
+// the line feed is kept when it fits; a longer line arrives in pieces.  Any
+// byte but the line feed is part of the line (a NUL is stored as a blank).
+// Returns the number of characters read, 0 at end of input.
 int read_line(char *buffer, int size);
 // Read a decimal integer from standard input as scanf("%d") would (leading
 // white space skipped, the first character after the number left unread).

@@ -48,17 +48,15 @@ uint8_t root_side = WHITE;  // side to move at the root of the running search
 // Read one line into buf without its line end; a line longer than the buffer
 // is cut and the rest skipped.  0 at the end of input.
 int read_command(char *buf, int size) {
-    if (!read_line(buf, size))
+    int n = read_line(buf, size);
+    if (n == 0)
         return 0;
-    int n = static_cast<int>(strlen(buf));
-    if (n > 0 && buf[n - 1] != '\n') {
+    if (buf[n - 1] != '\n' && n == size - 1) {
         // Skip the rest of an over-long line.
         char rest[256];
         for (;;) {
-            if (!read_line(rest, sizeof rest))
-                break;
-            int r = static_cast<int>(strlen(rest));
-            if (r > 0 && rest[r - 1] == '\n')
+            const int r = read_line(rest, sizeof rest);
+            if (r == 0 || rest[r - 1] == '\n')
                 break;
         }
     }

@@ -142,6 +142,18 @@ TEST(Uci, SetOptionValues) {
     }
 }
 
+// Any byte but the line feed belongs to its line.  A NUL used to make the
+// line look over-long (its length was taken up to the NUL), and the line
+// after it was skipped as the rest of it.
+TEST(Uci, AnyByteIsPartOfTheLine) {
+    const std::string nul(1, '\0');
+    for (const std::string &odd : {"hello" + nul, nul + nul + "x", "\xff\x01\x7f" + nul + "\xfe"}) {
+        run_result r = run("", "uci\n" + odd + "\nisready\nposition startpos\ngo depth 2\n");
+        EXPECT_NE(r.out.find("uciok\nreadyok\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("bestmove "), std::string::npos) << r.out;
+    }
+}
+
 // The Hash option reallocates the table: the process grows by its size.
 TEST(Uci, HashOptionIsApplied) {
     session s("");
