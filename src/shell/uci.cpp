@@ -439,11 +439,19 @@ void wait_for_release() {
             return;  // the end of input: the bestmove, then the end
         if (is_word(line, "quit"))
             exit(0);
-        if (is_word(line, "isready"))
+        if (is_word(line, "isready")) {
             printf("readyok\n");
-        else if (is_word(line, "stop") || is_word(line, "ponderhit"))
+        } else if (is_word(line, "stop")) {
             waiting_release = 0;
-        else if (line[0] != 0)
+        } else if (is_word(line, "ponderhit")) {
+            // The predicted move came: a ponder search with limits gives its
+            // move now; one without limits (go ponder infinite) is the real
+            // search of an analysis and still waits for stop, as go infinite
+            // does, where a ponderhit means nothing.
+            if (pondering && !endless_after_hit)
+                waiting_release = 0;
+            pondering = 0;
+        } else if (line[0] != 0)
             keep_command(line);
     }
 }

@@ -288,6 +288,29 @@ TEST(Uci, PonderUntilPonderhitOrStop) {
     }
 }
 
+// A search without limits that has ended on its own (bare kings: the
+// deepening runs to its last depth at once) still gives its move only
+// after stop: a ponderhit does not release it, after go ponder infinite or
+// after go infinite.
+TEST(Uci, PonderhitDoesNotEndAnInfiniteSearch) {
+    for (const char *go : {"go ponder infinite", "go infinite"}) {
+        session s("");
+        s.send(std::string("uci\nsetoption name Ponder value true\nposition fen 7k/8/8/8/8/8/1K6/8 w - - 0 1\n") + go +
+               "\n");
+        const size_t last = s.wait_for("info depth 40 nodes ");
+        ASSERT_NE(last, std::string::npos) << go << "\n" << s.out;
+        ASSERT_NE(s.wait_for("info depth 40 score ", last), std::string::npos) << go << "\n" << s.out;
+        s.send("ponderhit\nisready\n");
+        const size_t ready = s.wait_for("readyok\n", last);
+        ASSERT_NE(ready, std::string::npos) << go << "\n" << s.out;
+        EXPECT_EQ(s.out.find("bestmove"), std::string::npos) << go << "\n" << s.out;
+        s.send("stop\n");
+        EXPECT_NE(s.wait_for("bestmove b2", ready), std::string::npos) << go << "\n" << s.out;
+        s.send("quit\n");
+        EXPECT_EQ(s.finish(), 0);
+    }
+}
+
 // quit ends the program during a search at once; the end of input stops a
 // search without limits, which then gives its move.
 TEST(Uci, QuitOrEndOfInputWhileSearching) {
