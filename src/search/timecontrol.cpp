@@ -237,6 +237,20 @@ void allocate_time() {
     }
     if (soft_limit < 1)
         soft_limit = 1;
+    // The time check's node interval adapts to the search's speed and is
+    // kept within five budgets only at a check.  Left long by an earlier
+    // search with a huge budget, it put the first check of the next one
+    // billions of nodes off: at an easy level, whose clock is the node
+    // count, that search then ran for as long as that took.  It starts
+    // within this search's bounds.
+    const int64_t budget = settings.time_mode == 1 ? average_hard_limit : settings.time_budget;
+    if (settings.time_mode <= 2 && budget > 0) {
+        int64_t most = 5 * budget;
+        if (most < 50)
+            most = 50;
+        if (time_check_interval > most)
+            time_check_interval = static_cast<int32_t>(most);
+    }
 }
 
 int keep_iterating() {

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "book/book.h"
 #include "core/settings.h"
@@ -44,6 +45,16 @@ int endless_after_hit = 0;  // go ponder without limits: still no end after the 
 int ponder_wanted = 0;      // the Ponder option
 int learn_wanted = 1;       // the Learning option
 uint8_t root_side = WHITE;  // side to move at the root of the running search
+int64_t go_start_ms = 0;    // wall clock at the last go, for the info lines' time
+
+// The wall clock in milliseconds.  The info lines report real time: the
+// search's own clock counts nodes at an easy level (and processor time with
+// -c), which a GUI would take for milliseconds.
+int64_t wall_ms() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
 
 // Read one line into buf without its line end; a line longer than the buffer
 // is cut and the rest skipped.  0 at the end of input.
@@ -477,6 +488,7 @@ int uci_book_move(tmove *list, int count) {
 }
 
 void go(const char *args) {
+    go_start_ms = wall_ms();
     go_limits g;
     read_go(args, g);
     const int endless = apply_limits(g);
@@ -656,11 +668,12 @@ int uci_input_during_search() {
     }
 }
 
-void uci_thinking(int kind, int32_t t) {
+void uci_thinking(int kind, int32_t) {
     if (kind == 4)
         return;  // a fail low: the new score follows
-    const long long ms = t > 0 ? 10LL * t : 0;
-    const long long nps = t > 0 ? static_cast<long long>(nodes * 100 / static_cast<uint64_t>(t)) : 0;
+    const int64_t elapsed = wall_ms() - go_start_ms;
+    const long long ms = elapsed > 0 ? elapsed : 0;
+    const long long nps = ms > 0 ? static_cast<long long>(nodes * 1000 / static_cast<uint64_t>(ms)) : 0;
     char text[4096];
     int n = 0;
     auto put = [&](const char *fmt, auto... args) {

@@ -21,6 +21,7 @@ int uci_first_line(const char *line);
 // stopped; other lines are kept for after the search.  Non-zero when the
 // search must stop.
 int uci_input_during_search();
-// The UCI form of a thinking line (kinds as show_thinking); `t` is the
-// search time so far in centiseconds.
+// The UCI form of a thinking line (kinds as show_thinking).  The time and
+// the node rate are taken from the wall clock since the go, whatever the
+// search's clock (`t`, centiseconds, or nodes at an easy level) says.
 void uci_thinking(int kind, int32_t t);

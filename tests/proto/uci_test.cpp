@@ -1,6 +1,7 @@
 // The UCI mode, driven as a GUI drives it: the handshake and the options,
 // positions with moves, every form of go, and the commands a GUI sends
 // while a search runs (stop, ponderhit, isready, quit).
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include "board/position.h"
 #include "core/settings.h"
 #include "harness.h"
+#include "search/search.h"
 
 using namespace proto_test;
 
@@ -286,6 +288,50 @@ TEST(Uci, PonderUntilPonderhitOrStop) {
         EXPECT_EQ(s.finish(), 0);
         expect_only_uci(s.out);
     }
+}
+
+// The last info line before a bestmove at or after `from`: its words.
+std::vector<std::string> last_info(const std::string &out, size_t best) {
+    const size_t at = out.rfind("info depth", best);
+    return at == std::string::npos ? std::vector<std::string>() : words(out.substr(at, out.find('\n', at) - at));
+}
+
+long long info_field(const std::vector<std::string> &w, const char *name) {
+    for (size_t i = 0; i + 1 < w.size(); i++)
+        if (w[i] == name)
+            return std::stoll(w[i + 1]);
+    return -1;
+}
+
+// At an easy level the clock counts nodes, so that movetime is a node
+// budget.  After a search with a huge budget, the time check's node interval
+// was left at billions of nodes and the next search ran on far past its
+// budget (seconds, no bestmove).  The info lines also gave the node clock as
+// milliseconds: never more than the time the test itself has waited.
+TEST(Uci, EasyLevelKeepsToItsBudgetAfterAHugeOne) {
+    const std::string position = "position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 d2d3 f8c5 c2c3 d7d6 b2b4\n";
+    session s("-b-");
+    s.send("uci\n" + position + "go wtime 2147483647 btime 2147483647 movestogo 1\n");
+    ASSERT_NE(s.wait_for("info depth"), std::string::npos) << s.out;
+    s.send("stop\n");
+    const size_t first = s.wait_for("bestmove");
+    ASSERT_NE(first, std::string::npos) << s.out;
+    s.send("setoption name Easy level value 50\n" + position + "isready\n");
+    const size_t ready = s.wait_for("readyok\n", first);
+    ASSERT_NE(ready, std::string::npos) << s.out;
+    const auto sent = std::chrono::steady_clock::now();
+    s.send("go movetime 300\n");
+    const size_t best = s.wait_for("bestmove", ready);
+    const auto waited = std::chrono::steady_clock::now() - sent;
+    ASSERT_NE(best, std::string::npos) << s.out;
+    const std::vector<std::string> info = last_info(s.out, best);
+    ASSERT_GT(info.size(), 0u) << s.out.substr(ready);
+    EXPECT_LT(info_field(info, "nodes"), static_cast<long long>(root_scoring_node_cap)) << s.out.substr(ready);
+    // (Both clocks count whole milliseconds: one more for the rounding.)
+    EXPECT_LE(info_field(info, "time"), std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() + 1)
+        << s.out.substr(ready);
+    s.send("quit\n");
+    EXPECT_EQ(s.finish(), 0);
 }
 
 // A search without limits that has ended on its own (bare kings: the
