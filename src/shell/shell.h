@@ -133,8 +133,9 @@ extern int resign_count;  // consecutive hopeless turns
 // Set when input asked the running search to stop without playing its move
 // (the front end has left the game: new, force, setboard, undo, ...).
 extern int search_cancelled;
-// Set while the shell runs a root search (engine turn, test position): only
-// then does waiting input reach the interpreter from inside the search.
+// Set while the shell runs a root search, 1 for an engine turn and 2 for a
+// test position or the benchmark: only then does waiting input reach the
+// interpreter from inside the search.
 extern int searching;
 // Set when input stopped an analysis: the position is analysed again once
 // the kept line has been handled.
@@ -171,8 +172,10 @@ void host_interrupt(int on);
 //   setboard, undo, remove, white, black, both, go, analyze and result stop
 //   it without playing its move (search_cancelled); "?" stops it and plays
 //   the best move so far; the harmless lines above are handled at once;
-//   anything else (moves, displays, test positions, end of input) waits for
-//   the search to end, and in "both" play also stops the engine.
+//   anything else (moves, displays, test positions) waits for the search to
+//   end, and in "both" play also stops the engine.  The end of input acts
+//   as quit: the program ends at once; only a test position (a suite of
+//   them is read from a file) or the benchmark is searched to its end first.
 // Returns non-zero when the search must stop (abort_search is set).
 int input_during_search();
 

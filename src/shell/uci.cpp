@@ -625,15 +625,14 @@ int uci_input_during_search() {
         if (abort_search != 0)
             return 1;
         if (!read_command(line, sizeof line)) {
-            // The end of input: a search with limits ends as usual, one
-            // without is stopped; the program ends after the bestmove.
-            if (waiting_release) {
-                waiting_release = 0;
-                pondering = 0;
-                settings.analyze = 0;
-                abort_search = 2;
-            }
-            return abort_search != 0;
+            // The end of input: the GUI has gone.  The search stops at once,
+            // whatever its limits (a deep one would go on for minutes with
+            // nobody waiting), and the program ends after the bestmove.
+            waiting_release = 0;
+            pondering = 0;
+            settings.analyze = 0;
+            abort_search = 2;
+            return 1;
         }
         if (is_word(line, "quit"))
             exit(0);

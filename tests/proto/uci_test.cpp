@@ -214,9 +214,9 @@ TEST(Uci, GoFormsGiveLegalMoves) {
         }
         // The last search line leads with the move played.
         std::string before = s.out.substr(0, at);
-        size_t pv = before.rfind(" pv ");
-        ASSERT_NE(pv, std::string::npos) << c.go << "\n" << s.out;
-        EXPECT_EQ(words(before.substr(pv + 4, before.find('\n', pv) - pv - 4))[0], best[1]) << c.go;
+        size_t pv_at = before.rfind(" pv ");
+        ASSERT_NE(pv_at, std::string::npos) << c.go << "\n" << s.out;
+        EXPECT_EQ(words(before.substr(pv_at + 4, before.find('\n', pv_at) - pv_at - 4))[0], best[1]) << c.go;
         if (c.depth != 0) {
             EXPECT_NE(before.find("info depth " + std::to_string(c.depth) + " "), std::string::npos) << c.go;
             EXPECT_EQ(before.find("info depth " + std::to_string(c.depth + 1) + " "), std::string::npos) << c.go;
@@ -233,9 +233,12 @@ TEST(Uci, GoFormsGiveLegalMoves) {
 }
 
 TEST(Uci, MateScoresCountMoves) {
-    run_result r = run("", "uci\nposition fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\ngo depth 4\n", "", 120);
-    EXPECT_NE(r.out.find("score mate 1 "), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("bestmove d1d8"), std::string::npos) << r.out;
+    session s("");
+    s.send("uci\nposition fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\ngo depth 4\n");
+    EXPECT_NE(s.wait_for("bestmove d1d8"), std::string::npos) << s.out;
+    EXPECT_NE(s.out.find("score mate 1 "), std::string::npos) << s.out;
+    s.send("quit\n");
+    EXPECT_EQ(s.finish(), 0);
 }
 
 // go infinite searches until stop: isready is answered meanwhile, and
@@ -357,19 +360,22 @@ TEST(Uci, PonderhitDoesNotEndAnInfiniteSearch) {
     }
 }
 
-// quit ends the program during a search at once; the end of input stops a
-// search without limits, which then gives its move.
+// quit ends the program during a search at once; the end of input stops
+// any search, with limits or without, which then gives its move.  (A deep
+// search went on to its end for minutes after the GUI had gone.)
 TEST(Uci, QuitOrEndOfInputWhileSearching) {
-    for (int close_input : {0, 1}) {
-        session s("");
-        s.send("uci\nposition startpos\ngo infinite\n");
-        ASSERT_NE(s.wait_for("info depth 5"), std::string::npos) << s.out;
-        if (close_input)
-            s.close_input();
-        else
-            s.send("quit\n");
-        EXPECT_EQ(s.finish(), 0);
-        EXPECT_EQ(s.out.find("bestmove") != std::string::npos, close_input == 1) << s.out;
+    for (const char *go : {"go infinite", "go depth 40"}) {
+        for (int close_input : {0, 1}) {
+            session s("-b-");
+            s.send(std::string("uci\nposition startpos\n") + go + "\n");
+            ASSERT_NE(s.wait_for("info depth"), std::string::npos) << s.out;
+            if (close_input)
+                s.close_input();
+            else
+                s.send("quit\n");
+            EXPECT_EQ(s.finish(), 0) << go;
+            EXPECT_EQ(s.out.find("bestmove") != std::string::npos, close_input == 1) << go << "\n" << s.out;
+        }
     }
 }
 

@@ -220,12 +220,19 @@ TEST(SearchInput, MoveNowPlaysTheBestMoveSoFar) {
     EXPECT_EQ(s.finish(10), 0);
 }
 
-TEST(SearchInput, EndOfInputLetsTheMoveBePlayedFirst) {
-    session s("-l- -b-");
-    s.send("new\nst 1\ne2e4\n");
-    s.close_input();
-    EXPECT_EQ(s.finish(20), 0);
-    EXPECT_NE(s.out.find("\n1. ... "), std::string::npos) << s.out;
+// The end of input during the engine's search acts as quit: the program
+// ends at once, without its move.  (It used to play the move first, which
+// after a deep search left an engine whose front end had gone searching
+// for minutes.)
+TEST(SearchInput, EndOfInputEndsTheProgramAtOnce) {
+    for (const char *limit : {"depth 40", "sd 40", "level 40 120 0"}) {
+        session s("-l- -b-");
+        s.send(std::string("xboard\nnew\n") + limit + "\ne2e4\n");
+        ASSERT_NE(s.wait_for("your move is Pe2-e4"), std::string::npos) << limit << "\n" << s.out;
+        s.close_input();
+        EXPECT_EQ(s.finish(), 0) << limit;
+        EXPECT_EQ(s.out.find("my move is"), std::string::npos) << limit << "\n" << s.out;
+    }
 }
 
 TEST(SearchInput, AnalysisFollowsTheMoves) {
