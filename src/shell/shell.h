@@ -27,6 +27,19 @@ extern tmove ponder_move;
 // error print the usage text and end the program with status 0.
 void parse_command_line(int argc, char **argv);
 void show_usage();
+// The start-up lines (banner, data files, configuration) are held back
+// when standard input is no terminal, until the first line shows which
+// protocol the front end speaks: a UCI GUI must see nothing before its
+// handshake, and gets them as "info string" lines after it.  Hold them
+// (output goes to a temporary file meanwhile; nothing happens at a
+// terminal or when no file can be made); whether they are held; release
+// them, as written or (as_info) as info strings.  A program that ends
+// while they are held writes them as they are.  Output written after
+// stop_holding_output() goes out at once, before the held lines.
+void hold_startup_output();
+int startup_output_held();
+void stop_holding_output();
+void release_startup_output(int as_info);
 // Interrupt handler: ends the program with status 0.
 void on_interrupt(int signal);
 // Ignore the interrupt signal (start-up, and after every search).

@@ -608,7 +608,11 @@ void uci_loop() {
     learn_wanted = settings.learn;
     settings.ponder = 0;
     input_line[0] = 0;
+    // The start-up lines (books, learning file, table size) were held back
+    // for the handshake; they follow it as information.
+    stop_holding_output();
     identify();
+    release_startup_output(1);
     char line[line_size];
     for (;;) {
         if (!next_command(line, sizeof line))

@@ -99,9 +99,15 @@ TEST(Uci, HandshakeOptionsAndReady) {
                              "option name Ponder type check default false\n", "option name OwnBook type check",
                              "option name Book folder type string", "option name Learning folder type string",
                              "option name Learning type check",
-                             "option name Easy level type spin default 0 min 0 max 100\n", "uciok\nreadyok\n"})
+                             "option name Easy level type spin default 0 min 0 max 100\n", "uciok\n", "readyok\n"})
         EXPECT_NE(r.out.find(want), std::string::npos) << want << "\n" << r.out;
     expect_only_uci(r.out);
+    // Nothing comes before the handshake (a strict GUI rejects an engine
+    // that talks first); the start-up lines follow it as information.
+    EXPECT_EQ(r.out.rfind("id name Vantrel REZUZ QX\n", 0), 0u) << r.out;
+    const size_t ok = r.out.find("uciok\n");
+    EXPECT_NE(r.out.find("info string Vantrel REZUZ QX\n", ok), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("info string Vantrel REZUZ QX, ", ok), std::string::npos) << r.out;
 }
 
 // Only a first line "uci" starts the mode.
@@ -136,10 +142,11 @@ TEST(Uci, SetOptionValues) {
         {"debug on", ""},
     };
     for (const option_case &c : cases) {
-        run_result r = run("", std::string("uci\n") + c.line + "\nisready\nquit\n");
-        size_t at = r.out.find("uciok\n");
+        // (The first readyok comes after the start-up lines that follow uciok.)
+        run_result r = run("", std::string("uci\nisready\n") + c.line + "\nisready\nquit\n");
+        size_t at = r.out.find("readyok\n");
         ASSERT_NE(at, std::string::npos) << r.out;
-        std::string reply = r.out.substr(at + 6);
+        std::string reply = r.out.substr(at + 8);
         EXPECT_EQ(reply, std::string(c.reply) + (c.reply[0] ? "\n" : "") + "readyok\n") << c.line;
     }
 }
@@ -151,7 +158,7 @@ TEST(Uci, AnyByteIsPartOfTheLine) {
     const std::string nul(1, '\0');
     for (const std::string &odd : {"hello" + nul, nul + nul + "x", "\xff\x01\x7f" + nul + "\xfe"}) {
         run_result r = run("", "uci\n" + odd + "\nisready\nposition startpos\ngo depth 2\n");
-        EXPECT_NE(r.out.find("uciok\nreadyok\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("readyok\n", r.out.find("uciok\n")), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("bestmove "), std::string::npos) << r.out;
     }
 }
