@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -590,6 +591,35 @@ TEST_F(Bcreate, DamagedWorkFileKeepsTheBook) {
         << out;
     EXPECT_EQ(book(), "old book");
     EXPECT_EQ(access("sbook.vantrel.tmp", F_OK), -1);
+}
+
+// In a folder that others can write to, links planted at the work-file
+// names pointed the run at any file the user can write: it truncated and
+// overwrote them, and the renames made the books links to them.  The work
+// files are now made afresh where the links stood; the files behind the
+// links are left alone, and the work file and book are plain files.
+TEST_F(Bcreate, PlantedLinksAreNotFollowed) {
+    const std::string games = read_file(fixtures + "forty-games.pgn");
+    ASSERT_EQ(run(games, {"-b", "1000"}), 0);
+    const std::string w = work(), b = book();
+    for (const char *name : {"sbook.vantrel.tmp", "rbook.vantrel.part", "rbook.vantrel.tmp"}) {
+        fresh();
+        remove("sbook.vantrel");
+        const std::string victim = dir + "/victim-" + name;
+        write_file(victim, "not yours to overwrite");
+        ASSERT_EQ(symlink(victim.c_str(), name), 0) << name;
+        // A small buffer: several merges through the tmp file of stage 1.
+        EXPECT_EQ(run(games, {"-b", "1000"}), 0) << name << "\n" << out;
+        EXPECT_EQ(read_file(victim), "not yours to overwrite") << name;
+        struct stat st;
+        for (const char *made : {"rbook.vantrel", "sbook.vantrel"}) {
+            ASSERT_EQ(lstat(made, &st), 0) << name << " " << made;
+            EXPECT_TRUE(S_ISREG(st.st_mode)) << name << " " << made;
+        }
+        EXPECT_EQ(work(), w) << name;
+        EXPECT_EQ(book(), b) << name;
+        EXPECT_NE(lstat(name, &st), 0) << name << ": left behind";
+    }
 }
 
 TEST_F(Bcreate, BookFileCannotBeCreated) {
