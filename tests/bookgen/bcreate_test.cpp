@@ -350,6 +350,12 @@ TEST_F(Bcreate, ReaderCases) {
         {"1. e4 e5 2. Ke3 1-0\n", {}, 2},  // an illegal move ends the game
         {"1.e4 e5 2.Nf3 1-0\n", {}, 3},
         {"1. e4\n\n\ne5 1-0\n", {}, 2},
+        // Variations are passed over with what they hold, a result too
+        // (which used to end the game there).
+        {"1. e4 e5 (1... c5 2. Nf3 *) 2. Nf3 Nc6 1-0\n", {}, 4},
+        {"1. e4 (1. d4 d5 (1... Nf6 {a (b}) 2. c4 1-0) 1... e5 2. Nf3 1-0\n", {}, 3},
+        {"(1. d4 d5) 1. e4 e5 1-0\n", {}, 2},
+        {"1. e4 $1 e5 $2 2. Nf3 $14 Nc6 1-0\n", {}, 4},
     };
     for (auto &c : cases) {
         fresh();
@@ -360,6 +366,24 @@ TEST_F(Bcreate, ReaderCases) {
         char expect[80];
         snprintf(expect, sizeof expect, "parsed %d positions in 1 games", c.positions);
         EXPECT_NE(out.find(expect), std::string::npos) << c.movetext << out;
+    }
+}
+
+// The tag section ends where a line neither a tag nor empty begins: the
+// movetext often follows a blank line, but not always (0 games were read
+// then), and the Result tag need not be the last tag.  A lone CR ends a
+// line as LF does (CR-only files gave 0 games).
+TEST_F(Bcreate, TagSectionsAndLineEnds) {
+    const std::string games = "[Event \"x\"]\n[Result \"1-0\"]\n1. e4 e5 2. Nf3 1-0\n"
+                              "[Event \"y\"]\n[Result \"0-1\"]\n[WhiteElo \"2000\"]\n\n\n1. d4 d5 0-1\n";
+    std::string cr = games;
+    for (char &c : cr)
+        if (c == '\n')
+            c = '\r';
+    for (const std::string &text : {games, cr}) {
+        fresh();
+        ASSERT_EQ(run(text, {"-v", "0"}), 0);
+        EXPECT_NE(out.find("parsed 5 positions in 2 games"), std::string::npos) << out;
     }
 }
 
