@@ -22,6 +22,7 @@
 #include "book/book.h"
 #include "core/settings.h"
 #include "search/search.h"
+#include "search/timecontrol.h"
 #include "shell/options.h"
 #include "shell/output.h"
 #include "shell/shell.h"
@@ -417,17 +418,19 @@ int apply_limits(const go_limits &g) {
         settings.depth_limit = static_cast<int32_t>(plies > 40 ? 4000 : plies * 100);
     } else if (mine >= 0) {
         settings.time_mode = 0;
-        engine_clock = cs_of_ms(mine);
-        opponent_clock = theirs >= 0 ? cs_of_ms(theirs) : engine_clock;
-        settings.increment = static_cast<int32_t>(inc / 1000 > 3600 ? 3600 : inc < 0 ? 0 : inc / 1000);
-        // The allocation counts the moves to the control from the game's
-        // half-moves g and the control's length: with m moves to go, a
-        // control of m + g/2 moves (rounded up) leaves exactly them.
+        // The clocks in milliseconds: the last seconds of a game need them.
+        set_engine_clock_ms(mine, inc > 3600000 ? 3600000 : inc);
+        opponent_clock = theirs >= 0 ? cs_of_ms(theirs) : cs_of_ms(mine);
+        // The allocation counts the moves to the control from the moves
+        // the side to move has played since the position was set, p, and
+        // the control's length: with m moves to go, a control of m + p
+        // moves leaves exactly them.
         if (g.movestogo > 0) {
             // (movestogo is clamped first: any number the line holds must not overflow.)
             const long long togo = g.movestogo > 100000 ? 100000 : g.movestogo;
-            long long m = togo + (gamecnt + 1) / 2;
-            settings.moves_per_control = static_cast<int32_t>(m > 100000 ? 100000 : m);
+            const long long played = gamecnt > base_gamecnt ? (gamecnt - base_gamecnt) / 2 : 0;
+            long long m = togo + played;
+            settings.moves_per_control = static_cast<int32_t>(m > 200000 ? 200000 : m);
         } else {
             settings.moves_per_control = 0;
         }
