@@ -52,8 +52,11 @@ TEST_F(Clock, ClockRule) {
         {"the last move of a control", 5000, 0, 1, 0, false, 2490, 3735},
         // half the usable time before the last move: usable 4960, share 2480
         {"two moves to the control", 5000, 0, 2, 0, false, 1240, 2480},
-        // below the reserve (20 + 24 x 20): move at once
+        // below the reserve (20 + 24 x 20): move at once; 81 ms of 402 and
+        // 20 ms with 4 left lost games on time
         {"four tenths of a second", 400, 0, 0, 60, false, 0, 0},
+        {"402 ms early in the game", 402, 0, 0, 5, false, 0, 0},
+        {"4 ms", 4, 0, 0, 60, false, 0, 0},
         {"the reserve itself", 500, 0, 0, 60, false, 0, 0},
         {"less than a millisecond a move above it", 524, 0, 0, 60, false, 0, 0},
         {"an empty clock", 0, 0, 40, 0, false, 0, 0},
