@@ -14,9 +14,13 @@
 #     -d DIR   the books and ECO file the engine uses (default data/)
 #     -w DIR   work folder, emptied first (default build/soak)
 #     -o LIST  opponents, comma-separated (default fairymax,hoichess,sjeng)
-#     -c LIST  time controls, comma-separated, among 40/10 (40 moves in 10
-#              seconds), 5+0.05 (5 seconds and 0.05 a move) and st1 (one
-#              second a move) (default 40/10,5+0.05,st1)
+#     -c LIST  time controls, comma-separated, among 1+0 and 2+0 (one or two
+#              minutes for the game), 0:05+0 (five seconds for the game),
+#              40/10 (40 moves in 10 seconds), 5+0.05 (5 seconds and 0.05 a
+#              move) and st1 (one second a move) (default 40/10,5+0.05,st1)
+#     -f       half the matches start their games from FEN openings, set by
+#              xboard (-lpf); the openings are made at the start of the run
+#              by the engine itself, from its books
 #     -L N     load the machine with N busy processes (stress-ng) meanwhile
 #     -u       drive the engine as a UCI engine through polyglot (with -a
 #              for the option that starts the engine in that mode)
@@ -25,14 +29,16 @@
 #
 # Matches take turns through the pairs of opponent and time control (one
 # second a move against fairymax only, see below); every second match is
-# played with pondering.  The engine plays with its learning
+# played with pondering, and with -f every second pair of matches starts
+# from the FEN openings.  The engine plays with its learning
 # file on (one per match, kept from game to game) and the books of -d.
 #
 # Abnormal endings of the engine's games: an illegal move, a legal move of
 # the opponent refused ("False illegal-move claim"), a false win or draw
 # claim, a loss on time, a crash (the engine ended with another status than
 # 0), a hang (an engine that did not end after quit, or a match that did
-# not finish), and games that were never played.  Losses on time at one
+# not finish), and games that were never played.  A move the engine sends
+# when it is not its turn (xboard ignores it and says so) counts as well.  Losses on time at one
 # second a move are counted apart.  Faults of the opponents are shown too
 # but do not fail the run.
 #
@@ -40,9 +46,10 @@
 # xboard's log; W D L from the engine's side; illegal: games forfeited by
 # an illegal move; claims: false illegal-move, win or draw claims; refused:
 # the engine's "Illegal move" answers to opponent moves; time: losses on
-# time (time1s: at one second a move); crash; hang; lost: games asked for
-# but not played or not finished; pgn: finished games in the PGN; book:
-# book moves the engine played; oppflt: faults of the opponents.
+# time (time1s: at one second a move); turn: moves out of turn; crash;
+# hang; lost: games asked for but not played or not finished; pgn: finished
+# games in the PGN; book: book moves the engine played; oppflt: faults of
+# the opponents.
 #
 # Exit status: 0 no abnormal ending of the engine, 1 some, 2 bad usage or a
 # missing tool.
@@ -53,13 +60,13 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 
 games=1000 per=10 jobs=12 engine=$here/build/vantrel engine_args= data=$here/data
 work=$here/build/soak opponents=fairymax,hoichess,sjeng controls=40/10,5+0.05,st1 load=0 uci=0
-summary_only=0
+summary_only=0 fen=0
 
 usage() {
     sed -n '/^#   tools/,/^#$/p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
 }
-while getopts "g:n:j:e:a:d:w:o:c:L:ur" opt; do
+while getopts "g:n:j:e:a:d:w:o:c:fL:ur" opt; do
     case "$opt" in
     g) games=$OPTARG ;;
     n) per=$OPTARG ;;
@@ -70,6 +77,7 @@ while getopts "g:n:j:e:a:d:w:o:c:L:ur" opt; do
     w) work=$OPTARG ;;
     o) opponents=$OPTARG ;;
     c) controls=$OPTARG ;;
+    f) fen=1 ;;
     L) load=$OPTARG ;;
     u) uci=1 ;;
     r) summary_only=1 ;;
@@ -84,7 +92,7 @@ done
 IFS=, read -r -a opps <<<"$opponents"
 IFS=, read -r -a ctls <<<"$controls"
 for c in "${ctls[@]}"; do
-    case "$c" in 40/10 | 5+0.05 | st1) ;; *) echo "soak: unknown time control $c"; exit 2 ;; esac
+    case "$c" in 1+0 | 2+0 | 0:05+0 | 40/10 | 5+0.05 | st1) ;; *) echo "soak: unknown time control $c"; exit 2 ;; esac
 done
 
 # ---- one match ----------------------------------------------------------
@@ -94,6 +102,9 @@ done
 # games that drag on are adjudicated drawn, and the engines' start-up).
 control_args() {
     case "$1" in
+    1+0) echo "-tc 1 -inc 0" ;;
+    2+0) echo "-tc 2 -inc 0" ;;
+    0:05+0) echo "-tc 0:05 -inc 0" ;;
     40/10) echo "-tc 0:10 -mps 40" ;;
     5+0.05) echo "-tc 0:05 -inc 0.05" ;;
     st1) echo "-st 0:01" ;;
@@ -101,6 +112,9 @@ control_args() {
 }
 control_bound() {
     case "$1" in
+    1+0) echo 140 ;;
+    2+0) echo 260 ;;
+    0:05+0) echo 20 ;;
     40/10) echo 70 ;;
     5+0.05) echo 50 ;;
     st1) echo 200 ;;
@@ -111,13 +125,15 @@ opponent_command() {
     case "$1" in
     # Debian's fairymax crashes now and then on a command it does not know;
     # xboard sends two such lines in every game ("computer" and "result").
-    fairymax) echo "grep --line-buffered -vE '^(computer|result)( .*)?\$' <&0 | fairymax" ;;
+    # It also loses its board in some set-up positions unless its address
+    # space is laid out the same every time (setarch -R).
+    fairymax) echo "grep --line-buffered -vE '^(computer|result)( .*)?\$' <&0 | setarch -R fairymax" ;;
     *) echo "$1 <&0" ;;
     esac
 }
 
 run_match() {
-    local m=$1 count=$2 opp=$3 ctl=$4 ponder=$5
+    local m=$1 count=$2 opp=$3 ctl=$4 ponder=$5 from_fen=$6
     local dir=$work/match-$m
     mkdir -p "$dir/home" "$dir/engine" "$dir/opponent"
     cd "$dir" || return
@@ -126,6 +142,7 @@ run_match() {
         echo "opponent $opp"
         echo "control $ctl"
         echo "ponder $ponder"
+        echo "fen $from_fen"
         echo "asked $count"
     } >"$dir/result"
 
@@ -168,13 +185,22 @@ EOF
 
     local pflag=-xponder
     [ "$ponder" = 1 ] && pflag=-ponder
+    # Each game of a FEN match from the next opening of the file (-lpi -1),
+    # the file turned round to start at a place of its own, so that the
+    # matches do not all play the same openings.
+    local openings=()
+    if [ "$from_fen" = 1 ]; then
+        local skip=$((10#$m % $(wc -l <"$work/openings.fen")))
+        { tail -n +"$((skip + 1))" "$work/openings.fen"; head -n "$skip" "$work/openings.fen"; } >"$dir/openings.fen"
+        openings=(-lpf "$dir/openings.fen" -lpi -1)
+    fi
     local limit=$((count * (2 * $(control_bound "$ctl") + 60)))
     # shellcheck disable=SC2046
     VANTRELPBOOKDIR=$data VANTRELSBOOKDIR=$data VANTRELECODIR=$data VANTRELLEARNDIR=$dir/engine \
     timeout "$limit" xboard -noGUI -debug -nameOfDebugFile "$dir/xboard.debug" \
         -saveSettingsOnExit false -soundProgram '' \
         -fcp "${first[*]}" -fd "$dir/engine" -scp "$dir/opponent.sh" -sd "$dir/opponent" \
-        -mg "$count" $(control_args "$ctl") "$pflag" -sgf "$dir/games.pgn" -xexit \
+        -mg "$count" $(control_args "$ctl") "$pflag" "${openings[@]}" -sgf "$dir/games.pgn" -xexit \
         -autoCallFlag true -testLegality true -testClaims true -matchPause 500 \
         -adjudicateDrawMoves 80 >"$dir/xboard.out" 2>&1 &
     xboard_pid=$!
@@ -245,6 +271,24 @@ count_games() {
     ' "$dir/xboard.debug" 2>/dev/null
 }
 
+# Moves the engine sent when it was not to move, from xboard's debug log:
+# a move in force mode (after "force" and before "go"), or a second move
+# with no "go" and no move of the opponent since the engine's last one.
+# xboard may take such a move as the engine's opponent's (the game then
+# ends in a forfeit that looks like the opponent's fault) or ignore it and
+# say so; both are counted.
+moves_out_of_turn() {
+    awk '
+        / >first : force *$/ { forced = 1; due = 0; next }
+        / >first : new *$/ { forced = 0; due = 0; next }
+        / >first : go *$/ { forced = 0; due = 1; next }
+        / >first : ([a-h][1-8][a-h][1-8][qrbnk]?|[oO]-[oO](-[oO])?) *$/ { if (!forced) due = 1; next }
+        / <first : ([0-9]+\. \.\.\. |move )/ { if (forced || !due) bad++; due = 0; next }
+        /Ignoring move out of turn by first/ { bad++ }
+        END { print bad + 0 }
+    ' "$1" 2>/dev/null
+}
+
 # Counts of one match from its log, its PGN, the exit statuses and its
 # result file, as "key value" lines appended to the result file.
 count_match() {
@@ -263,6 +307,7 @@ count_match() {
         # line is no move and is refused as such).
         echo "refusals $(grep "<first : Illegal move" "$log" 2>/dev/null | grep -vc "Illegal move: result")"
         echo "errors $(grep -c "<first : Error" "$log" 2>/dev/null)"
+        echo "outofturn $(moves_out_of_turn "$log")"
         echo "bookmoves $(grep -cE "<first : .*book[12] *$" "$log" 2>/dev/null)"
         echo "starts $(grep -c "<first : learning file" "$log" 2>/dev/null)"
         echo "nobook $(grep -c "<first : .*Cannot open" "$log" 2>/dev/null)"
@@ -287,10 +332,11 @@ count_match() {
 summarise() {
     cat "$work"/match-*/games.tsv >"$work/games.tsv" 2>/dev/null
     awk '
-        FNR == 1 { o = c = p = "" }
-        $1 == "opponent" { o = $2 } $1 == "control" { c = $2 } $1 == "ponder" { p = $2 ? "yes" : "no" }
-        $1 == "asked" { key = o "\t" c "\t" p; keys[key] = 1 }
-        $1 != "match" && $1 != "opponent" && $1 != "control" && $1 != "ponder" && $1 != "setup" {
+        FNR == 1 { o = c = p = ""; f = "start" }
+        $1 == "opponent" { o = $2 } $1 == "control" { c = $2 } $1 == "ponder" { p = $2 ? "ponder" : "-" }
+        $1 == "fen" { f = $2 ? "fen" : "start" }
+        $1 == "asked" { key = o "\t" c "\t" p "\t" f; keys[key] = 1 }
+        $1 != "match" && $1 != "opponent" && $1 != "control" && $1 != "ponder" && $1 != "fen" && $1 != "setup" {
             v[key, $1] += $2; v["total", $1] += $2
         }
         $1 == "xboard" { if ($2 == 124) { v[key, "timeout"]++; v["total", "timeout"]++ }
@@ -305,15 +351,15 @@ summarise() {
             opp = v[k, "opponent:time"] + v[k, "opponent:time_st"] + v[k, "opponent:illegal"] + \
                   v[k, "opponent:refused"] + v[k, "opponent:claim"] + v[k, "opponent:crash"] + \
                   v[k, "status_opponent"] + v[k, "left_opponent"] + v[k, "killed_opponent"]
-            printf "%-26s %5d %4d %4d %4d %7d %6d %7d %5d %6d %5d %5d %5d %5d %5d %6d\n", name,
+            printf "%-32s %5d %4d %4d %4d %7d %6d %7d %5d %6d %4d %5d %5d %5d %5d %5d %6d\n", name,
                 v[k, "played"], v[k, "W"], v[k, "D"], v[k, "L"], v[k, "engine:illegal"], claims,
-                v[k, "refusals"], v[k, "engine:time"], v[k, "engine:time_st"], crash, hang,
+                v[k, "refusals"], v[k, "engine:time"], v[k, "engine:time_st"], v[k, "outofturn"], crash, hang,
                 missing + v[k, "engine:unfinished"], v[k, "pgn"], v[k, "bookmoves"], opp
         }
         END {
-            printf "%-26s %5s %4s %4s %4s %7s %6s %7s %5s %6s %5s %5s %5s %5s %5s %6s\n", "opponent control ponder",
-                "games", "W", "D", "L", "illegal", "claims", "refused", "time", "time1s", "crash", "hang",
-                "lost", "pgn", "book", "oppflt"
+            printf "%-32s %5s %4s %4s %4s %7s %6s %7s %5s %6s %4s %5s %5s %5s %5s %5s %6s\n",
+                "opponent control ponder opening", "games", "W", "D", "L", "illegal", "claims", "refused", "time",
+                "time1s", "turn", "crash", "hang", "lost", "pgn", "book", "oppflt"
             n = 0
             for (k in keys) list[++n] = k
             for (i = 2; i <= n; i++) { x = list[i]; for (j = i - 1; j >= 1 && list[j] > x; j--) list[j + 1] = list[j]; list[j + 1] = x }
@@ -321,6 +367,7 @@ summarise() {
             row("total", "total")
             bad = v["total", "engine:illegal"] + v["total", "engine:refused"] + v["total", "refusals"] + \
                   v["total", "engine:claim"] + v["total", "engine:time"] + v["total", "engine:time_st"] + \
+                  v["total", "outofturn"] + \
                   v["total", "status_engine"] + v["total", "engine:crash"] + v["total", "left_engine"] + \
                   v["total", "killed_engine"] + v["total", "timeout"] + v["total", "engine:unfinished"] + \
                   v["total", "xbfail"] + v["total", "setupfail"]
@@ -348,7 +395,7 @@ summarise() {
 if [ "$summary_only" = 1 ]; then
     for r in "$work"/match-*/result; do
         d=$(dirname "$r")
-        awk '$1 ~ /^(match|opponent|control|ponder|asked|xboard|setup|left_.*)$/' "$r" >"$r.tmp" && mv "$r.tmp" "$r"
+        awk '$1 ~ /^(match|opponent|control|ponder|fen|asked|xboard|setup|left_.*)$/' "$r" >"$r.tmp" && mv "$r.tmp" "$r"
         count_match "$d"
     done
     summarise
@@ -356,6 +403,7 @@ if [ "$summary_only" = 1 ]; then
 fi
 
 need=(xboard Xvfb "${opps[@]}")
+[[ " ${opps[*]} " == *" fairymax "* ]] && need+=(setarch)
 [ "$uci" = 1 ] && need+=(polyglot)
 [ "$load" -gt 0 ] && need+=(stress-ng)
 for tool in "${need[@]}"; do
@@ -386,6 +434,28 @@ if [ "$load" -gt 0 ]; then
     stress_pid=$!
 fi
 
+# FEN openings: the engine plays both sides from its books for eight moves
+# (a short search where the books end), each run of it choosing its own
+# book moves; positions that come twice are kept once.
+make_openings() {
+    local i j n=0 fen
+    for ((i = 0; i < 200 && n < 60; i++)); do
+        fen=$( (
+            printf 'xboard\nnew\nst 0.05\nforce\n'
+            for ((j = 0; j < 16; j++)); do printf 'go\nforce\n'; done
+            printf 'fen\nquit\n'
+        ) | VANTRELPBOOKDIR=$data VANTRELSBOOKDIR=$data VANTRELECODIR=$data "$engine" -l- -o- 2>/dev/null |
+            grep -E '^[1-8prnbqkPRNBQK]+(/[1-8prnbqkPRNBQK]+){7} [wb] ' | tail -n 1)
+        [ -n "$fen" ] || continue
+        grep -qxF "$fen" "$work/openings.fen" 2>/dev/null && continue
+        echo "$fen" >>"$work/openings.fen"
+        n=$((n + 1))
+    done
+    [ "$n" -gt 0 ] || { echo "soak: no FEN openings made"; exit 2; }
+    echo "soak: $n FEN openings in $work/openings.fen"
+}
+[ "$fen" = 1 ] && make_openings
+
 # The pairs of opponent and time control.  Debian's hoichess and sjeng do
 # not keep to a fixed time a move (they think past it and lose on time from
 # the first move), so one second a move is played against fairymax only.
@@ -407,7 +477,13 @@ for ((m = 0; m < matches; m++)); do
     [ "$left" -lt "$count" ] && count=$(((left + 1) / 2 * 2))
     left=$((left - count))
     ponder=$((m % 2))
-    read -r opp ctl <<<"${pairs[$(((m / 2) % ${#pairs[@]}))]}"
+    from_fen=0
+    if [ "$fen" = 1 ]; then
+        from_fen=$(((m / 2) % 2))
+        read -r opp ctl <<<"${pairs[$(((m / 4) % ${#pairs[@]}))]}"
+    else
+        read -r opp ctl <<<"${pairs[$(((m / 2) % ${#pairs[@]}))]}"
+    fi
     while :; do
         live=()
         for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && live+=("$p"); done
@@ -416,7 +492,7 @@ for ((m = 0; m < matches; m++)); do
         wait -n "${pids[@]}" 2>/dev/null
     done
     name=$(printf "%03d" "$m")
-    ( run_match "$name" "$count" "$opp" "$ctl" "$ponder"; count_match "$work/match-$name" ) &
+    ( run_match "$name" "$count" "$opp" "$ctl" "$ponder" "$from_fen"; count_match "$work/match-$name" ) &
     pids+=($!)
 done
 wait "${pids[@]}" 2>/dev/null

@@ -122,6 +122,9 @@ int set_fen(const char *text) {
     else
         return refuse();
     p++;
+    // The side is one letter: "b-", "w0" or "wx" are no side to move.
+    if (*p != 0 && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r')
+        return refuse();
     while (*p == ' ')
         p++;
 

@@ -17,16 +17,41 @@ int game_status() {
     return chk ? 3 : 2;
 }
 
-// 1 when the current key occurs at least k times among the earlier
+namespace {
+
+// Whether the side to move in the position of node i may take en passant:
+// the move into it was a double pawn step that ended beside a pawn of the
+// side to move.  (Whether that capture would be legal is not asked.)  The
+// board must hold the pawns of node i, which is the case for every node the
+// repetition test compares with the current one: no pawn has moved since.
+bool en_passant_right(int i) {
+    if (i < 1)
+        return false;
+    const tmove &m = G[i - 1].m;
+    if ((m.piece & 0x7c) != PAWN || (m.from - m.to != 20 && m.to - m.from != 20))
+        return false;
+    const int pawn = PAWN | side;
+    return board[m.to - 1] == pawn || board[m.to + 1] == pawn;
+}
+
+}  // namespace
+
+// 1 when the current position occurs at least k times among the earlier
 // positions with the same side to move that can still equal it (back to the
-// last capture or pawn move).
+// last capture or pawn move).  Positions are the same under the rules when
+// the pieces stand on the same squares (the hash key, which also holds the
+// side to move) and the castling and en-passant rights are the same: a king
+// that has given up its castling brings about a new position even where
+// the pieces stand as before, and so does the end of an en-passant chance.
 int repetition(int k) {
     if (gamecnt < 2)
         return 0;
     const uint32_t key = G[gamecnt].hash;
+    const uint8_t castle = G[gamecnt].castle;
+    const bool en_passant = en_passant_right(gamecnt);
     int count = 0;
     for (int i = gamecnt - 2; i >= 0; i -= 2) {
-        if (G[i].hash == key && ++count == k)
+        if (G[i].hash == key && G[i].castle == castle && en_passant_right(i) == en_passant && ++count == k)
             return 1;
         if (G[i].rule50 <= 1)
             break;

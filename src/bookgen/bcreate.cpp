@@ -119,8 +119,8 @@ void progress_mark(long r, long n) {
 }
 
 // Stage 2 into the book's tmp file; 1 when it is complete.
-int write_book_tmp() {
-    FILE *out = fopen(book_tmp_file, "wb");
+int write_book_tmp(twork_file &made) {
+    FILE *out = create_work_file(book_tmp_file, made);
     if (!out) {
         printf("cannot create book file %s\n", book_file);
         return 0;
@@ -197,12 +197,14 @@ int work_file_sound(long &bytes) {
 // Stage 1 into the part file, renamed to the work file at its end; 1 when
 // the work file was made.
 int stage1() {
-    FILE *w = fopen(work_part_file, "wb");
+    twork_file made;
+    FILE *w = create_work_file(work_part_file, made);
     if (!w) {
         printf("cannot create work file %s\n", work_part_file);
         return 0;
     }
     fclose(w);
+    bc_part_made = made;
     setvbuf(stdout, nullptr, _IONBF, 0);
     printf("creating opening book\n");
     printf("-----------------------------\n");
@@ -225,7 +227,7 @@ int stage1() {
     }
     if (!bc_failed)
         bc_flush();
-    if (!bc_failed && rename(work_part_file, work_file) != 0) {
+    if (!bc_failed && rename_work_file(work_part_file, work_file, bc_part_made) != 0) {
         printf("cannot create work file %s\n", work_file);
         bc_failed = 1;
     }
@@ -241,11 +243,12 @@ int stage1() {
 
 int bc_write_book() {
     // On failure the old book, if any, stays as it was.
-    if (!write_book_tmp()) {
+    twork_file made;
+    if (!write_book_tmp(made)) {
         remove(book_tmp_file);
         return 1;
     }
-    if (rename(book_tmp_file, book_file) != 0) {
+    if (rename_work_file(book_tmp_file, book_file, made) != 0) {
         remove(book_tmp_file);
         printf("cannot create book file %s\n", book_file);
         return 1;

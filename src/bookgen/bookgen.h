@@ -39,6 +39,25 @@ inline constexpr const char *work_tmp_file = "rbook.vantrel.tmp";
 inline constexpr const char *book_file = "sbook.vantrel";
 inline constexpr const char *book_tmp_file = "sbook.vantrel.tmp";
 
+// A work file made by this run: create_work_file() makes it afresh and
+// notes which file it is, so that rename_work_file() can refuse a name that
+// no longer holds it.  Book creation runs in a folder that others may be
+// able to write to: a symbolic link planted at a work-file name must never
+// be followed (it would have the run truncate or overwrite the file it
+// points to) nor renamed into place (the books would become links to it).
+struct twork_file {
+    uint64_t device;
+    uint64_t inode;
+};
+// Remove whatever stands at `name` (a link itself, never what it points
+// to) and create an empty regular file there, exclusively and without
+// following links: anything that appears at the name in between makes the
+// creation fail.  nullptr when it cannot be made.
+FILE *create_work_file(const char *name, twork_file &made);
+// Rename `from` to `to` when `from` is still the regular file that
+// create_work_file made; 0 when it is, and was renamed.
+int rename_work_file(const char *from, const char *to, const twork_file &made);
+
 // Settings of one bcreate run (options -b -p -c -v -g -w -d -l -u).
 struct tbc_options {
     int32_t buffer_size;
@@ -61,6 +80,9 @@ extern int32_t bc_positions;
 // Move values of the game being read, for the moves of White and of Black.
 extern uint32_t bc_white_value;
 extern uint32_t bc_black_value;
+// The part file of stage 1 as this run last made it (created empty, then
+// each merge's tmp file renamed to it).
+extern twork_file bc_part_made;
 // Set when a flush could not write the work file; the run then fails.
 extern int32_t bc_failed;
 

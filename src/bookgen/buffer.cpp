@@ -5,9 +5,12 @@
 // summed value, and the result is merged with the part file of stage 1
 // into rbook.vantrel.tmp, which then replaces the part file.  The part file
 // thus always holds each (key, move) once, in cell order.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "bookgen/bookgen.h"
@@ -18,6 +21,7 @@ int32_t bc_fill = 0;
 int32_t bc_games = 0;
 int32_t bc_positions = 0;
 int32_t bc_failed = 0;
+twork_file bc_part_made = {0, 0};
 
 void cell_encode(const tcell &c, uint8_t *out) {
     put_le32(out, c.key);
@@ -25,6 +29,32 @@ void cell_encode(const tcell &c, uint8_t *out) {
     put_le16(out + 8, c.move);
     out[10] = 0;
     out[11] = 0;
+}
+
+FILE *create_work_file(const char *name, twork_file &made) {
+    if (unlink(name) != 0 && errno != ENOENT)
+        return nullptr;
+    const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    FILE *f = fstat(fd, &st) == 0 ? fdopen(fd, "wb") : nullptr;
+    if (f == nullptr) {
+        close(fd);
+        unlink(name);
+        return nullptr;
+    }
+    made.device = static_cast<uint64_t>(st.st_dev);
+    made.inode = static_cast<uint64_t>(st.st_ino);
+    return f;
+}
+
+int rename_work_file(const char *from, const char *to, const twork_file &made) {
+    struct stat st;
+    if (lstat(from, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_dev) != made.device ||
+        static_cast<uint64_t>(st.st_ino) != made.inode)
+        return 1;
+    return rename(from, to) == 0 ? 0 : 1;
 }
 
 tcell cell_decode(const uint8_t *in) {
@@ -89,7 +119,8 @@ twriter work_out;
 // Merge the m sorted, distinct cells of the buffer with the part file.
 int merge_into_work_file(int m) {
     FILE *in = fopen(work_part_file, "rb");
-    FILE *out = fopen(work_tmp_file, "wb");
+    twork_file made;
+    FILE *out = create_work_file(work_tmp_file, made);
     if (!out) {
         if (in)
             fclose(in);
@@ -130,10 +161,11 @@ int merge_into_work_file(int m) {
     if (fclose(out) != 0)
         ok = 0;
     // Only a completely written merge replaces the part file.
-    if (!ok || rename(work_tmp_file, work_part_file) != 0) {
+    if (!ok || rename_work_file(work_tmp_file, work_part_file, made) != 0) {
         remove(work_tmp_file);
         return 0;
     }
+    bc_part_made = made;
     return 1;
 }
 

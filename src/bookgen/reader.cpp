@@ -2,11 +2,14 @@
 //
 // The reader works on single characters of the input, as PGN is simple
 // enough for it: a game is found by its Result tag, its movetext starts
-// after the first blank line, and the moves are the tokens after the move
-// numbers.  A carriage return before a line feed is dropped, so files with
-// CR LF line ends read like the rest.  A result token (1-0, 0-1, 1/2-1/2,
-// *) or a tag ('[') where a move number is due ends the game, so that the
-// search for the next move number never runs on into the next game.
+// at the first line after it that is neither a tag nor empty, and the
+// moves are the tokens after the move numbers.  Every line end (CR LF, LF
+// or a lone CR) reads as a line feed.  Variations in parentheses are
+// passed over, with what they hold (moves, comments, results), and so are
+// the numeric annotations ($1) before a reply.  A result token (1-0, 0-1,
+// 1/2-1/2, *) or a tag ('[') where a move number is due ends the game, so
+// that the search for the next move number never runs on into the next
+// game.
 //
 // The replay leaves the engine as it found it: the moves of a game are
 // taken back when it ends, which also gives back the search's depth and ply
@@ -44,15 +47,14 @@ int raw_char() {
     return in_buf[in_pos++];
 }
 
-// The next character, with CR LF read as LF.
+// The next character, with CR LF and a lone CR read as LF.
 int next_char() {
     int c = raw_char();
     if (c == '\r') {
         int d = raw_char();
-        if (d == '\n')
-            c = '\n';
-        else if (d != EOF)
+        if (d != '\n' && d != EOF)
             in_pos--;  // raw_char just filled or advanced the buffer: d is in it
+        c = '\n';
     }
     last = c;
     return c;
@@ -69,6 +71,25 @@ void skip_comment() {
         int c = next_char();
         if (c == '}' || c == EOF)
             return;
+    }
+}
+
+// Skip a variation whose '(' has been read, with the variations and brace
+// comments inside it, up to its ')'.  0 when the input ends first, or a tag
+// starts a line (the variation was never closed and the next game begins).
+int skip_variation() {
+    int open = 1, line_start = 0;
+    for (;;) {
+        const int c = next_char();
+        if (c == EOF || (c == '[' && line_start))
+            return 0;
+        line_start = c == '\n' || (line_start && is_blank(c));
+        if (c == '{')
+            skip_comment();
+        else if (c == '(')
+            open++;
+        else if (c == ')' && --open == 0)
+            return 1;
     }
 }
 
@@ -103,9 +124,12 @@ int ends_game(const char *word, int len) {
 int find_move_number() {
     char word[8];
     int len = 0;
-    if (last == '{')
+    if (last == '{') {
         skip_comment();
-    else if (last != EOF && last != '\n' && !is_blank(last) && last != '.')
+    } else if (last == '(') {
+        if (!skip_variation())
+            return 0;
+    } else if (last != EOF && last != '\n' && !is_blank(last) && last != '.')
         word[len++] = static_cast<char>(last);
     for (;;) {
         int c = next_char();
@@ -113,6 +137,12 @@ int find_move_number() {
             return 1;
         if (c == '{') {
             skip_comment();
+            len = 0;
+            continue;
+        }
+        if (c == '(') {
+            if (!skip_variation())
+                return 0;
             len = 0;
             continue;
         }
@@ -156,13 +186,24 @@ void replay_moves() {
         while (c == '\n' || is_blank(c));
         if (!read_token(c, token) || !bc_add_move(token))
             return;
-        // Black's move.
+        // Black's move, after any comments, variations, annotations and
+        // a move number ("1...").
+        c = next_char();
         for (;;) {
-            c = next_char();
-            if (c == '{')
+            if (c == '{') {
                 skip_comment();
-            else if (!(c == '\n' || is_blank(c) || c == '.' || (c >= '0' && c <= '9')))
+            } else if (c == '(') {
+                if (!skip_variation())
+                    return;
+            } else if (c == '$') {
+                do
+                    c = next_char();
+                while (c >= '0' && c <= '9');
+                continue;  // c is the character after the annotation
+            } else if (!(c == '\n' || is_blank(c) || c == '.' || (c >= '0' && c <= '9'))) {
                 break;
+            }
+            c = next_char();
         }
         if (c == '[' || c == EOF)
             return;
@@ -226,16 +267,21 @@ int bc_read_header() {
         } else {
             bc_white_value = bc_black_value = bc_options.unknown_value;
         }
-        // Up to the blank line before the movetext, and its first character.
-        int feeds = 0;
-        while (feeds < 2) {
-            c = next_char();
+        // The rest of the tag section: the other tags and empty lines.  The
+        // movetext starts with the first other character at the start of a
+        // line (often after a blank line, but not always); it is read next.
+        for (;;) {
+            do
+                c = next_char();
+            while (c != '\n' && c != EOF);
+            do
+                c = next_char();
+            while (c == '\n' || is_blank(c));
             if (c == EOF)
                 return 0;
-            feeds = c == '\n' ? feeds + 1 : 0;
+            if (c != '[' && c != '%')  // '%' starts an escaped line
+                return 1;
         }
-        next_char();
-        return 1;
     }
 }
 

@@ -2,8 +2,18 @@
 // whether another iteration may start, and the periodic checks that every
 // node runs (hard time limit and the input poll).
 //
-// All times are centiseconds.  At an easy level the clock counts nodes, so
-// every limit becomes a node budget.
+// The shared fields are centiseconds: search_start, soft_limit (no new
+// iteration after it), time_budget (in a clock game the allocation's hard
+// limit: the node checks stop the search there; at a fixed time per move
+// the time itself) and average_hard_limit.  A centisecond is too coarse for
+// the last seconds of a clock, where a move takes a few milliseconds: the
+// allocation keeps its limits and the search's start in milliseconds too,
+// and the continue-iterating test and the node checks use those for as
+// long as the shared fields hold what the allocation wrote there.  At an
+// easy level the clock counts nodes, so every limit becomes a node budget
+// (a "millisecond" is then a tenth of a node).
+#include "search/timecontrol.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -32,7 +42,51 @@ uint64_t node_check_gap = 0;
 // older than stale_turn_start is dropped (no search followed that move).
 namespace {
 int32_t turn_start = 0;
+int64_t turn_start_ms = 0;
 bool turn_start_marked = false;
+
+// The allocation's exact values beside the centisecond fields they were
+// written to (see the top of the file).  Shared by the allocation, the
+// continue-iterating test and the node checks of the one search that runs.
+struct tprecise {
+    int32_t start_cs = -1;  // search_start as written by the allocation
+    int64_t start_ms = 0;
+    int32_t soft_cs = -1;  // soft_limit as written
+    int64_t soft_ms = 0;
+    int32_t hard_cs = -1;  // time_budget as written (clock games)
+    int64_t hard_ms = 0;
+    int32_t clock_cs = -1;  // engine_clock and settings.increment as set_engine_clock_ms wrote them
+    int32_t increment_s = -1;
+    int64_t clock_ms = 0;
+    int64_t increment_ms = 0;
+};
+tprecise precise;
+
+// The clock of clock_now() in milliseconds, 64 bits wide (it does not wrap).
+int64_t clock_ms() {
+    if (settings.easy != 0)
+        return static_cast<int64_t>(nodes) * 10;
+    timespec ts;
+    clock_gettime(settings.cpu_time ? CLOCK_PROCESS_CPUTIME_ID : CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Time since the search started, and its limits, in milliseconds.
+int64_t elapsed_ms() {
+    if (search_start == precise.start_cs)
+        return clock_ms() - precise.start_ms;
+    return 10 * static_cast<int64_t>(clock_now() - search_start);
+}
+
+int64_t soft_ms() {
+    return soft_limit == precise.soft_cs ? precise.soft_ms : 10 * static_cast<int64_t>(soft_limit);
+}
+
+int64_t budget_ms(int32_t budget_cs) {
+    return settings.time_mode == 0 && budget_cs == precise.hard_cs ? precise.hard_ms
+                                                                   : 10 * static_cast<int64_t>(budget_cs);
+}
+
 }  // namespace
 
 namespace {
@@ -93,97 +147,30 @@ int32_t latency_margin(int32_t t) {
     return t / 10 + 10;
 }
 
-// Moves in a time (mode 0): the soft limit is the remaining time spread over
-// the moves still to play plus a share of the increment; the hard limit is a
-// multiple of one move's time, lower when the clock runs short.
-//
-// The arithmetic is 64-bit: a front end may send any clock, control or
-// increment the 32-bit fields hold, and their products (2 x moves, 18 x a
-// move's time, 400 x the increment) do not fit 32 bits.  The rules compare
-// c - 100 x inc and 200 x inc unsigned, so that an increment larger than a
-// hundredth of the clock never triggers the cut of the hard limit; the same
-// reading holds here for every value.  A negative clock or increment counts
-// as 0.  The limits come out within the 32-bit range and, with time on the
-// clock, within it.
-void allocate_moves_in_time() {
-    const int64_t c = engine_clock > 0 ? engine_clock : 0;
-    const int64_t inc = settings.increment > 0 ? settings.increment : 0;
-    const int64_t g = gamecnt;
-    int64_t span;
-    if (settings.moves_per_control != 0)
-        span = 2 * static_cast<int64_t>(settings.moves_per_control);
-    else
-        span = (G[gamecnt].mtrl + G[gamecnt].xmtrl) / 800 + g + (g < 120 ? 60 - g / 4 : 30);
-    if (span <= 0)
-        span = 1;
-
-    int64_t share = 0;
-    if (inc != 0) {
-        const int64_t q = c / inc;
-        if (q >= 1600)
-            share = 60 * inc;
-        else if (q <= 400)
-            share = 10 * inc;
-        else
-            share = (q / 8 - 20) * inc / 3;
-        if (share != 0 && verbose())
-            printf("    -> increment adds %g s to soft time limit\n", clamp32(share) * 0.01);
+// Moves in a time (mode 0): the rule of clock_limits() on the engine's
+// clock, its increment and the moves to go.  In a control of so many moves
+// the moves to go count from the start of the game or of its set-up
+// position, as the front end counts them (a position set at move 30 is
+// move 1 of the front end's control); for the whole game in one control
+// the rule estimates them.
+tclock_limits allocate_moves_in_time() {
+    tclock_inputs in;
+    const bool exact = engine_clock == precise.clock_cs && settings.increment == precise.increment_s;
+    in.clock_ms = exact ? precise.clock_ms : 10 * static_cast<int64_t>(engine_clock);
+    in.increment_ms = exact ? precise.increment_ms : 1000 * static_cast<int64_t>(settings.increment);
+    const int64_t played = gamecnt > base_gamecnt ? (gamecnt - base_gamecnt) / 2 : 0;
+    in.moves_played = static_cast<int32_t>(played);
+    const int64_t control = settings.moves_per_control;
+    in.moves_to_go = control > 0 ? static_cast<int32_t>(control - played % control) : 0;
+    in.ponder = settings.ponder != 0;
+    const tclock_limits limits = clock_limits(in);
+    soft_limit = clamp32(limits.soft_ms / 10);
+    settings.time_budget = clamp32(limits.hard_ms / 10);
+    if (verbose()) {
+        printf("    -> soft time limit %g s\n", static_cast<double>(limits.soft_ms) * 0.001);
+        printf("    -> hard time limit %g s\n", static_cast<double>(limits.hard_ms) * 0.001);
     }
-
-    int64_t soft = share + c / (span - (g % span) + 4);
-    if (settings.ponder != 0)
-        soft += soft / 8;
-    if (inc == 0) {
-        if (c < 150)
-            soft -= soft / 2;
-        else if (c < 600)
-            soft -= soft / 4;
-    }
-    soft_limit = clamp32(soft);
-    if (verbose())
-        printf("    -> soft time limit %g s\n", soft_limit * 0.01);
-
-    int64_t hard = c / (span + 1);
-    hard *= c < 150 ? 3 : c < 300 ? 6 : c < 600 ? 12 : 18;
-    hard += 400 * inc;
-    const int64_t room = c - 100 * inc;
-    if (room >= 0 && hard > room) {
-        if (c > 200 * inc)
-            hard = c - 100 * inc;
-        else
-            hard = c / 2;
-    }
-    // A floor of a quarter second, but in a control of so many moves never
-    // more than an even share of the clock over the moves still to play in
-    // it (this one included).  The multiple above is of the time per move of
-    // the whole control, which is small near its end: the floor alone set
-    // the limit there, and 25 of the 38 cs left for three moves lost the
-    // game on time two moves later.
-    int64_t floor = 25;
-    if (settings.moves_per_control != 0) {
-        const int64_t moves_left = (span - g % span + 1) / 2;
-        if (moves_left > 0 && c / moves_left < floor)
-            floor = c / moves_left;
-    }
-    if (floor < 1)
-        floor = 1;
-    if (hard < floor)
-        hard = floor;
-    // Never plan to use the whole clock.  With less than a quarter second
-    // left the floor would exceed the clock, and with a clock below one
-    // increment the room above is negative and lets the increment's 400 x
-    // inc through: both lose on time.  An eighth of the clock stays in
-    // reserve, and at least the front end's latency margin (which is the
-    // larger below four seconds); the rules above already keep an eighth
-    // whenever the clock is healthy, so normal controls are unchanged.
-    int64_t reserve = c / 8;
-    if (reserve < latency_margin(clamp32(c)))
-        reserve = latency_margin(clamp32(c));
-    if (c > 0 && hard > c - reserve)
-        hard = c - reserve > 0 ? c - reserve : 1;
-    settings.time_budget = clamp32(hard);
-    if (verbose())
-        printf("    -> hard time limit %g s\n", settings.time_budget * 0.01);
+    return limits;
 }
 
 // Average mode (1) keeps its soft limit of a third of the average; the hard
@@ -216,27 +203,106 @@ int32_t fixed_move_stop(int32_t t) {
     return stop > 1 ? stop : 1;
 }
 
+// The rule of a clock.  Every move gets an even share of the time it may
+// use over the moves to go, and most of the increment: the time it may use
+// is the clock less a reserve for the front end's side of each move until
+// more time comes (an increment at least as large as that pays for its own
+// move), so that the overhead of a fast series of moves can never take the
+// last of the clock.  Without a control the moves to go are an estimate:
+// 50 at the start of the game, one fewer every two moves, never fewer than
+// 25 (an endgame can last).  No new iteration starts after half the share
+// (an iteration takes about as long as all those before it), an eighth
+// more when pondering, and the search stops at four shares, or at half of
+// what may be used (three quarters on the last move before a control).
+// Below the reserve (a few hundred milliseconds without an increment) both
+// limits are 0: the engine moves at once, from the root moves' scoring (the
+// table move first) or what its first iteration has found.
+//
+// The arithmetic is 64-bit: a front end may send any clock, control or
+// increment the fields hold.
+tclock_limits clock_limits(const tclock_inputs &in) {
+    const int64_t c = in.clock_ms > 0 ? in.clock_ms : 0;
+    const int64_t inc = in.increment_ms > 0 ? in.increment_ms : 0;
+    int64_t moves = in.moves_to_go;
+    if (moves <= 0) {
+        moves = 50 - static_cast<int64_t>(in.moves_played > 0 ? in.moves_played : 0) / 2;
+        if (moves < 25)
+            moves = 25;
+    }
+    const int64_t loss = inc < move_overhead_ms ? move_overhead_ms - inc : 0;
+    const int64_t reserve = move_overhead_ms + (moves - 1) * loss;
+    if (c <= reserve)
+        return {0, 0};
+    const int64_t usable = c - reserve;
+    const int64_t share = usable / moves + inc * 3 / 4;
+    const int64_t most = moves > 1 ? usable / 2 : usable * 3 / 4;
+    const int64_t hard = 4 * share < most ? 4 * share : most;
+    int64_t soft = share / 2;
+    if (in.ponder)
+        soft += soft / 8;
+    return {soft < hard ? soft : hard, hard};
+}
+
+void set_engine_clock_ms(int64_t clock_ms, int64_t increment_ms) {
+    const int64_t c = clock_ms > 0 ? clock_ms : 0;
+    const int64_t inc = increment_ms > 0 ? increment_ms : 0;
+    engine_clock = clamp32(c / 10);
+    settings.increment = clamp32(inc / 1000);
+    precise.clock_cs = engine_clock;
+    precise.increment_s = settings.increment;
+    precise.clock_ms = c;
+    precise.increment_ms = inc;
+}
+
 void mark_turn_start() {
     turn_start = clock_now();
+    turn_start_ms = clock_ms();
     turn_start_marked = settings.easy == 0;  // at an easy level the clock counts nodes
 }
 
 void allocate_time() {
     search_start = clock_now();
+    int64_t start_ms = clock_ms();
     if (turn_start_marked) {
         turn_start_marked = false;
         const int32_t waited = search_start - turn_start;
-        if (waited >= 0 && waited <= stale_turn_start)
+        if (waited >= 0 && waited <= stale_turn_start) {
             search_start = turn_start;
+            start_ms = turn_start_ms;
+        }
     }
-    if (settings.time_mode == 0)
-        allocate_moves_in_time();
-    else if (settings.time_mode == 1) {
+    precise.start_cs = search_start;
+    precise.start_ms = start_ms;
+    int64_t exact_soft = -1;
+    if (settings.time_mode == 0) {
+        const tclock_limits limits = allocate_moves_in_time();
+        exact_soft = limits.soft_ms;
+        precise.hard_cs = settings.time_budget;
+        precise.hard_ms = limits.hard_ms;
+    } else if (settings.time_mode == 1) {
         soft_limit = clamp32(static_cast<int64_t>(settings.time_budget) / 3 - time_reduce + time_increase);
         cap_average_time();
     }
+    // The shared soft limit is at least 1; the exact one may be 0 (no
+    // iteration after the root moves' scoring and the first).
     if (soft_limit < 1)
         soft_limit = 1;
+    precise.soft_cs = soft_limit;
+    precise.soft_ms = exact_soft >= 0 ? exact_soft : 10 * static_cast<int64_t>(soft_limit);
+    // The time check's node interval adapts to the search's speed and is
+    // kept within five budgets only at a check.  Left long by an earlier
+    // search with a huge budget, it put the first check of the next one
+    // billions of nodes off: at an easy level, whose clock is the node
+    // count, that search then ran for as long as that took.  It starts
+    // within this search's bounds.
+    const int64_t budget = budget_ms(settings.time_mode == 1 ? average_hard_limit : settings.time_budget) / 10;
+    if (settings.time_mode <= 2) {
+        int64_t most = 5 * budget;
+        if (most < 50)
+            most = 50;
+        if (time_check_interval > most)
+            time_check_interval = static_cast<int32_t>(most);
+    }
 }
 
 int keep_iterating() {
@@ -245,16 +311,17 @@ int keep_iterating() {
         return depth < settings.depth_limit ? 1 : 0;
     if (mode != 0 && mode != 1)
         return 1;
-    int32_t t = clock_now() - search_start;
+    const int64_t t = elapsed_ms();
+    const int64_t soft = soft_ms();
     int64_t limit;
     if (easy_move == 1)
-        limit = soft_limit / 3;
+        limit = soft / 3;
     else if (easy_move == 2)
-        limit = soft_limit / 6;
+        limit = soft / 6;
     else if (best_changes == 0)
-        limit = soft_limit;
+        limit = soft;
     else
-        limit = (static_cast<int64_t>(best_changes) + 8) * soft_limit / 8;
+        limit = (static_cast<int64_t>(best_changes) + 8) * soft / 8;
     return t <= limit ? 1 : 0;
 }
 
@@ -319,10 +386,11 @@ void node_checks() {
     // easy level the clock is the node count, and the interval keeps it.)
     const bool due = at_multiple(nodes, time_check_interval) || (settings.easy == 0 && (nodes & 1023) == 0);
     if (hard_stop && !settings.analyze && due) {
-        // In 64 bits: a fixed time near the top of the 32-bit range would
-        // wrap the end of the search around and stop it at once.
-        const int64_t budget = settings.time_mode == 1 ? average_hard_limit : settings.time_budget;
-        const int64_t remaining = static_cast<int64_t>(search_start) + budget - clock_now();
+        // In milliseconds and 64 bits: a fixed time near the top of the
+        // 32-bit range would wrap the end of the search around and stop
+        // it at once.
+        const int64_t budget = budget_ms(settings.time_mode == 1 ? average_hard_limit : settings.time_budget);
+        const int64_t remaining = budget - elapsed_ms();
         if (remaining < 0) {
             if (settings.ponder < 2)
                 abort_search = 2;
@@ -332,7 +400,7 @@ void node_checks() {
             const __int128 n = static_cast<__int128>(nodes) * remaining / (budget - remaining) * 2 / 3;
             time_check_interval = n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
         }
-        int64_t most = 5 * static_cast<int64_t>(budget);
+        int64_t most = budget / 2;  // five budgets of centiseconds
         if (time_check_interval > most)
             time_check_interval = static_cast<int32_t>(most);
         if (time_check_interval < 50)

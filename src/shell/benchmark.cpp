@@ -114,7 +114,7 @@ int run_benchmark() {
         if (i > 0)
             printf("+");
         fflush(stdout);
-        searching = 1;
+        searching = 2;  // a batch: the end of input does not cut it short
         root_search();
         searching = 0;
         total += static_cast<int64_t>(nodes);
@@ -137,7 +137,7 @@ void test_position(char *line) {
     generate(legal, legal_count, attacked(plist[side].next, side ^ 3));
     const int has_bm = epd_moves(line, "bm", legal, legal_count, best, best_count);
     const int has_am = epd_moves(line, "am", legal, legal_count, avoid, avoid_count);
-    searching = 1;
+    searching = 2;
     tmove found = root_search();
     searching = 0;
     settings.machine = 0;

@@ -373,8 +373,9 @@ int ponder_hit(char *line) {
 
 }  // namespace
 
-int command() {
-    // 1. The prompt.
+namespace {
+
+void show_prompt() {
     if (settings.xboard < 2) {
         if (quiet_prompt)
             quiet_prompt = 0;
@@ -383,15 +384,31 @@ int command() {
         else
             printf("[ %s, %i ]\n", side == WHITE ? "white" : "black", gamecnt / 2 + 1);
     }
+}
+
+}  // namespace
+
+int command() {
+    // 1. The prompt; with the start-up lines held back, after the first
+    // line (the output reads the same: the prompt follows the start-up
+    // lines and comes before the answer).
+    const int held = startup_output_held();
+    if (!held)
+        show_prompt();
     // 2. The line: a kept one, else the next one read (end of input acts
     // as quit).  A line longer than 254 characters arrives in pieces.
     if (input_line[0] == 0 && !read_line(input_line, 255))
         strcpy(input_line, "quit\n");
     char *line = input_line;
     const int pondering = settings.ponder >= 2;
-    // A first line "uci" switches to the UCI protocol for the whole run.
+    // A first line "uci" switches to the UCI protocol for the whole run
+    // (which shows the start-up lines in its own form).
     if (uci_first_line(line))
         uci_loop();
+    if (held) {
+        release_startup_output(0);
+        show_prompt();
+    }
 
     // 3. The command table, in order.
     if (starts(line, "exit") && settings.analyze) {
@@ -574,10 +591,18 @@ int command() {
         // Setting a position under a running search would pull the board
         // away from under it: the ponder search stops first.
         STOPS_PONDERING;
+        // A front end sets up a game as force, setboard, then the moves
+        // and go: in force mode the engine must stay out of the game until
+        // go, whichever side is to move in the new position.  At the
+        // console a new position still hands the engine the side not to
+        // move.
+        const int forced = settings.machine == 0 && settings.xboard != 0;
         set_position(line + 9);
         // In analyze mode the new position is analysed.
         if (settings.analyze)
             settings.machine = side;
+        else if (forced)
+            settings.machine = 0;
         return done();
     }
     if (starts(line, "st ")) {

@@ -253,11 +253,16 @@ void handle_now() {
     quiet_prompt |= quiet;
 }
 
-// A line read during a normal search (the engine's own move).
+// A line read during a normal search (the engine's own move or a test
+// position).  The end of input reads as quit: a front end that has gone
+// will read no move, and a deep search would go on for minutes with nobody
+// waiting for it.  A test position is the exception (and the benchmark): a
+// suite of them comes from a file, whose end arrives during the last
+// search, and that search gives its verdict before the program ends.
 void normal_search_line(int at_end) {
     const char *line = input_line;
-    if (at_end)
-        return;  // end of input: quit once the move is played
+    if (at_end && searching == 2)
+        return;
     if (starts(line, "quit") || starts(line, "exit"))
         exit(0);
     if (starts(line, "ping"))
@@ -306,7 +311,7 @@ int input_during_search() {
         if (settings.ponder >= 2) {
             command();
         } else {
-            int at_end = !read_line(input_line, 255);
+            const int at_end = read_line(input_line, 255) == 0;
             if (at_end)
                 strcpy(input_line, "quit\n");
             if (settings.analyze)

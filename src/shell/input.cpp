@@ -48,12 +48,14 @@ int read_line(char *buffer, int size) {
         int c = next_byte();
         if (c < 0)
             break;
-        buffer[n++] = static_cast<char>(c);
+        // A NUL byte would end the text for every reader of the line and
+        // make it look cut short: it is kept as a blank.
+        buffer[n++] = c == 0 ? ' ' : static_cast<char>(c);
         if (c == '\n')
             break;
     }
     buffer[n] = 0;
-    return n > 0;
+    return n;
 }
 
 int read_int(int &value) {

@@ -29,10 +29,15 @@ int main(int argc, char **argv) {
         printf("vantrel %s\n", VANTREL_VERSION);
         return 0;
     }
+    const bool bcreate = argc > 1 && strcmp(argv[1], "bcreate") == 0;
+    // Until the first line shows the protocol, the start-up lines wait
+    // (a UCI GUI must read nothing before its handshake).
+    if (!bcreate)
+        hold_startup_output();
     printf("Vantrel ");
     printf("REZUZ QX\n");
 
-    if (argc > 1 && strcmp(argv[1], "bcreate") == 0)
+    if (bcreate)
         return bc_main(argc - 1, argv + 1);
 
     srand(static_cast<unsigned>(time(nullptr) + getpid()));
@@ -64,8 +69,10 @@ int main(int argc, char **argv) {
     }
     init_distances();
 
-    if (settings.bench)
+    if (settings.bench) {
+        release_startup_output(0);
         return run_benchmark();
+    }
 
     open_data_files();
     show_configuration();

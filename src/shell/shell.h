@@ -27,6 +27,19 @@ extern tmove ponder_move;
 // error print the usage text and end the program with status 0.
 void parse_command_line(int argc, char **argv);
 void show_usage();
+// The start-up lines (banner, data files, configuration) are held back
+// when standard input is no terminal, until the first line shows which
+// protocol the front end speaks: a UCI GUI must see nothing before its
+// handshake, and gets them as "info string" lines after it.  Hold them
+// (output goes to a temporary file meanwhile; nothing happens at a
+// terminal or when no file can be made); whether they are held; release
+// them, as written or (as_info) as info strings.  A program that ends
+// while they are held writes them as they are.  Output written after
+// stop_holding_output() goes out at once, before the held lines.
+void hold_startup_output();
+int startup_output_held();
+void stop_holding_output();
+void release_startup_output(int as_info);
 // Interrupt handler: ends the program with status 0.
 void on_interrupt(int signal);
 // Ignore the interrupt signal (start-up, and after every search).
@@ -80,8 +93,9 @@ void show_configuration();
 // waits in a stdio buffer where the poll cannot see it.
 
 // Read one line of at most `size` - 1 characters into `buffer`, like fgets:
-// the line feed is kept when it fits; a longer line arrives in pieces.
-// Returns 0 at end of input (nothing read), else 1.
+// the line feed is kept when it fits; a longer line arrives in pieces.  Any
+// byte but the line feed is part of the line (a NUL is stored as a blank).
+// Returns the number of characters read, 0 at end of input.
 int read_line(char *buffer, int size);
 // Read a decimal integer from standard input as scanf("%d") would (leading
 // white space skipped, the first character after the number left unread).
@@ -132,8 +146,9 @@ extern int resign_count;  // consecutive hopeless turns
 // Set when input asked the running search to stop without playing its move
 // (the front end has left the game: new, force, setboard, undo, ...).
 extern int search_cancelled;
-// Set while the shell runs a root search (engine turn, test position): only
-// then does waiting input reach the interpreter from inside the search.
+// Set while the shell runs a root search, 1 for an engine turn and 2 for a
+// test position or the benchmark: only then does waiting input reach the
+// interpreter from inside the search.
 extern int searching;
 // Set when input stopped an analysis: the position is analysed again once
 // the kept line has been handled.
@@ -170,8 +185,10 @@ void host_interrupt(int on);
 //   setboard, undo, remove, white, black, both, go, analyze and result stop
 //   it without playing its move (search_cancelled); "?" stops it and plays
 //   the best move so far; the harmless lines above are handled at once;
-//   anything else (moves, displays, test positions, end of input) waits for
-//   the search to end, and in "both" play also stops the engine.
+//   anything else (moves, displays, test positions) waits for the search to
+//   end, and in "both" play also stops the engine.  The end of input acts
+//   as quit: the program ends at once; only a test position (a suite of
+//   them is read from a file) or the benchmark is searched to its end first.
 // Returns non-zero when the search must stop (abort_search is set).
 int input_during_search();
 

@@ -187,6 +187,85 @@ void parse_command_line(int argc, char **argv) {
     level_base_time = settings.time_budget;
 }
 
+// ---- start-up output held back ------------------------------------------------------
+
+namespace {
+
+// Where the start-up lines wait (a temporary file standing in for standard
+// output), and the real standard output meanwhile; nullptr and -1 when
+// nothing is held.  One hold per run, before the first line is read.
+FILE *held_output = nullptr;
+int real_stdout = -1;
+
+// The lines a front end reads are xboard's: in UCI mode their prefixes go.
+const char *without_xboard_prefix(const char *line) {
+    static const char *const prefixes[] = {"tellusererror ", "telluser ", "tellics set 1 "};
+    for (const char *p : prefixes)
+        if (strncmp(line, p, strlen(p)) == 0)
+            return line + strlen(p);
+    return line;
+}
+
+void release_at_exit() {
+    release_startup_output(0);
+}
+
+}  // namespace
+
+void hold_startup_output() {
+    if (held_output != nullptr || isatty(0))
+        return;  // a person at a terminal sees the banner at once
+    FILE *f = tmpfile();
+    if (f == nullptr)
+        return;
+    fflush(stdout);
+    const int saved = dup(1);
+    if (saved < 0 || dup2(fileno(f), 1) < 0) {
+        if (saved >= 0)
+            close(saved);
+        fclose(f);
+        return;
+    }
+    held_output = f;
+    real_stdout = saved;
+    atexit(release_at_exit);
+}
+
+int startup_output_held() {
+    return held_output != nullptr;
+}
+
+void stop_holding_output() {
+    if (real_stdout < 0)
+        return;
+    fflush(stdout);
+    dup2(real_stdout, 1);
+    close(real_stdout);
+    real_stdout = -1;
+}
+
+void release_startup_output(int as_info) {
+    if (held_output == nullptr)
+        return;
+    stop_holding_output();
+    FILE *f = held_output;
+    held_output = nullptr;
+    rewind(f);
+    char line[1024];
+    while (fgets(line, sizeof line, f) != nullptr) {
+        if (!as_info) {
+            fputs(line, stdout);
+            continue;
+        }
+        size_t n = strlen(line);
+        while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r'))
+            line[--n] = 0;
+        if (n > 0)
+            printf("info string %s\n", without_xboard_prefix(line));
+    }
+    fclose(f);
+}
+
 // The handler only ends the process: no other state is touched, and
 // _exit is safe to call from a signal handler (the standard streams are
 // unbuffered, so nothing waits to be written).

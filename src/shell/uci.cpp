@@ -17,10 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "book/book.h"
 #include "core/settings.h"
 #include "search/search.h"
+#include "search/timecontrol.h"
 #include "shell/options.h"
 #include "shell/output.h"
 #include "shell/shell.h"
@@ -44,21 +46,29 @@ int endless_after_hit = 0;  // go ponder without limits: still no end after the 
 int ponder_wanted = 0;      // the Ponder option
 int learn_wanted = 1;       // the Learning option
 uint8_t root_side = WHITE;  // side to move at the root of the running search
+int64_t go_start_ms = 0;    // wall clock at the last go, for the info lines' time
+
+// The wall clock in milliseconds.  The info lines report real time: the
+// search's own clock counts nodes at an easy level (and processor time with
+// -c), which a GUI would take for milliseconds.
+int64_t wall_ms() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
 
 // Read one line into buf without its line end; a line longer than the buffer
 // is cut and the rest skipped.  0 at the end of input.
 int read_command(char *buf, int size) {
-    if (!read_line(buf, size))
+    int n = read_line(buf, size);
+    if (n == 0)
         return 0;
-    int n = static_cast<int>(strlen(buf));
-    if (n > 0 && buf[n - 1] != '\n') {
+    if (buf[n - 1] != '\n' && n == size - 1) {
         // Skip the rest of an over-long line.
         char rest[256];
         for (;;) {
-            if (!read_line(rest, sizeof rest))
-                break;
-            int r = static_cast<int>(strlen(rest));
-            if (r > 0 && rest[r - 1] == '\n')
+            const int r = read_line(rest, sizeof rest);
+            if (r == 0 || rest[r - 1] == '\n')
                 break;
         }
     }
@@ -411,17 +421,19 @@ int apply_limits(const go_limits &g) {
         settings.depth_limit = static_cast<int32_t>(plies > 40 ? 4000 : plies * 100);
     } else if (mine >= 0) {
         settings.time_mode = 0;
-        engine_clock = cs_of_ms(mine);
-        opponent_clock = theirs >= 0 ? cs_of_ms(theirs) : engine_clock;
-        settings.increment = static_cast<int32_t>(inc / 1000 > 3600 ? 3600 : inc < 0 ? 0 : inc / 1000);
-        // The allocation counts the moves to the control from the game's
-        // half-moves g and the control's length: with m moves to go, a
-        // control of m + g/2 moves (rounded up) leaves exactly them.
+        // The clocks in milliseconds: the last seconds of a game need them.
+        set_engine_clock_ms(mine, inc > 3600000 ? 3600000 : inc);
+        opponent_clock = theirs >= 0 ? cs_of_ms(theirs) : cs_of_ms(mine);
+        // The allocation counts the moves to the control from the moves
+        // the side to move has played since the position was set, p, and
+        // the control's length: with m moves to go, a control of m + p
+        // moves leaves exactly them.
         if (g.movestogo > 0) {
             // (movestogo is clamped first: any number the line holds must not overflow.)
             const long long togo = g.movestogo > 100000 ? 100000 : g.movestogo;
-            long long m = togo + (gamecnt + 1) / 2;
-            settings.moves_per_control = static_cast<int32_t>(m > 100000 ? 100000 : m);
+            const long long played = gamecnt > base_gamecnt ? (gamecnt - base_gamecnt) / 2 : 0;
+            long long m = togo + played;
+            settings.moves_per_control = static_cast<int32_t>(m > 200000 ? 200000 : m);
         } else {
             settings.moves_per_control = 0;
         }
@@ -444,11 +456,19 @@ void wait_for_release() {
             return;  // the end of input: the bestmove, then the end
         if (is_word(line, "quit"))
             exit(0);
-        if (is_word(line, "isready"))
+        if (is_word(line, "isready")) {
             printf("readyok\n");
-        else if (is_word(line, "stop") || is_word(line, "ponderhit"))
+        } else if (is_word(line, "stop")) {
             waiting_release = 0;
-        else if (line[0] != 0)
+        } else if (is_word(line, "ponderhit")) {
+            // The predicted move came: a ponder search with limits gives its
+            // move now; one without limits (go ponder infinite) is the real
+            // search of an analysis and still waits for stop, as go infinite
+            // does, where a ponderhit means nothing.
+            if (pondering && !endless_after_hit)
+                waiting_release = 0;
+            pondering = 0;
+        } else if (line[0] != 0)
             keep_command(line);
     }
 }
@@ -474,6 +494,7 @@ int uci_book_move(tmove *list, int count) {
 }
 
 void go(const char *args) {
+    go_start_ms = wall_ms();
     go_limits g;
     read_go(args, g);
     const int endless = apply_limits(g);
@@ -593,7 +614,11 @@ void uci_loop() {
     learn_wanted = settings.learn;
     settings.ponder = 0;
     input_line[0] = 0;
+    // The start-up lines (books, learning file, table size) were held back
+    // for the handshake; they follow it as information.
+    stop_holding_output();
     identify();
+    release_startup_output(1);
     char line[line_size];
     for (;;) {
         if (!next_command(line, sizeof line))
@@ -610,15 +635,14 @@ int uci_input_during_search() {
         if (abort_search != 0)
             return 1;
         if (!read_command(line, sizeof line)) {
-            // The end of input: a search with limits ends as usual, one
-            // without is stopped; the program ends after the bestmove.
-            if (waiting_release) {
-                waiting_release = 0;
-                pondering = 0;
-                settings.analyze = 0;
-                abort_search = 2;
-            }
-            return abort_search != 0;
+            // The end of input: the GUI has gone.  The search stops at once,
+            // whatever its limits (a deep one would go on for minutes with
+            // nobody waiting), and the program ends after the bestmove.
+            waiting_release = 0;
+            pondering = 0;
+            settings.analyze = 0;
+            abort_search = 2;
+            return 1;
         }
         if (is_word(line, "quit"))
             exit(0);
@@ -653,11 +677,12 @@ int uci_input_during_search() {
     }
 }
 
-void uci_thinking(int kind, int32_t t) {
+void uci_thinking(int kind, int32_t) {
     if (kind == 4)
         return;  // a fail low: the new score follows
-    const long long ms = t > 0 ? 10LL * t : 0;
-    const long long nps = t > 0 ? static_cast<long long>(nodes * 100 / static_cast<uint64_t>(t)) : 0;
+    const int64_t elapsed = wall_ms() - go_start_ms;
+    const long long ms = elapsed > 0 ? elapsed : 0;
+    const long long nps = ms > 0 ? static_cast<long long>(nodes * 1000 / static_cast<uint64_t>(ms)) : 0;
     char text[4096];
     int n = 0;
     auto put = [&](const char *fmt, auto... args) {

@@ -16,11 +16,12 @@ int uci_first_line(const char *line);
 [[noreturn]] void uci_loop();
 // Input that waits while a UCI search runs: "stop" ends the search and plays
 // its move, "ponderhit" turns a ponder search into the real search,
-// "isready" is answered at once, "quit" ends the program at once; at the
-// end of input a search with limits ends as usual and one without is
-// stopped; other lines are kept for after the search.  Non-zero when the
-// search must stop.
+// "isready" is answered at once, "quit" ends the program at once; the end
+// of input stops any search, which gives its move before the program ends;
+// other lines are kept for after the search.  Non-zero when the search
+// must stop.
 int uci_input_during_search();
-// The UCI form of a thinking line (kinds as show_thinking); `t` is the
-// search time so far in centiseconds.
+// The UCI form of a thinking line (kinds as show_thinking).  The time and
+// the node rate are taken from the wall clock since the go, whatever the
+// search's clock (`t`, centiseconds, or nodes at an easy level) says.
 void uci_thinking(int kind, int32_t t);

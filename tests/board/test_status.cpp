@@ -83,6 +83,38 @@ TEST_F(Board, Repetition) {
     EXPECT_EQ(repetition(2), 0);
 }
 
+// Positions repeat under the rules only with the same castling and
+// en-passant rights.  The hash key holds neither: a king that steps away and
+// back, or a double pawn step beside an enemy pawn, made the key test count
+// a position one time too many and claim a draw that the rules do not give.
+TEST_F(Board, RepetitionNeedsTheSameRights) {
+    const std::vector<std::string> king_there_and_back = {"e1d1", "a5a4", "d1e1", "a4a5"};
+    const std::vector<std::string> shuffle = {"e8e7", "g1f3", "e7e8", "f3g1"};
+    struct {
+        const char *what, *fen, *first;
+        const std::vector<std::string> &cycle;
+        int status_after_two, status_after_three;  // cycles after the first move
+    } cases[] = {
+        {"castling rights given up by the first cycle",
+         "r3k2r/pp2np1p/3p1Q2/q1pP1bN1/2P1p3/P7/P3PPPP/R3KB1R w KQkq - 1 8", nullptr, king_there_and_back, 0, 1},
+        {"double step beside an enemy pawn", "4k3/8/8/8/3p4/8/4P3/4K1N1 w - - 0 1", "e2e4", shuffle, 0, 1},
+        {"double step with no pawn beside it", "4k3/8/8/8/8/8/4P3/4K1N1 w - - 0 1", "e2e4", shuffle, 1, 1},
+        {"en-passant square of the FEN", "4k3/8/8/8/3pP3/8/8/4K1N1 b - e3 0 1", nullptr, shuffle, 0, 1},
+    };
+    for (auto &c : cases) {
+        ASSERT_EQ(set_fen(c.fen), 0) << c.what;
+        if (c.first) {
+            ASSERT_TRUE(play(c.first)) << c.what;
+        }
+        ASSERT_TRUE(play_all(c.cycle)) << c.what;
+        EXPECT_EQ(game_status(), 0) << c.what;
+        ASSERT_TRUE(play_all(c.cycle)) << c.what;
+        EXPECT_EQ(game_status(), c.status_after_two) << c.what;
+        ASSERT_TRUE(play_all(c.cycle)) << c.what;
+        EXPECT_EQ(game_status(), c.status_after_three) << c.what;
+    }
+}
+
 TEST_F(Board, FiftyMoves) {
     // A mate given by the move that brings the clock to 100 is a draw.
     ASSERT_EQ(set_fen("7k/8/6K1/8/8/8/8/R7 w - - 0 1"), 0);

@@ -47,9 +47,9 @@ run 'new\nforce\ne2e4\ne7e5\ng1f3\nb8c6\nf1b5\na7a6\nb5a4\ng8f6\ne1g1\nf8e7\nf1e
 grep -Eq 'book(1|2)$' out.txt || fail "no book move in the main line of the Spanish game"
 
 # A position outside the books: the engine searches.
-# (No quit after go: a waiting quit would end the search; the end of the
-# input ends the run once the move is played.)
-run 'xboard\nnew\nforce\nsetboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\npost\ndepth 6\ngo\n'
+# (Input polling off: the end of the input, like a waiting quit, would end
+# the search at once; read after the move, it ends the run.)
+run 'xboard\nnew\nforce\nsetboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\npost\ndepth 6\ngo\n' -o-
 grep -q ', book[12]$' out.txt && fail "a book move in a position the books do not hold"
 grep -q 'my move is' out.txt || fail "no move from the search"
 

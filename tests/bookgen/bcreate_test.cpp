@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -349,6 +350,12 @@ TEST_F(Bcreate, ReaderCases) {
         {"1. e4 e5 2. Ke3 1-0\n", {}, 2},  // an illegal move ends the game
         {"1.e4 e5 2.Nf3 1-0\n", {}, 3},
         {"1. e4\n\n\ne5 1-0\n", {}, 2},
+        // Variations are passed over with what they hold, a result too
+        // (which used to end the game there).
+        {"1. e4 e5 (1... c5 2. Nf3 *) 2. Nf3 Nc6 1-0\n", {}, 4},
+        {"1. e4 (1. d4 d5 (1... Nf6 {a (b}) 2. c4 1-0) 1... e5 2. Nf3 1-0\n", {}, 3},
+        {"(1. d4 d5) 1. e4 e5 1-0\n", {}, 2},
+        {"1. e4 $1 e5 $2 2. Nf3 $14 Nc6 1-0\n", {}, 4},
     };
     for (auto &c : cases) {
         fresh();
@@ -359,6 +366,24 @@ TEST_F(Bcreate, ReaderCases) {
         char expect[80];
         snprintf(expect, sizeof expect, "parsed %d positions in 1 games", c.positions);
         EXPECT_NE(out.find(expect), std::string::npos) << c.movetext << out;
+    }
+}
+
+// The tag section ends where a line neither a tag nor empty begins: the
+// movetext often follows a blank line, but not always (0 games were read
+// then), and the Result tag need not be the last tag.  A lone CR ends a
+// line as LF does (CR-only files gave 0 games).
+TEST_F(Bcreate, TagSectionsAndLineEnds) {
+    const std::string games = "[Event \"x\"]\n[Result \"1-0\"]\n1. e4 e5 2. Nf3 1-0\n"
+                              "[Event \"y\"]\n[Result \"0-1\"]\n[WhiteElo \"2000\"]\n\n\n1. d4 d5 0-1\n";
+    std::string cr = games;
+    for (char &c : cr)
+        if (c == '\n')
+            c = '\r';
+    for (const std::string &text : {games, cr}) {
+        fresh();
+        ASSERT_EQ(run(text, {"-v", "0"}), 0);
+        EXPECT_NE(out.find("parsed 5 positions in 2 games"), std::string::npos) << out;
     }
 }
 
@@ -590,6 +615,35 @@ TEST_F(Bcreate, DamagedWorkFileKeepsTheBook) {
         << out;
     EXPECT_EQ(book(), "old book");
     EXPECT_EQ(access("sbook.vantrel.tmp", F_OK), -1);
+}
+
+// In a folder that others can write to, links planted at the work-file
+// names pointed the run at any file the user can write: it truncated and
+// overwrote them, and the renames made the books links to them.  The work
+// files are now made afresh where the links stood; the files behind the
+// links are left alone, and the work file and book are plain files.
+TEST_F(Bcreate, PlantedLinksAreNotFollowed) {
+    const std::string games = read_file(fixtures + "forty-games.pgn");
+    ASSERT_EQ(run(games, {"-b", "1000"}), 0);
+    const std::string w = work(), b = book();
+    for (const char *name : {"sbook.vantrel.tmp", "rbook.vantrel.part", "rbook.vantrel.tmp"}) {
+        fresh();
+        remove("sbook.vantrel");
+        const std::string victim = dir + "/victim-" + name;
+        write_file(victim, "not yours to overwrite");
+        ASSERT_EQ(symlink(victim.c_str(), name), 0) << name;
+        // A small buffer: several merges through the tmp file of stage 1.
+        EXPECT_EQ(run(games, {"-b", "1000"}), 0) << name << "\n" << out;
+        EXPECT_EQ(read_file(victim), "not yours to overwrite") << name;
+        struct stat st;
+        for (const char *made : {"rbook.vantrel", "sbook.vantrel"}) {
+            ASSERT_EQ(lstat(made, &st), 0) << name << " " << made;
+            EXPECT_TRUE(S_ISREG(st.st_mode)) << name << " " << made;
+        }
+        EXPECT_EQ(work(), w) << name;
+        EXPECT_EQ(book(), b) << name;
+        EXPECT_NE(lstat(name, &st), 0) << name << ": left behind";
+    }
 }
 
 TEST_F(Bcreate, BookFileCannotBeCreated) {

@@ -1,6 +1,7 @@
 // The UCI mode, driven as a GUI drives it: the handshake and the options,
 // positions with moves, every form of go, and the commands a GUI sends
 // while a search runs (stop, ponderhit, isready, quit).
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include "board/position.h"
 #include "core/settings.h"
 #include "harness.h"
+#include "search/search.h"
 
 using namespace proto_test;
 
@@ -97,9 +99,15 @@ TEST(Uci, HandshakeOptionsAndReady) {
                              "option name Ponder type check default false\n", "option name OwnBook type check",
                              "option name Book folder type string", "option name Learning folder type string",
                              "option name Learning type check",
-                             "option name Easy level type spin default 0 min 0 max 100\n", "uciok\nreadyok\n"})
+                             "option name Easy level type spin default 0 min 0 max 100\n", "uciok\n", "readyok\n"})
         EXPECT_NE(r.out.find(want), std::string::npos) << want << "\n" << r.out;
     expect_only_uci(r.out);
+    // Nothing comes before the handshake (a strict GUI rejects an engine
+    // that talks first); the start-up lines follow it as information.
+    EXPECT_EQ(r.out.rfind("id name Vantrel REZUZ QX\n", 0), 0u) << r.out;
+    const size_t ok = r.out.find("uciok\n");
+    EXPECT_NE(r.out.find("info string Vantrel REZUZ QX\n", ok), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("info string Vantrel REZUZ QX, ", ok), std::string::npos) << r.out;
 }
 
 // Only a first line "uci" starts the mode.
@@ -134,11 +142,24 @@ TEST(Uci, SetOptionValues) {
         {"debug on", ""},
     };
     for (const option_case &c : cases) {
-        run_result r = run("", std::string("uci\n") + c.line + "\nisready\nquit\n");
-        size_t at = r.out.find("uciok\n");
+        // (The first readyok comes after the start-up lines that follow uciok.)
+        run_result r = run("", std::string("uci\nisready\n") + c.line + "\nisready\nquit\n");
+        size_t at = r.out.find("readyok\n");
         ASSERT_NE(at, std::string::npos) << r.out;
-        std::string reply = r.out.substr(at + 6);
+        std::string reply = r.out.substr(at + 8);
         EXPECT_EQ(reply, std::string(c.reply) + (c.reply[0] ? "\n" : "") + "readyok\n") << c.line;
+    }
+}
+
+// Any byte but the line feed belongs to its line.  A NUL used to make the
+// line look over-long (its length was taken up to the NUL), and the line
+// after it was skipped as the rest of it.
+TEST(Uci, AnyByteIsPartOfTheLine) {
+    const std::string nul(1, '\0');
+    for (const std::string &odd : {"hello" + nul, nul + nul + "x", "\xff\x01\x7f" + nul + "\xfe"}) {
+        run_result r = run("", "uci\n" + odd + "\nisready\nposition startpos\ngo depth 2\n");
+        EXPECT_NE(r.out.find("readyok\n", r.out.find("uciok\n")), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("bestmove "), std::string::npos) << r.out;
     }
 }
 
@@ -200,9 +221,9 @@ TEST(Uci, GoFormsGiveLegalMoves) {
         }
         // The last search line leads with the move played.
         std::string before = s.out.substr(0, at);
-        size_t pv = before.rfind(" pv ");
-        ASSERT_NE(pv, std::string::npos) << c.go << "\n" << s.out;
-        EXPECT_EQ(words(before.substr(pv + 4, before.find('\n', pv) - pv - 4))[0], best[1]) << c.go;
+        size_t pv_at = before.rfind(" pv ");
+        ASSERT_NE(pv_at, std::string::npos) << c.go << "\n" << s.out;
+        EXPECT_EQ(words(before.substr(pv_at + 4, before.find('\n', pv_at) - pv_at - 4))[0], best[1]) << c.go;
         if (c.depth != 0) {
             EXPECT_NE(before.find("info depth " + std::to_string(c.depth) + " "), std::string::npos) << c.go;
             EXPECT_EQ(before.find("info depth " + std::to_string(c.depth + 1) + " "), std::string::npos) << c.go;
@@ -219,9 +240,12 @@ TEST(Uci, GoFormsGiveLegalMoves) {
 }
 
 TEST(Uci, MateScoresCountMoves) {
-    run_result r = run("", "uci\nposition fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\ngo depth 4\n", "", 120);
-    EXPECT_NE(r.out.find("score mate 1 "), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("bestmove d1d8"), std::string::npos) << r.out;
+    session s("");
+    s.send("uci\nposition fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1\ngo depth 4\n");
+    EXPECT_NE(s.wait_for("bestmove d1d8"), std::string::npos) << s.out;
+    EXPECT_NE(s.out.find("score mate 1 "), std::string::npos) << s.out;
+    s.send("quit\n");
+    EXPECT_EQ(s.finish(), 0);
 }
 
 // go infinite searches until stop: isready is answered meanwhile, and
@@ -276,19 +300,89 @@ TEST(Uci, PonderUntilPonderhitOrStop) {
     }
 }
 
-// quit ends the program during a search at once; the end of input stops a
-// search without limits, which then gives its move.
-TEST(Uci, QuitOrEndOfInputWhileSearching) {
-    for (int close_input : {0, 1}) {
+// The last info line before a bestmove at or after `from`: its words.
+std::vector<std::string> last_info(const std::string &out, size_t best) {
+    const size_t at = out.rfind("info depth", best);
+    return at == std::string::npos ? std::vector<std::string>() : words(out.substr(at, out.find('\n', at) - at));
+}
+
+long long info_field(const std::vector<std::string> &w, const char *name) {
+    for (size_t i = 0; i + 1 < w.size(); i++)
+        if (w[i] == name)
+            return std::stoll(w[i + 1]);
+    return -1;
+}
+
+// At an easy level the clock counts nodes, so that movetime is a node
+// budget.  After a search with a huge budget, the time check's node interval
+// was left at billions of nodes and the next search ran on far past its
+// budget (seconds, no bestmove).  The info lines also gave the node clock as
+// milliseconds: never more than the time the test itself has waited.
+TEST(Uci, EasyLevelKeepsToItsBudgetAfterAHugeOne) {
+    const std::string position = "position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 d2d3 f8c5 c2c3 d7d6 b2b4\n";
+    session s("-b-");
+    s.send("uci\n" + position + "go wtime 2147483647 btime 2147483647 movestogo 1\n");
+    ASSERT_NE(s.wait_for("info depth"), std::string::npos) << s.out;
+    s.send("stop\n");
+    const size_t first = s.wait_for("bestmove");
+    ASSERT_NE(first, std::string::npos) << s.out;
+    s.send("setoption name Easy level value 50\n" + position + "isready\n");
+    const size_t ready = s.wait_for("readyok\n", first);
+    ASSERT_NE(ready, std::string::npos) << s.out;
+    const auto sent = std::chrono::steady_clock::now();
+    s.send("go movetime 300\n");
+    const size_t best = s.wait_for("bestmove", ready);
+    const auto waited = std::chrono::steady_clock::now() - sent;
+    ASSERT_NE(best, std::string::npos) << s.out;
+    const std::vector<std::string> info = last_info(s.out, best);
+    ASSERT_GT(info.size(), 0u) << s.out.substr(ready);
+    EXPECT_LT(info_field(info, "nodes"), static_cast<long long>(root_scoring_node_cap)) << s.out.substr(ready);
+    // (Both clocks count whole milliseconds: one more for the rounding.)
+    EXPECT_LE(info_field(info, "time"), std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() + 1)
+        << s.out.substr(ready);
+    s.send("quit\n");
+    EXPECT_EQ(s.finish(), 0);
+}
+
+// A search without limits that has ended on its own (bare kings: the
+// deepening runs to its last depth at once) still gives its move only
+// after stop: a ponderhit does not release it, after go ponder infinite or
+// after go infinite.
+TEST(Uci, PonderhitDoesNotEndAnInfiniteSearch) {
+    for (const char *go : {"go ponder infinite", "go infinite"}) {
         session s("");
-        s.send("uci\nposition startpos\ngo infinite\n");
-        ASSERT_NE(s.wait_for("info depth 5"), std::string::npos) << s.out;
-        if (close_input)
-            s.close_input();
-        else
-            s.send("quit\n");
+        s.send(std::string("uci\nsetoption name Ponder value true\nposition fen 7k/8/8/8/8/8/1K6/8 w - - 0 1\n") + go +
+               "\n");
+        const size_t last = s.wait_for("info depth 40 nodes ");
+        ASSERT_NE(last, std::string::npos) << go << "\n" << s.out;
+        ASSERT_NE(s.wait_for("info depth 40 score ", last), std::string::npos) << go << "\n" << s.out;
+        s.send("ponderhit\nisready\n");
+        const size_t ready = s.wait_for("readyok\n", last);
+        ASSERT_NE(ready, std::string::npos) << go << "\n" << s.out;
+        EXPECT_EQ(s.out.find("bestmove"), std::string::npos) << go << "\n" << s.out;
+        s.send("stop\n");
+        EXPECT_NE(s.wait_for("bestmove b2", ready), std::string::npos) << go << "\n" << s.out;
+        s.send("quit\n");
         EXPECT_EQ(s.finish(), 0);
-        EXPECT_EQ(s.out.find("bestmove") != std::string::npos, close_input == 1) << s.out;
+    }
+}
+
+// quit ends the program during a search at once; the end of input stops
+// any search, with limits or without, which then gives its move.  (A deep
+// search went on to its end for minutes after the GUI had gone.)
+TEST(Uci, QuitOrEndOfInputWhileSearching) {
+    for (const char *go : {"go infinite", "go depth 40"}) {
+        for (int close_input : {0, 1}) {
+            session s("-b-");
+            s.send(std::string("uci\nposition startpos\n") + go + "\n");
+            ASSERT_NE(s.wait_for("info depth"), std::string::npos) << s.out;
+            if (close_input)
+                s.close_input();
+            else
+                s.send("quit\n");
+            EXPECT_EQ(s.finish(), 0) << go;
+            EXPECT_EQ(s.out.find("bestmove") != std::string::npos, close_input == 1) << go << "\n" << s.out;
+        }
     }
 }
 

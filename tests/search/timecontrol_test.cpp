@@ -2,6 +2,9 @@
 // checks, on the worked examples.  At an easy level the clock reads the node
 // count, so the tests set the "time" through `nodes`.
 #include <ctime>
+#include <string>
+
+#include "search/timecontrol.h"
 
 #include "fixture.h"
 
@@ -12,6 +15,7 @@ protected:
     void SetUp() override {
         engine_reset(0);
         set_position(start_fen);  // material 8700, no half-moves played
+        base_gamecnt = gamecnt;   // (the shell notes where the game began)
         settings.easy = 1;
         nodes = 0;
         easy_move = 0;
@@ -20,50 +24,137 @@ protected:
     void TearDown() override { settings.easy = 0; }
 };
 
-struct allocation_case {
-    const char *what;
-    int mode, clock, moves, increment, ponder;
-    int soft, hard;
-    int plies = 0;  // half-moves played (the place in a control of so many moves)
-};
-
-TEST_F(Clock, AllocationExamples) {
-    const allocation_case cases[] = {
-        {"40 moves in 5 minutes", 0, 30000, 40, 0, 0, 30000 / 84, 30000 / 81 * 18},
-        {"5 minutes + 5 seconds", 0, 30000, 0, 5, 0, 300 + 30000 / 74, 30000 / 71 * 18 + 2000},
-        {"pondering adds an eighth", 0, 30000, 40, 0, 1, 357 + 357 / 8, 30000 / 81 * 18},
-        {"under 6 seconds, no increment", 0, 500, 40, 0, 0, 5 - 5 / 4, 500 / 81 * 12},
-        // In a control of 40 moves the floor of 25 is at most an even share
-        // of the clock over the moves left: 100 / 40, below the multiple 3.
-        {"under 1.5 seconds", 0, 100, 40, 0, 0, 1, 100 / 81 * 3},
-        {"empty clock", 0, 0, 40, 0, 0, 1, 1},
-        // Near the end of the control: three moves for 38 cs (the floor of
-        // 25 for the first of them lost the game on time), then the last one.
-        {"three moves left", 0, 38, 40, 0, 0, 2, 38 / 3, 74},
-        {"the last move of the control", 0, 12, 40, 0, 0, 1, 1, 78},
-        // Nearly flagged: the floor and the increment's 400 x inc would both
-        // exceed the 20 cs left; the latency margin of 12 cs stays in reserve.
-        {"a fifth of a second left", 0, 20, 40, 0, 0, 1, 1},
-        {"clock below one increment", 0, 20, 0, 1, 0, 10, 20 - 12},
-        // 1 minute + 10 s: q = 600, share (600 / 8 - 20) * 10 / 3 = 183; the
-        // hard limit 6000 / 71 * 18 + 4000 = 5512 is above 6000 - 1000, so
-        // it becomes 5000.
-        {"increment larger than the clock share", 0, 6000, 0, 10, 0, 183 + 6000 / 74, 5000},
-        {"average time", 1, 0, 0, 0, 0, 333, 1000},
+// The clock rule on its own, in milliseconds (move_overhead_ms 20): the
+// reserve is the overhead of every move until more time comes, the share
+// the usable time over the moves to go plus three quarters of the
+// increment; soft half the share, hard four shares but at most half the
+// usable time (three quarters on the last move of a control).
+TEST_F(Clock, ClockRule) {
+    struct rule_case {
+        const char *what;
+        int64_t clock, increment;
+        int moves_to_go, played;
+        bool ponder;
+        int64_t soft, hard;
+    } cases[] = {
+        // reserve 20 + 39 x 20 = 800, usable 299200, share 7480
+        {"40 moves in 5 minutes", 300000, 0, 40, 0, false, 3740, 29920},
+        {"pondering adds an eighth", 300000, 0, 40, 0, true, 3740 + 467, 29920},
+        // 50 moves to go at the start: reserve 1000, usable 59000, share 1180
+        {"a minute for the game", 60000, 0, 0, 0, false, 590, 4720},
+        // after 100 moves the estimate is down to its floor of 25: reserve
+        // 500, usable 9500, share 380
+        {"ten seconds late in a long game", 10000, 0, 0, 100, false, 190, 1520},
+        // the increment pays for each move's overhead: reserve 20, usable
+        // 299980, share 5999 + 3750
+        {"5 minutes + 5 seconds", 300000, 5000, 0, 0, false, 4874, 38996},
+        // reserve 20, usable 4980, share 4980, at most three quarters
+        {"the last move of a control", 5000, 0, 1, 0, false, 2490, 3735},
+        // half the usable time before the last move: usable 4960, share 2480
+        {"two moves to the control", 5000, 0, 2, 0, false, 1240, 2480},
+        // below the reserve (20 + 24 x 20): move at once; 81 ms of 402 and
+        // 20 ms with 4 left lost games on time
+        {"four tenths of a second", 400, 0, 0, 60, false, 0, 0},
+        {"402 ms early in the game", 402, 0, 0, 5, false, 0, 0},
+        {"4 ms", 4, 0, 0, 60, false, 0, 0},
+        {"the reserve itself", 500, 0, 0, 60, false, 0, 0},
+        {"less than a millisecond a move above it", 524, 0, 0, 60, false, 0, 0},
+        {"an empty clock", 0, 0, 40, 0, false, 0, 0},
+        {"a flagged clock", -5000, 1000, 0, 0, false, 0, 0},
+        // an increment keeps a low clock playing: usable 280, share 5 + 750,
+        // at most half of 280
+        {"a low clock and an increment", 300, 1000, 0, 0, false, 140, 140},
     };
-    for (const allocation_case &c : cases) {
-        settings.time_mode = c.mode;
-        settings.time_budget = 1000;
-        settings.moves_per_control = c.moves;
-        settings.increment = c.increment;
-        settings.ponder = c.ponder;
-        engine_clock = c.clock;
-        gamecnt = c.plies;
-        allocate_time();
-        gamecnt = 0;
-        EXPECT_EQ(soft_limit, c.soft) << c.what;
-        EXPECT_EQ(settings.time_budget, c.hard) << c.what;
+    for (const rule_case &c : cases) {
+        const tclock_limits l = clock_limits({c.clock, c.increment, c.moves_to_go, c.played, c.ponder});
+        EXPECT_EQ(l.soft_ms, c.soft) << c.what;
+        EXPECT_EQ(l.hard_ms, c.hard) << c.what;
     }
+}
+
+// Whatever the clock, the increment and the moves to go: the soft limit
+// never exceeds the hard one, the hard one never eats into the overhead of
+// the move itself, more time never gives a shorter move, and more moves to
+// go never give a longer one.
+TEST_F(Clock, ClockRuleScales) {
+    const int64_t clocks[] = {0, 50, 100, 300, 600, 1000, 3000, 10000, 60000, 600000, 21474836470};
+    for (int64_t inc : {0, 10, 100, 2000}) {
+        for (int played : {0, 30, 200}) {
+            int64_t last_hard_by_moves[7] = {};
+            for (int64_t clock : clocks) {
+                int column = 0;
+                int64_t previous_hard = -1;
+                for (int moves : {0, 1, 2, 5, 20, 40, 100000}) {
+                    const tclock_limits l = clock_limits({clock, inc, moves, played, false});
+                    const std::string what = std::to_string(clock) + " ms, +" + std::to_string(inc) + ", " +
+                                             std::to_string(moves) + " to go, " + std::to_string(played) + " played";
+                    EXPECT_GE(l.soft_ms, 0) << what;
+                    EXPECT_LE(l.soft_ms, l.hard_ms) << what;
+                    EXPECT_LE(l.hard_ms, clock > move_overhead_ms ? clock - move_overhead_ms : 0) << what;
+                    EXPECT_GE(l.hard_ms, last_hard_by_moves[column]) << what << ": less time than with less clock";
+                    if (moves >= 2) {
+                        EXPECT_LE(l.hard_ms, previous_hard) << what << ": more time than with fewer moves to go";
+                    }
+                    if (moves >= 1)
+                        previous_hard = l.hard_ms;
+                    last_hard_by_moves[column++] = l.hard_ms;
+                }
+            }
+        }
+    }
+}
+
+// The allocation reads the shared fields: the clock in centiseconds (or
+// the milliseconds a UCI front end gave, while the fields still hold
+// them), the increment in seconds, the control's moves counted from the
+// position that was set, pondering; it writes soft_limit (at least 1) and
+// the hard limit into time_budget, in centiseconds.
+TEST_F(Clock, AllocationFromTheFields) {
+    settings.time_mode = 0;
+    settings.moves_per_control = 40;
+    settings.increment = 0;
+    settings.ponder = 0;
+    engine_clock = 30000;
+    allocate_time();
+    EXPECT_EQ(soft_limit, 374);
+    EXPECT_EQ(settings.time_budget, 2992);
+
+    // Twenty moves played since the position was set at move 30: 20 to go.
+    set_position("4k3/8/8/8/8/8/8/4K3 w - - 0 30");
+    base_gamecnt = gamecnt;
+    gamecnt += 40;
+    allocate_time();
+    gamecnt -= 40;
+    // reserve 20 + 19 x 20 = 400, usable 299600, share 14980
+    EXPECT_EQ(soft_limit, 749);
+    EXPECT_EQ(settings.time_budget, 5992);
+    set_position(start_fen);
+    base_gamecnt = 0;
+
+    // Milliseconds from a UCI front end: 524 ms for the rest of the game
+    // late in it moves at once; 5245 ms keeps its odd milliseconds.
+    settings.moves_per_control = 0;
+    gamecnt = 120;
+    set_engine_clock_ms(524, 0);
+    EXPECT_EQ(engine_clock, 52);
+    allocate_time();
+    EXPECT_EQ(soft_limit, 1);
+    EXPECT_EQ(settings.time_budget, 0);
+    set_engine_clock_ms(5245, 0);  // usable 4745, share 189: soft 94, hard 756 ms
+    allocate_time();
+    EXPECT_EQ(soft_limit, 9);
+    EXPECT_EQ(settings.time_budget, 75);
+    // A clock sent in centiseconds afterwards is read as such.
+    engine_clock = 525;
+    allocate_time();
+    EXPECT_EQ(settings.time_budget, 76);  // usable 4750, share 190
+    gamecnt = 0;
+
+    // Average time: a third of it.
+    settings.time_mode = 1;
+    settings.time_budget = 1000;
+    allocate_time();
+    EXPECT_EQ(soft_limit, 333);
 }
 
 TEST_F(Clock, AllocationMessages) {
@@ -72,9 +163,8 @@ TEST_F(Clock, AllocationMessages) {
     settings.moves_per_control = 0;
     settings.increment = 5;
     engine_clock = 30000;
-    EXPECT_EQ(printed([] { allocate_time(); }), "    -> increment adds 3 s to soft time limit\n"
-                                                "    -> soft time limit 7.05 s\n"
-                                                "    -> hard time limit 95.96 s\n");
+    EXPECT_EQ(printed([] { allocate_time(); }), "    -> soft time limit 4.874 s\n"
+                                                "    -> hard time limit 38.996 s\n");
     settings.xboard = 2;
     EXPECT_EQ(printed([] { allocate_time(); }), "");
 }

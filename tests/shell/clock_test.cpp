@@ -26,18 +26,18 @@ TEST(OddClocks, SaneAllocationAndAMove) {
         int mode;
         int32_t soft, hard;
     } cases[] = {
-        // 2 x moves does not fit 32 bits: no time per move to speak of, and
-        // the floor is no more than the clock's share per move left.
-        {"99999999999 5 0\n", -1, 0, 1, 1},
-        // One move and 2^31 - 1 centiseconds: a sixth of the clock, and an
-        // eighth of it kept in reserve.
-        {"1 5 0\n", INT32_MAX, 0, INT32_MAX / 6, INT32_MAX - INT32_MAX / 8},
-        // An increment of 10^8 seconds: the share of ten increments, and the
-        // hard limit cut to the clock less its reserve.
-        {"40 5 99999999\n", -1, 0, 999999990 + 30000 / 84, 30000 - 30000 / 8},
-        {"0 5 2147483647\n", INT32_MAX, 0, INT32_MAX, INT32_MAX - INT32_MAX / 8},
+        // 2 x moves does not fit 32 bits: the reserve for so many moves
+        // takes the whole clock, and the engine moves at once.
+        {"99999999999 5 0\n", -1, 0, 1, 0},
+        // One move and 2^31 - 1 centiseconds: half and three quarters of
+        // the clock less the move's overhead.
+        {"1 5 0\n", INT32_MAX, 0, 1073741822, 1610612733},
+        // An increment of 10^8 seconds: the share is all increment, and
+        // both limits are cut to half the clock less its reserve.
+        {"40 5 99999999\n", -1, 0, 14999, 14999},
+        {"0 5 2147483647\n", INT32_MAX, 0, 1073741822, 1073741822},
         // A flagged (negative) clock counts as empty: the least time.
-        {"40 5 0\n", -5000, 0, 1, 1},
+        {"40 5 0\n", -5000, 0, 1, 0},
         // A fixed time of 10^8 seconds fills the 32-bit budget.
         {"99999999\n", -1, 2, -1, INT32_MAX},
     };

@@ -120,6 +120,58 @@ TEST(Game, ResignsAtTheThreshold) {
     }
 }
 
+// A front end starts a game from a position with force, setboard, the
+// opponent's move and go: in force mode the engine stays out of the game
+// until go, whoever is to move after the setboard, and then plays once, for
+// the side to move.  (It used to take the setboard as an order to play the
+// side not to move: it answered the front end's move, and go made it move
+// again, for its opponent.)  At the console a new position still gives the
+// engine the side not to move.
+TEST(Game, ForceModeSurvivesSetboard) {
+    struct force_case {
+        const char *what, *args, *input;
+        int engine_moves;
+        const char *fen;  // the position at the end
+    } cases[] = {
+        {"xboard: the front end's move, then go", "-l- -o- -b-",
+         "xboard\nnew\nsd 3\nforce\nsetboard r1bqkb1r/pppp1ppp/2n2n2/8/3NP3/8/PPP2PPP/RNBQKB1R w KQkq - 1 1\n"
+         "b1c3\ngo\nfen\n",
+         1, " w KQkq - "},
+        {"prompts on: a move after setboard stays unanswered", "-l- -o- -b-",
+         "new\nforce\nsetboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\ne2e4\nfen\n", 0, "4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1\n"},
+        {"console: the engine takes the side not to move", "-l- -o- -b- -x-",
+         "new\ndepth 2\nforce\nsetboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\ne2e4\nfen\n", 1, "/8/8/4K3 w - - "},
+    };
+    for (const force_case &c : cases) {
+        run_result r = run(c.args, c.input);
+        EXPECT_EQ(r.status, 0) << c.what;
+        const std::string out = after_startup(r.out);
+        int moves = 0;
+        for (size_t at = out.find("my move is "); at != std::string::npos; at = out.find("my move is ", at + 1))
+            moves++;
+        EXPECT_EQ(moves, c.engine_moves) << c.what << "\n" << out;
+        EXPECT_NE(out.find(c.fen), std::string::npos) << c.what << "\n" << out;
+        EXPECT_EQ(out.find("Illegal"), std::string::npos) << c.what << "\n" << out;
+    }
+}
+
+// The king steps away and back: the start position had castling rights,
+// its returns have none, so after two round trips the position has stood
+// on the board twice under the rules, not three times (the front end
+// scores a false claim as a loss).  The position after the king's first
+// step, without those rights from the start, is the first to come a third
+// time.
+TEST(Game, DrawClaimCountsCastlingRights) {
+    const std::string setup = "xboard\nnew\nsetboard r3k2r/pp2np1p/3p1Q2/q1pP1bN1/2P1p3/P7/P3PPPP/R3KB1R w KQkq - 1 8\n"
+                              "force\n";
+    const std::string trip = "e1d1\na5a4\nd1e1\na4a5\n";
+    run_result two = run("-l- -o- -b-", setup + trip + trip);
+    EXPECT_EQ(two.out.find("1/2-1/2"), std::string::npos) << two.out;
+    run_result three = run("-l- -o- -b-", setup + trip + trip + "e1d1\n");
+    EXPECT_NE(three.out.find("your move is Ke1-d1  \n1/2-1/2 {Drawn game}\n"), std::string::npos) << three.out;
+    EXPECT_EQ(three.out.find("1/2-1/2"), three.out.rfind("1/2-1/2")) << three.out;
+}
+
 TEST(TestPositions, ScoreAndNotFoundFile) {
     // Rook to a8 mates: the first line names it, the second names a rook
     // move that is not the solution, the third is refused by the reader.
@@ -181,12 +233,19 @@ TEST(SearchInput, MoveNowPlaysTheBestMoveSoFar) {
     EXPECT_EQ(s.finish(10), 0);
 }
 
-TEST(SearchInput, EndOfInputLetsTheMoveBePlayedFirst) {
-    session s("-l- -b-");
-    s.send("new\nst 1\ne2e4\n");
-    s.close_input();
-    EXPECT_EQ(s.finish(20), 0);
-    EXPECT_NE(s.out.find("\n1. ... "), std::string::npos) << s.out;
+// The end of input during the engine's search acts as quit: the program
+// ends at once, without its move.  (It used to play the move first, which
+// after a deep search left an engine whose front end had gone searching
+// for minutes.)
+TEST(SearchInput, EndOfInputEndsTheProgramAtOnce) {
+    for (const char *limit : {"depth 40", "sd 40", "level 40 120 0"}) {
+        session s("-l- -b-");
+        s.send(std::string("xboard\nnew\n") + limit + "\ne2e4\n");
+        ASSERT_NE(s.wait_for("your move is Pe2-e4"), std::string::npos) << limit << "\n" << s.out;
+        s.close_input();
+        EXPECT_EQ(s.finish(), 0) << limit;
+        EXPECT_EQ(s.out.find("my move is"), std::string::npos) << limit << "\n" << s.out;
+    }
 }
 
 TEST(SearchInput, AnalysisFollowsTheMoves) {

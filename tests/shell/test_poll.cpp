@@ -29,10 +29,10 @@ TEST(Poll, PipeWithoutConsuming) {
     settings.polling = 1;
 
     char line[16];
-    ASSERT_EQ(read_line(line, sizeof line), 1);
+    ASSERT_EQ(read_line(line, sizeof line), 3);  // the characters read
     EXPECT_STREQ(line, "go\n");
     EXPECT_EQ(poll_input(), 3);  // the rest is still there
-    ASSERT_EQ(read_line(line, sizeof line), 1);
+    ASSERT_EQ(read_line(line, sizeof line), 3);
     EXPECT_STREQ(line, "bd\n");
     EXPECT_EQ(poll_input(), 0);
 
