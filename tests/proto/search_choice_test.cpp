@@ -26,15 +26,17 @@ TEST(SearchChoice, XboardOptionCommandLineAndAbout) {
         {"-l-", "option Search=fast\nabout\n", "Error (bad value): option Search=fast\n",
          " Search ................ fast"},
         {"-l- -a strong -e 20", "about\n", "strong (easy levels play classic)", ""},
-        // A move from the strong search, and after a change back the classic.
-        {"-l- -b-", "option Search=strong\nnew\nsd 6\ngo\n", "move ", "Error"},
-        {"-l- -b- -a strong", "option Search=classic\nnew\nsd 4\ngo\n", "move ", "Error"},
+        // A move from the strong search, and after a change back the classic
+        // (input polling off: the end of the input would end the search).
+        {"-l- -b- -o-", "option Search=strong\nnew\nsd 6\ngo\n", "move ", "Error"},
+        {"-l- -b- -o- -a strong", "option Search=classic\nnew\nsd 4\ngo\n", "move ", "Error"},
     };
     for (const choice_case &c : cases) {
         run_result r = run(c.args, start + c.input);
         EXPECT_NE(r.out.find(c.expect), std::string::npos) << c.args << " | " << c.input << "\n" << r.out;
-        if (c.refused[0] != 0)
+        if (c.refused[0] != 0) {
             EXPECT_EQ(r.out.find(c.refused), std::string::npos) << c.args << " | " << c.input << "\n" << r.out;
+        }
     }
     // An unknown search on the command line is a usage error.
     run_result bad = run("-a fast", "quit\n");
@@ -52,8 +54,9 @@ TEST(SearchChoice, UciOption) {
     for (const choice_case &c : cases) {
         run_result r = run(c.args, c.input);
         EXPECT_NE(r.out.find(c.expect), std::string::npos) << c.args << " | " << c.input << "\n" << r.out;
-        if (c.refused[0] != 0)
+        if (c.refused[0] != 0) {
             EXPECT_EQ(r.out.find(c.refused), std::string::npos) << c.args << " | " << c.input << "\n" << r.out;
+        }
     }
 }
 
