@@ -176,7 +176,7 @@
     X(pawn_outpost_beside, 1, eval_scalar, 0, 0, -8, 8) \
     X(pawn_outpost_behind, 1, eval_scalar, 0, 0, -8, 8) \
     X(pawn_outpost_attacked, 1, eval_scalar, 0, 0, -8, 8) \
-    X(pawn_outpost_support, 1, eval_scalar, 0, 0, -8, 16) \
+    X(pawn_outpost_support, 1, eval_scalar, 0, 0, 0, 16) \
     X(storm_k_pst, 120, eval_pawn_board, 0, 0, -50, 50) \
     X(storm_q_pst, 120, eval_pawn_board, 0, 0, -50, 50) \
     X(pawn_far_a_castled, 1, eval_scalar, 0, 0, -30, 30) \
