@@ -34,6 +34,8 @@ void usage() {
            "  -g N     read at most N games (default all)\n"
            "  -r N     rounds of gradient descent (default 300)\n"
            "  -l X     step of the descent in centipawns at the start (default 1.0)\n"
+           "  -p X     spread of the prior that holds the weights near their hand-set\n"
+           "           values, in centipawns (default 15; 0 for none)\n"
            "  -m N     least training positions a weight must be touched by to move\n"
            "           (default 100)\n"
            "  -j N     threads (default 6)\n"
@@ -74,7 +76,7 @@ int main(int argc, char **argv) {
     const char *ini_path = "vantrel-fit.ini";
     int c;
     long v;
-    while ((c = getopt(argc, argv, "s:e:g:r:l:m:j:o:i:h")) != -1) {
+    while ((c = getopt(argc, argv, "s:e:g:r:l:p:m:j:o:i:h")) != -1) {
         switch (c) {
         case 's':
             if (!number(optarg, 0, 200, v))
@@ -99,6 +101,13 @@ int main(int argc, char **argv) {
             char *end = nullptr;
             opt.rate = strtod(optarg, &end);
             if (*end || !(opt.rate > 0 && opt.rate < 100))
+                return usage(), 2;
+            break;
+        }
+        case 'p': {
+            char *end = nullptr;
+            opt.prior = strtod(optarg, &end);
+            if (*end || !(opt.prior >= 0 && opt.prior < 10000))
                 return usage(), 2;
             break;
         }
@@ -205,8 +214,9 @@ int main(int argc, char **argv) {
     tprint_rounds report;
     report.t0 = t0;
     report.rounds = opt.rounds;
-    const tfit_weights best = fit_descend(data, start, sum.K, frozen, opt, &report);
-    const teval_weights tuned = fit_to_record(best);
+    const tfit_result fit = fit_descend(data, start, sum.K, frozen, opt, &report);
+    printf("the least held-out loss came at round %d\n", fit.best_round);
+    const teval_weights tuned = fit_to_record(fit.best);
     const tfit_weights rounded = fit_from_record(tuned);
     sum.train_after = fit_loss(data, rounded, sum.K, false, opt.threads);
     sum.validation_after = fit_loss(data, rounded, sum.K, true, opt.threads);

@@ -166,8 +166,8 @@ std::vector<int> fit_frozen(const std::vector<long> &counts, long min_positions)
     return frozen;
 }
 
-tfit_weights fit_descend(const tfit_data &data, const tfit_weights &start, double K, const std::vector<int> &frozen,
-                         const tfit_options &opt, tfit_report *report) {
+tfit_result fit_descend(const tfit_data &data, const tfit_weights &start, double K, const std::vector<int> &frozen,
+                        const tfit_options &opt, tfit_report *report) {
     std::vector<bool> moves(eval_weight_count, false);
     for (int i = 0; i < eval_weight_count; i++)
         moves[i] = eval_weight_real(i);
@@ -178,11 +178,18 @@ tfit_weights fit_descend(const tfit_data &data, const tfit_weights &start, doubl
     // gradient, each weight scaled by its own gradient's size.
     const double b1 = 0.9, b2 = 0.999, eps = 1e-12;
     std::vector<double> m(eval_weight_count, 0.0), v(eval_weight_count, 0.0), grad;
-    tfit_weights w = start, best = start;
+    tfit_weights w = start;
+    tfit_result out{start, start, 0};
     double best_loss = fit_loss(data, start, K, true, opt.threads);
     double p1 = 1, p2 = 1;
+    long n = 0;
+    for (const tfit_position &p : data.positions)
+        n += !p.validation;
+    const double hold = opt.prior > 0 && n > 0 ? 1.0 / (opt.prior * opt.prior * static_cast<double>(n)) : 0.0;
     for (int r = 1; r <= opt.rounds; r++) {
         const double train = pass(data, w.v, K, false, opt.threads, &grad);
+        for (int i = 0; i < eval_weight_count; i++)
+            grad[i] += hold * (w.v[i] - start.v[i]);
         const double rate = opt.rate * (1.0 - 0.9 * (r - 1) / std::max(1, opt.rounds - 1));
         p1 *= b1;
         p2 *= b2;
@@ -199,12 +206,14 @@ tfit_weights fit_descend(const tfit_data &data, const tfit_weights &start, doubl
         const double val = fit_loss(data, w, K, true, opt.threads);
         if (val < best_loss) {
             best_loss = val;
-            best = w;
+            out.best = w;
+            out.best_round = r;
         }
         if (report)
             report->round(r, train, val);
     }
-    return best;
+    out.last = w;
+    return out;
 }
 
 double fit_true_validation_loss(const tfit_data &data, const teval_weights &w, double K) {

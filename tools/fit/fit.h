@@ -99,9 +99,15 @@ bool fit_play(const tfit_game &g, int i);
 
 // ---- the fit (fit.cpp) ----------------------------------------------------------------
 
+// The descent minimises the training loss plus a Gaussian prior that holds
+// each weight near its hand-set value, sum of (w - w0)^2 / (2 prior^2 N)
+// over the weights (N training positions): a weight that few positions
+// touch moves only as far as they show clearly, one that many touch as far
+// as the data says.  prior 0: no prior.
 struct tfit_options {
     int rounds = 300;
     double rate = 1.0;         // Adam's step in centipawns at the start (falls to a tenth at the end)
+    double prior = 15.0;       // the prior's spread in centipawns (scale weights: sixteenths)
     long min_positions = 100;  // a weight touched by fewer training positions is not moved
     int threads = 6;
 };
@@ -124,15 +130,21 @@ double fit_find_k(const tfit_data &data, const tfit_weights &w, int threads);
 std::vector<long> fit_touch_counts(const tfit_data &data);
 std::vector<int> fit_frozen(const std::vector<long> &counts, long min_positions);
 
-// Gradient descent on the training loss from w, moving only the weights
-// not frozen; after each round report(round, training loss, validation
-// loss).  Returns the weights of the round with the least held-out loss.
+// Gradient descent on the training loss (with the prior) from w, moving
+// only the weights not frozen; after each round report(round, training
+// loss, validation loss), both without the prior.  Gives the weights of the
+// last round and those of the round with the least held-out loss (round 0:
+// the start).
 struct tfit_report {
     virtual void round(int r, double train, double validation) = 0;
     virtual ~tfit_report() = default;
 };
-tfit_weights fit_descend(const tfit_data &data, const tfit_weights &start, double K, const std::vector<int> &frozen,
-                         const tfit_options &opt, tfit_report *report);
+struct tfit_result {
+    tfit_weights last, best;
+    int best_round;
+};
+tfit_result fit_descend(const tfit_data &data, const tfit_weights &start, double K, const std::vector<int> &frozen,
+                        const tfit_options &opt, tfit_report *report);
 
 // The logistic loss of the held-out positions as the evaluation itself
 // scores them with record w (evaluate_with), not through the form.

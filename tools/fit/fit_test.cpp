@@ -135,11 +135,25 @@ TEST_F(FitTest, FindsKAndTheDescentLowersTheLoss) {
     tfit_options opt;
     opt.rounds = 40;
     opt.threads = 2;
-    const tfit_weights end = fit_descend(d, start, K, frozen, opt, &report);
+    const tfit_result fit = fit_descend(d, start, K, frozen, opt, &report);
     ASSERT_EQ(report.train.size(), 40u);
     EXPECT_LT(report.train.back(), report.train.front() - 0.005);
-    for (int id : frozen)
-        EXPECT_EQ(end.v[id], start.v[id]);
+    for (int id : frozen) {
+        EXPECT_EQ(fit.last.v[id], start.v[id]);
+        EXPECT_EQ(fit.best.v[id], start.v[id]);
+    }
+
+    // The prior holds the weights near their hand-set values: the tighter
+    // it is, the less they move.
+    auto moved = [&](double prior) {
+        opt.prior = prior;
+        const tfit_weights w = fit_descend(d, start, K, frozen, opt, nullptr).last;
+        double sum = 0;
+        for (int i = 0; i < eval_weight_count; i++)
+            sum += std::fabs(w.v[i] - start.v[i]);
+        return sum;
+    };
+    EXPECT_LT(moved(0.5), 0.5 * moved(0));
 }
 
 TEST_F(FitTest, TheTuningFileGivesTheRecordBack) {
