@@ -35,7 +35,7 @@ void usage() {
            "  -r N     rounds of gradient descent (default 300)\n"
            "  -l X     step of the descent in centipawns at the start (default 1.0)\n"
            "  -p X     spread of the prior that holds the weights near their hand-set\n"
-           "           values, in centipawns (default 15; 0 for none)\n"
+           "           values, in centipawns (default 5; 0 for none)\n"
            "  -m N     least training positions a weight must be touched by to move\n"
            "           (default 100)\n"
            "  -j N     threads (default 6)\n"
@@ -139,11 +139,14 @@ int main(int argc, char **argv) {
     }
 
     // 1. The games and their quiet positions.
+    // The command as the record's comment gives it: the program and the
+    // game files by their names, without the folders they were in here.
     tfit_summary sum;
     for (int i = 0; i < argc; i++) {
+        const char *slash = strrchr(argv[i], '/');
         if (i)
             sum.command += ' ';
-        sum.command += argv[i];
+        sum.command += (i == 0 || i >= optind) && slash ? slash + 1 : argv[i];
     }
     tfit_data data;
     tfit_game g;

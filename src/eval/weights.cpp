@@ -8,17 +8,18 @@
 
 namespace {
 
-// Every value stays within its bounds; so do the defaults.
+// Every value stays within its bounds; so do the defaults, and the frame of
+// a board table is 0.
 constexpr bool defaults_in_bounds() {
     for (int id = 0; id < eval_weight_count; id++) {
         const teval_weight_group &g = eval_weight_group_of(id);
         const int v = default_eval_weights.v[id];
-        if (eval_weight_real(id) ? (v < g.min || v > g.max) : v != 0)
+        if (eval_weight_real(id) ? (v < g.min || v > g.max) : (g.kind != eval_list && v != 0))
             return false;
     }
     return true;
 }
-static_assert(defaults_in_bounds(), "a default weight lies outside its bounds, or off the board");
+static_assert(defaults_in_bounds(), "a default weight lies outside its bounds, or a board table off the board");
 
 }  // namespace
 

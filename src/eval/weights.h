@@ -6,7 +6,10 @@
 // named place in it (ew_NAME, with its entries following for a table).  A
 // board table holds one value per mailbox square, as the terms index it
 // (the frame entries are 0 and are not weights); a list is indexed from 0
-// and only the entries from its `lo` to its `hi` can be reached.
+// and only its entries from `lo` to `hi` are weights: the others are never
+// counted in a score (a knight cannot stand on the enemy king's square; a
+// rook counts as near the enemy king only at the distances where the
+// default table is positive) and keep their default values.
 //
 // Scale weights (kind eval_scale) multiply a term by weight / 16, so 16 is
 // the term as it stands; they let a fit strengthen or weaken terms whose
@@ -85,7 +88,7 @@
     /* knights */ \
     X(knight_pst, 120, eval_board, 0, 0, -120, 120) \
     X(knight_end_pst, 120, eval_board, 0, 0, -120, 120) \
-    X(knight_tropism, 8, eval_list, 0, 7, -60, 60) \
+    X(knight_tropism, 8, eval_list, 1, 7, -60, 60) \
     X(knight_outpost_blocker, 1, eval_scalar, 0, 0, -60, 60) \
     X(knight_outpost_square, 1, eval_scalar, 0, 0, -60, 60) \
     X(knight_outpost, 1, eval_scalar, 0, 0, -60, 60) \
@@ -101,7 +104,7 @@
     /* bishops */ \
     X(bishop_pst, 120, eval_board, 0, 0, -120, 120) \
     X(bishop_end_pst, 120, eval_board, 0, 0, -120, 120) \
-    X(bishop_tropism, 15, eval_list, 0, 14, -60, 60) \
+    X(bishop_tropism, 15, eval_list, 1, 14, -60, 60) \
     X(bishop_outpost_blocker, 1, eval_scalar, 0, 0, -60, 60) \
     X(bishop_outpost_pawn_two, 1, eval_scalar, 0, 0, -60, 60) \
     X(bishop_outpost_square, 1, eval_scalar, 0, 0, -60, 60) \
@@ -114,10 +117,10 @@
     X(rook_enemy_pawn_file, 1, eval_scalar, 0, 0, -60, 60) \
     X(rook_own_pawn_file, 1, eval_scalar, 0, 0, -60, 60) \
     X(rook_shut_in, 1, eval_scalar, 0, 0, -150, 0) \
-    X(rook_tropism, 8, eval_list, 0, 7, -60, 60) \
+    X(rook_tropism, 8, eval_list, 0, 2, -60, 60) \
     /* queens */ \
     X(queen_pst, 120, eval_board, 0, 0, -120, 120) \
-    X(queen_tropism, 15, eval_list, 0, 14, -60, 60) \
+    X(queen_tropism, 15, eval_list, 1, 14, -60, 60) \
     X(queen_attacked, 1, eval_scalar, 0, 0, -60, 60) \
     X(queen_early, 1, eval_scalar, 0, 0, -60, 60) \
     /* kings */ \

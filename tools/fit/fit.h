@@ -107,7 +107,7 @@ bool fit_play(const tfit_game &g, int i);
 struct tfit_options {
     int rounds = 300;
     double rate = 1.0;         // Adam's step in centipawns at the start (falls to a tenth at the end)
-    double prior = 15.0;       // the prior's spread in centipawns (scale weights: sixteenths)
+    double prior = 5.0;        // the prior's spread in centipawns (scale weights: sixteenths)
     long min_positions = 100;  // a weight touched by fewer training positions is not moved
     int threads = 6;
 };

@@ -1,6 +1,8 @@
 // Writing the tuned record: as the C++ source of src/eval/tuned_weights.cpp
 // and as a tuning file.
+#include <cmath>
 #include <cstring>
+#include <string>
 
 #include "fit/fit.h"
 
@@ -45,9 +47,26 @@ std::string without_stars(std::string t) {
     return t;
 }
 
+// Text as lines of at most about 90 characters after `lead`, broken at blanks.
+void write_wrapped(FILE *f, const char *lead, const std::string &text) {
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.size();
+        if (end - at > 90) {
+            end = text.rfind(' ', at + 90);
+            if (end == std::string::npos || end <= at)
+                end = text.find(' ', at + 90);
+            if (end == std::string::npos)
+                end = text.size();
+        }
+        fprintf(f, "%s%s\n", lead, text.substr(at, end - at).c_str());
+        at = end < text.size() ? end + 1 : end;
+    }
+}
+
 // The summary as comment lines, each started by `lead`.
 void write_summary(FILE *f, const char *lead, const tfit_summary &s) {
-    fprintf(f, "%sData: %s (%ld games read).\n", lead, without_stars(s.data).c_str(), s.games);
+    write_wrapped(f, lead, "Data: " + without_stars(s.data) + " (" + std::to_string(s.games) + " games read).");
     fprintf(f, "%sPositions: %ld fitted, %ld held out (every tenth game), the quiet positions after\n", lead,
             s.train_positions, s.validation_positions);
     fprintf(f, "%sthe first moves of each game, labelled with its result.\n", lead);
@@ -56,7 +75,8 @@ void write_summary(FILE *f, const char *lead, const tfit_summary &s) {
             s.train_after);
     fprintf(f, "%sheld-out positions %.6f -> %.6f.\n", lead, s.validation_before, s.validation_after);
     fprintf(f, "%s%ld weights touched by too few positions kept their hand-set values.\n", lead, s.frozen);
-    fprintf(f, "%sMade by: %s (%.0f s).\n", lead, without_stars(s.command).c_str(), s.seconds);
+    write_wrapped(f, lead,
+                  "Made by: " + without_stars(s.command) + " (" + std::to_string(std::lround(s.seconds)) + " s).");
 }
 
 }  // namespace

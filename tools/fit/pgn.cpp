@@ -1,5 +1,7 @@
 // Reading the games and keeping their quiet positions.
+#include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "board/position.h"
 #include "core/score.h"
@@ -199,6 +201,8 @@ bool fit_read_game(FILE *in, tfit_game &g) {
             depth_paren++;
             continue;
         }
+        if (c == '}')
+            continue;  // a brace without its opening one
         if (c == ')') {
             if (depth_paren > 0)
                 depth_paren--;
