@@ -4,15 +4,15 @@
 //
 // Data: engine-games-001.pgn, engine-games-002.pgn, engine-games-003.pgn,
 // master-games-001.pgn, master-games-002.pgn, master-games-003.pgn (24391 games read).
-// Positions: 1298124 fitted, 144736 held out (every tenth game), the quiet positions after
+// Positions: 1298078 fitted, 144722 held out (every tenth game), the quiet positions after
 // the first moves of each game, labelled with its result.
 // Scaling constant K = 1.0698 (expected result 1 / (1 + 10^(-K x score / 400))).
-// Logistic loss, hand-set weights -> fitted: fitted positions 0.621793 -> 0.598675,
-// held-out positions 0.618667 -> 0.595570.
+// Logistic loss, hand-set weights -> fitted: fitted positions 0.621803 -> 0.598685,
+// held-out positions 0.618708 -> 0.595610.
 // 22 weights touched by too few positions kept their hand-set values.
 // Made by: vantrel-fit -o src/eval/tuned_weights.cpp -i build/vantrel-fit.ini
 // engine-games-001.pgn engine-games-002.pgn engine-games-003.pgn master-games-001.pgn
-// master-games-002.pgn master-games-003.pgn (87 s).
+// master-games-002.pgn master-games-003.pgn (135 s).
 #include "eval/weights.h"
 
 namespace {
@@ -81,7 +81,7 @@ constexpr teval_weights make_tuned_eval_weights() {
     eval_put_board(w, ew_knight_end_pst, {
          -15,   -4,    7,    5,    4,    2,   -7,  -11,
           -1,    4,    7,   27,   22,    6,    1,   -7,
-           2,   11,   27,   19,   29,   32,   12,    3,
+           2,   11,   27,   18,   29,   32,   12,    3,
            4,    8,   30,   35,   28,   31,   22,    1,
          -11,    4,   25,   12,   37,   29,   17,   -2,
          -20,   -9,    4,   25,   17,   -1,    2,   -7,
@@ -115,7 +115,7 @@ constexpr teval_weights make_tuned_eval_weights() {
           30,   30,   16,   20,   16,   20,   26,   22,
           25,   26,   29,   19,   20,   24,   21,   24,
           18,   31,   31,    9,   18,   28,   29,   26,
-          18,   16,   30,   43,   31,   22,   26,    5,
+          18,   17,   30,   43,   31,   22,   26,    5,
           23,   15,   35,   30,   29,   23,   10,   18,
           22,   22,   32,   20,   15,   16,   11,   23,
            2,   13,   -2,    5,    6,   -3,    8,    7,

@@ -31,8 +31,9 @@
 // ---- games (pgn.cpp) ------------------------------------------------------------
 
 // One game of a PGN file: where it starts, its moves as written, its
-// result, and whether it ended by adjudication or a time forfeit (its last
-// positions were not played out).
+// result, and whether its Termination tag says it was stopped before it
+// was played out (adjudicated by a rule of the event, a tablebase or a
+// person, or lost on time): its last positions were decided, not played.
 struct tfit_game {
     std::string fen;  // empty: the standard start
     std::vector<std::string> moves;

@@ -1,5 +1,5 @@
 // The tuner's steps on a handful of games (tests/eval/fit_games.pgn: old
-// master games, one of them annotated, one ended by adjudication, one
+// master games, one of them annotated, two tagged as stopped early, one
 // without a result, one with an illegal move): reading the games, keeping
 // their positions, finding K, the descent lowering the loss and leaving the
 // weights that too few positions touch, and the record written as a tuning
@@ -58,8 +58,11 @@ TEST_F(FitTest, ReadsTheGames) {
     // A set-up start.
     EXPECT_EQ(games[1].fen, "1r3r2/p1p1qpkp/3pb1p1/2p4n/1P2P3/2P2N1P/P1N2PP1/R2QR1K1 b - - 0 17");
     EXPECT_EQ(games[1].moves.size(), 39u);
-    // Ended by adjudication: its last positions were not played out.
+    // Ended by adjudication, by a tablebase's verdict: their last positions
+    // were not played out.  A repetition was.
     EXPECT_TRUE(games[4].cut_short);
+    EXPECT_TRUE(games[8].cut_short);
+    EXPECT_FALSE(games[5].cut_short);
     EXPECT_FALSE(games[3].cut_short);
     // Comments, a variation inside the variation, a numeric annotation and a
     // rest-of-line comment leave the 98 moves of the game.
@@ -95,10 +98,10 @@ TEST_F(FitTest, KeepsQuietPositionsAfterTheOpening) {
     EXPECT_LT(fewer.positions.size(), d.positions.size());
     EXPECT_LT(fewer.seen, d.seen);
 
-    // Only the adjudicated game loses its last plies.
+    // Only the two games stopped early lose their last plies.
     tfit_select cut = sel;
     cut.skip_end = 30;
-    EXPECT_EQ(read_data(cut).seen, d.seen - 20);
+    EXPECT_EQ(read_data(cut).seen, d.seen - 40);
 }
 
 TEST_F(FitTest, FindsKAndTheDescentLowersTheLoss) {

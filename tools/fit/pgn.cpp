@@ -64,6 +64,18 @@ int result_of(const char *text) {
     return -1;
 }
 
+// A Termination tag saying the game was stopped before it was played out:
+// adjudicated (by a rule of the event, a tablebase, a person) or lost on
+// time.
+bool stopped_early(std::string t) {
+    for (char &c : t)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    for (const char *word : {"adjudicat", "time", "forfeit", "draw rule", "tb ", "tablebase"})
+        if (t.find(word) != std::string::npos)
+            return true;
+    return false;
+}
+
 bool is_result_token(const char *t) {
     return strcmp(t, "1-0") == 0 || strcmp(t, "0-1") == 0 || strcmp(t, "1/2-1/2") == 0 || strcmp(t, "*") == 0;
 }
@@ -183,8 +195,7 @@ bool fit_read_game(FILE *in, tfit_game &g) {
             else if (name == "FEN")
                 g.fen = value;
             else if (name == "Termination")
-                g.cut_short =
-                    value.find("adjudication") != std::string::npos || value.find("time") != std::string::npos;
+                g.cut_short = stopped_early(value);
             continue;
         }
         if (c == '{') {
