@@ -1,15 +1,20 @@
 // The evaluation entry used by the search: cache probe, fifty-move scaling,
 // the raise rule of the tuning configuration, cache store, and the lazy
-// values for the search.  Also the `score` command's breakdown.
+// values for the search; the same with a record of weights given at run
+// time, and the coefficient trace.  Also the `score` command's breakdown.
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 
+#include "board/bitboard.h"
 #include "core/settings.h"
 #include "eval/eval.h"
+#include "eval/policy.h"
 #include "eval/terms.h"
 
 uint32_t *eval_cache = nullptr;
 int32_t show_flag = 0;
+teval_weights eval_runtime_weights = default_eval_weights;
 
 bool alloc_eval_cache() {
     if (eval_cache)
@@ -24,19 +29,17 @@ bool alloc_eval_cache() {
     return true;
 }
 
-void eval_cache_store(uint32_t key, int32_t score, int wquiet, int bquiet) {
-    if (!eval_cache)
-        return;
+namespace {
+
+inline void cache_store(uint32_t *cache, uint32_t key, int32_t score, int wquiet, int bquiet) {
     uint32_t field = eval_cache_empty;
     if (score >= -eval_cache_offset && score < static_cast<int32_t>(eval_cache_empty) - eval_cache_offset)
         field = static_cast<uint32_t>(score + eval_cache_offset);
-    eval_cache[key & 0xffff] = (key & 0xffff0000u) | (bquiet ? 0x8000u : 0u) | (wquiet ? 0x4000u : 0u) | field;
+    cache[key & 0xffff] = (key & 0xffff0000u) | (bquiet ? 0x8000u : 0u) | (wquiet ? 0x4000u : 0u) | field;
 }
 
-int eval_cache_probe(uint32_t key, int32_t &score, int &wquiet, int &bquiet) {
-    if (!eval_cache)
-        return 0;
-    const uint32_t e = eval_cache[key & 0xffff];
+inline int cache_probe(const uint32_t *cache, uint32_t key, int32_t &score, int &wquiet, int &bquiet) {
+    const uint32_t e = cache[key & 0xffff];
     const uint32_t field = e & 0x3fff;
     if ((e ^ key) & 0xffff0000u || field == eval_cache_empty)
         return 0;
@@ -46,15 +49,66 @@ int eval_cache_probe(uint32_t key, int32_t &score, int &wquiet, int &bquiet) {
     return 1;
 }
 
+// The cache of evaluate_with, apart from evaluate()'s: its scores belong to
+// another record.  Emptied whenever that record changes.  (A fixed array:
+// the evaluation allocates nothing.)
+uint32_t runtime_eval_cache[eval_cache_entries];
+// The record eval_runtime_weights was copied from, or none.
+const teval_weights *runtime_source = nullptr;
+
+// Make w the record of evaluate_with and of the trace.
+void use_weights(const teval_weights &w) {
+    if (runtime_source == &w)
+        return;
+    runtime_source = &w;
+    eval_runtime_weights = w;
+    eval_runtime_weights_changed();
+    for (int i = 0; i < eval_cache_entries; i++)
+        runtime_eval_cache[i] = eval_cache_empty;
+}
+
+// The material balance for the side to move by the piece values of the
+// runtime record.
+int32_t record_material() {
+    static constexpr int types[5] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN};
+    static constexpr int ids[5] = {ew_pawn_value, ew_knight_value, ew_bishop_value, ew_rook_value, ew_queen_value};
+    int32_t d = 0;
+    for (int i = 0; i < 5; i++)
+        d += eval_runtime_weights.v[ids[i]] *
+             (std::popcount(pieces_of(types[i] | WHITE)) - std::popcount(pieces_of(types[i] | BLACK)));
+    return side == WHITE ? d : -d;
+}
+
+}  // namespace
+
+void eval_cache_store(uint32_t key, int32_t score, int wquiet, int bquiet) {
+    if (!eval_cache)
+        return;
+    cache_store(eval_cache, key, score, wquiet, bquiet);
+}
+
+int eval_cache_probe(uint32_t key, int32_t &score, int &wquiet, int &bquiet) {
+    if (!eval_cache)
+        return 0;
+    return cache_probe(eval_cache, key, score, wquiet, bquiet);
+}
+
 namespace {
 
 // A cache miss: compute the score, fade it towards a fifty-move draw, apply
 // the raise rule, store it and hand the lazy values to the search.  Kept out
 // of line, so that the hit path of evaluate stays short.
+template <class R>
 [[gnu::noinline]] int32_t evaluate_miss(const tgamenode &node) {
     // 1. Compute.
-    int32_t S = static_eval();
-    int32_t D = node.mtrl - node.xmtrl;
+    int32_t S, D;
+    if constexpr (R::fixed) {
+        S = static_eval();
+        D = node.mtrl - node.xmtrl;
+    } else {
+        S = static_eval_t<R>();
+        D = eval_handed_over ? node.mtrl - node.xmtrl : record_material();
+    }
 
     // 2. Towards the fifty-move draw both parts shrink to nothing.  A counter
     // past 100 (the search stops there) is held at 100, not turned negative.
@@ -74,7 +128,10 @@ namespace {
     }
 
     // 4. Store; 5. lazy values for the search.
-    eval_cache_store(node.hash, S + D, Wknow.quiet, Bknow.quiet);
+    if constexpr (R::fixed)
+        eval_cache_store(node.hash, S + D, Wknow.quiet, Bknow.quiet);
+    else
+        cache_store(runtime_eval_cache, node.hash, S + D, Wknow.quiet, Bknow.quiet);
     if (ply + 1 >= 0 && ply + 1 < ply_slots) {
         positional_part[ply + 1] = S;
         lazy_margin[ply + 1] = 0;
@@ -95,7 +152,54 @@ int32_t evaluate() {
         Bknow.quiet = static_cast<uint8_t>(bq);
         return score;
     }
-    return evaluate_miss(node);
+    return evaluate_miss<tfixed_record>(node);
+}
+
+int32_t evaluate_with(const teval_weights &w) {
+    use_weights(w);
+    const tgamenode &node = G[gamecnt];
+    int32_t score;
+    int wq, bq;
+    if (cache_probe(runtime_eval_cache, node.hash, score, wq, bq)) {
+        Wknow.quiet = static_cast<uint8_t>(wq);
+        Bknow.quiet = static_cast<uint8_t>(bq);
+        return score;
+    }
+    return evaluate_miss<truntime_record>(node);
+}
+
+void eval_weights_changed() {
+    runtime_source = nullptr;
+}
+
+void eval_trace(const teval_weights &w, teval_trace &out) {
+    use_weights(w);
+    tlin v = static_eval_t<ttrace_record>();
+    const tgamenode &node = G[gamecnt];
+    if (eval_handed_over) {
+        v += node.mtrl - node.xmtrl;
+    } else {
+        // The material: each piece value counted White's pieces minus Black's.
+        static constexpr int types[5] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN};
+        static constexpr int ids[5] = {ew_pawn_value, ew_knight_value, ew_bishop_value, ew_rook_value, ew_queen_value};
+        const int sign = side == WHITE ? 1 : -1;
+        for (int i = 0; i < 5; i++) {
+            const int n = std::popcount(pieces_of(types[i] | WHITE)) - std::popcount(pieces_of(types[i] | BLACK));
+            if (n)
+                v += ttrace_record::w(ids[i]) * (sign * n);
+        }
+    }
+    if (side == BLACK)
+        v *= -1;
+    v.merge();
+    out.score = v.value;
+    out.constant = v.constant;
+    out.error = v.error;
+    out.handed_over = eval_handed_over;
+    out.overflow = v.overflow || v.n > eval_trace_max;
+    out.n = v.n < eval_trace_max ? v.n : eval_trace_max;
+    for (int i = 0; i < out.n; i++)
+        out.terms[i] = {v.id[i], v.coef[i]};
 }
 
 void print_score() {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "board/position.h"
+#include "eval/weights.h"
 
 // ---- knowledge records -------------------------------------------------------
 //
@@ -149,6 +150,53 @@ int eval_cache_probe(uint32_t key, int32_t &score, int &wquiet, int &bquiet);
 // positional_part[ply + 1] and lazy_margin[ply + 1].  Leaves Wknow.quiet and
 // Bknow.quiet describing the position, also on a cache hit.
 int32_t evaluate();
+
+// ---- evaluation with a record of weights (cache.cpp) -------------------------------------
+//
+// The same evaluation as evaluate() with the weights of a record given at
+// run time (weights.h): default_eval_weights gives exactly evaluate()'s
+// scores, tuned_eval_weights the fitted ones.  The contract is evaluate()'s:
+// the full score for the side to move, through a cache of its own, the
+// lazy values set for the search on a computed score, Wknow and Bknow left
+// describing the position.  The material balance is the record's piece
+// values over the pieces on the board, except where endgame knowledge
+// decides the score (it is written against the board's material values).
+// The thresholds of the evaluation (phases by total_material, the quiet
+// flags, which rook counts as near the king) are the same for every record.
+//
+// The record is copied when evaluate_with() is first given it (and whenever
+// it is given another one); a caller that changes a record in place after
+// that calls eval_weights_changed() before the next evaluation.
+int32_t evaluate_with(const teval_weights &w);
+void eval_weights_changed();
+
+// The coefficient trace of one evaluation, for the tuner: the score as
+// White's advantage (static part plus material, before the fading towards a
+// fifty-move draw and before the raise rule of the tuning configuration)
+// and the same score as a linear form in the weights,
+//     constant + sum over terms of coef x w.v[id],
+// equal to it up to the rounding of the evaluation's divisions, which
+// `error` bounds.  Each coefficient says how many times the weight counted
+// for White minus for Black, scaled by the phase blend and the halvings on
+// its way.  The form does not depend on the record the trace was taken
+// with, so it is the exact gradient of the score's linear part.  Endgame
+// knowledge (handed_over) scores without weights: its form is a constant.
+inline constexpr int eval_trace_max = 768;
+struct teval_trace_term {
+    uint16_t id;
+    float coef;
+};
+struct teval_trace {
+    int32_t score;
+    double constant;
+    double error;
+    bool handed_over;
+    bool overflow;  // more weights than the trace holds (not seen in practice)
+    int n;
+    teval_trace_term terms[eval_trace_max];
+};
+// Trace the current position (total_material set as for evaluate()).
+void eval_trace(const teval_weights &w, teval_trace &out);
 
 // ---- score breakdown (cache.cpp) --------------------------------------------------------
 

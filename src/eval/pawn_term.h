@@ -1,6 +1,7 @@
 // The term of one own pawn, kept in a header so that the per-side pass,
 // which calls it for every pawn, has it inlined; so are the isolated and
-// doubled pawns by file.
+// doubled pawns by file.  Each is a template over the record policy R
+// (policy.h); V is the type of a score.
 #pragma once
 
 #include <cstdio>
@@ -14,7 +15,8 @@
 // the same file on the real board and on the mirrored one, so the count
 // comes from the board's set of the enemy's rooks: White's rooks for
 // Black's pass.
-inline int enemy_rooks_on_file(const tpass &p, int f) {
+template <class V>
+inline int enemy_rooks_on_file(const tpass_t<V> &p, int f) {
     int n = 0;
     for (uint64_t b = pieces_of(ROOK | (p.black ? WHITE : BLACK)) & (FILE_A_BB << (f - 1)); b; b &= b - 1)
         n++;
@@ -23,27 +25,30 @@ inline int enemy_rooks_on_file(const tpass &p, int f) {
 
 // Isolated and doubled pawns, file by file (per-side pass, board of the
 // pass); which files they are comes from the pawn table.
-[[gnu::always_inline]] inline void pawn_file_terms_inline(tpass &p) {
+template <class R>
+[[gnu::always_inline]] inline void pawn_file_terms_inline(tpass_t<typename R::value> &p) {
+    using V = typename R::value;
     const tknow &x = *p.enemy;
     const uint8_t *pf = p.own_pf;
     const tpawn_files &files = *pawn_files[p.black];
-    int m = -5 * files.doubled, e = -10 * files.doubled;
+    V m = R::w(ew_doubled_m) * files.doubled, e = R::w(ew_doubled_e) * files.doubled;
     for (int j = 0; j < files.isolated; j++) {
         const int f = files.file[j];
         const int n = pf[f];
-        const int i = isolated_file[f];
-        int v = i + x.knights * (i + 2) + 4 * p.own->bishops;
+        const V i = wtab<R, ew_isolated>(f);
+        V v = i + x.knights * (i + R::w(ew_isolated_knight)) + R::w(ew_isolated_bishop) * p.own->bishops;
         if (!p.enemy_pf[f] && x.rooks) {
             // An isolated pawn on a file without enemy pawns is a target for rooks.
-            v += rook_file_pressure[f] * enemy_rooks_on_file(p, f);
-            v += (rook_file_pressure[f] - 2) * x.rooks;
+            const V r = wtab<R, ew_rook_pressure>(f);
+            v += r * enemy_rooks_on_file(p, f);
+            v += (r + R::w(ew_isolated_rooks)) * x.rooks;
         }
         if (n > 1)
             v = n * v + 2 * i;
         m += v;
         e += v;
-        if (showing())
-            printf(" %s isolated pawn = %i\n", p.tag, v);
+        if (showing_for<R>())
+            printf(" %s isolated pawn = %i\n", p.tag, ival(v));
     }
     p.m += m;
     p.e += e;
@@ -51,7 +56,10 @@ inline int enemy_rooks_on_file(const tpass &p, int f) {
 
 // Sections 1 and 2 of the term of one own pawn on square s of the pass's
 // board, for a passed or a backward pawn: added to m and e.
-[[gnu::always_inline]] inline void pawn_rare_terms(tpass &p, int s, int &m, int &e) {
+template <class R>
+[[gnu::always_inline]] inline void pawn_rare_terms(tpass_t<typename R::value> &p, int s, typename R::value &m,
+                                                   typename R::value &e) {
+    using V = typename R::value;
     const uint8_t *B = p.b;
     const tknow &x = *p.enemy;
     const int f = file_of(s);
@@ -64,15 +72,15 @@ inline int enemy_rooks_on_file(const tpass &p, int f) {
 
     // 1. Passed pawn: no enemy pawn ahead on its own or a neighbouring file.
     if (flags & pawn_passed) {
-        const int b = passed_rank[r];
-        int v = b;
+        const V b = wtab<R, ew_passed_rank>(r);
+        V v = b;
         if (ahead == EMPTY) {
             if (r == 8) {
                 if (see(s, s + 10, p.b) >= 0)
-                    v += 80;
+                    v += R::w(ew_passed_free_rank7);
             } else if (r == 7) {
                 if (B[s + 20] == EMPTY && see(s, s + 10, p.b) >= 0 && see(s, s + 20, p.b) >= 0)
-                    v += 50;
+                    v += R::w(ew_passed_free_rank6);
             }
         } else if ((ahead & 3) == BLACK) {
             v = b - b / 2;
@@ -87,44 +95,48 @@ inline int enemy_rooks_on_file(const tpass &p, int f) {
             if (c == EMPTY || (c & 0x7c) == QUEEN)
                 continue;
             if (c == own_rook)
-                v += 4 + b / 2;
+                v += R::w(ew_passed_own_rook) + b / 2;
             else if (c == enemy_rook)
-                v += -9 - b / 2;
+                v += R::w(ew_passed_enemy_rook) - b / 2;
             else
                 break;
         }
         if (T < 3000) {
             const int k = r - 9 + 2 * dist[p.K2][s + 10].max;
             if (k >= 0)
-                v += 8 + 4 * k;
+                v += R::w(ew_passed_king_race) + R::w(ew_passed_king_race_step) * k;
             if (dist[p.K][s + 10].max < 2)
                 v += b;
         }
         e += v;
         m += v / 2;
-        if (v && showing())
-            printf(" %s passed pawn = %i ... %i\n", p.tag, v / 2, v);
+        if (showing_for<R>() && ival(v))
+            printf(" %s passed pawn = %i ... %i\n", p.tag, ival(v) / 2, ival(v));
     }
 
     // 2. Backward pawn: held back on rank 2 or 3, its advance square attacked.
     if (flags & pawn_backward) {
-        const int w = isolated_file[f];
-        int k = 0;
+        const V w = wtab<R, ew_isolated>(f);
+        V k = 0;
         if (!p.enemy_pf[f] && x.rooks) {
-            k += (w / 2 - 2) * enemy_rooks_on_file(p, f);
+            k += (w / 2 + R::w(ew_backward_rook)) * enemy_rooks_on_file(p, f);
             k += x.rooks * w;
         }
         m += w + k / 2;
-        e += k - 15;
-        if (k && showing())
-            printf(" %s backward pawn = %i ... %i\n", p.tag, w + k / 2, k - 15);
+        e += k + R::w(ew_backward_e);
+        if (showing_for<R>() && ival(k))
+            printf(" %s backward pawn = %i ... %i\n", p.tag, ival(w) + ival(k) / 2,
+                   ival(k) + ival(R::w(ew_backward_e)));
     }
 }
 
 // The term of one own pawn on square s of the pass's board.  The sums are
 // kept in locals and added to the pass at the end.  What depends only on
-// the pawns comes from the pawn table.
-[[gnu::always_inline]] inline void pawn_term(tpass &p, int s) {
+// the pawns comes from the pawn table; the traced evaluation works out the
+// weighted parts of it here, where it can follow the weights.
+template <class R>
+[[gnu::always_inline]] inline void pawn_term(tpass_t<typename R::value> &p, int s) {
+    using V = typename R::value;
     const uint8_t *B = p.b;
     const tknow &o = *p.own;
     const int f = file_of(s);
@@ -132,12 +144,12 @@ inline int enemy_rooks_on_file(const tpass &p, int f) {
     const int T = total_material;
     const tpawn_info &pi = pawn_info[p.black][hsquare_table.v[s]];
     const int flags = pi.flags;
-    int m = 0, e = 0;
+    V m = 0, e = 0;
     const uint8_t ahead = B[s + 10];
 
     // 1, 2. Passed and backward pawns.
     if (flags & (pawn_passed | pawn_backward))
-        pawn_rare_terms(p, s, m, e);
+        pawn_rare_terms<R>(p, s, m, e);
 
     // 3. The square in front.
     bool supported_only = false;
@@ -146,21 +158,21 @@ inline int enemy_rooks_on_file(const tpass &p, int f) {
         if (u > 0) {
             supported_only = true;
         } else {
-            m += u - 4;
-            e += 2 * u - 8;
+            m += u + R::w(ew_pawn_free_m);
+            e += 2 * u + R::w(ew_pawn_free_e);
         }
     } else {
-        m += r - 12;
-        e += r - 12;
+        m += r + R::w(ew_pawn_blocked_m);
+        e += r + R::w(ew_pawn_blocked_e);
         if (s == D2 || s == E2) {
-            m -= 10;
-            e -= 8;
+            m += R::w(ew_pawn_blocked_centre_m);
+            e += R::w(ew_pawn_blocked_centre_e);
         }
         if ((o.wing_q && f >= 6) || (o.wing_k && f <= 3))
-            m -= 12;
+            m += R::w(ew_pawn_blocked_wing);
         if (flags & pawn_blocked_alone) {
-            m += 5;
-            e += 8;
+            m += R::w(ew_pawn_blocked_alone_m);
+            e += R::w(ew_pawn_blocked_alone_e);
         }
     }
 
@@ -168,44 +180,61 @@ inline int enemy_rooks_on_file(const tpass &p, int f) {
     if (!supported_only) {
         const int k = (flags & pawn_blocked) ? 2 : 1;
         if (T < 1500)
-            e -= 6 * k;
+            e += R::w(ew_pawn_ending) * k;
         if (o.bishop_colours & square_colour[s]) {
             if (s == D3 || s == E3 || s == D4 || s == E4) {
-                e -= 7 * k;
-                m -= 5 * k;
+                e += R::w(ew_pawn_bishop_colour_centre_e) * k;
+                m += R::w(ew_pawn_bishop_colour_centre_m) * k;
             } else {
-                e -= 5 * k;
-                m -= 4 * k;
+                e += R::w(ew_pawn_bishop_colour_e) * k;
+                m += R::w(ew_pawn_bishop_colour_m) * k;
             }
         }
     }
 
     // 5. Support from a neighbour or from behind.
-    m += pi.m5;
-    e += pi.e5;
+    if constexpr (R::traced) {
+        if (flags & (pawn_own_left | pawn_own_behind)) {
+            m += R::w(r <= 4 ? ew_pawn_support_m : ew_pawn_support_far_m);
+            e += R::w(r <= 4 ? ew_pawn_support_e : ew_pawn_support_far_e);
+        }
+    } else {
+        m += pi.m5;
+        e += pi.e5;
+    }
 
     // 6. Middlegame: outpost support, storm, placement, wing advances.
     if (T >= 3000) {
-        m += pi.m6;
         const int op = outpost_table[s] + (s == D4);
+        if constexpr (R::traced) {
+            m += wtab<R, ew_pawn_pst>(s);
+            if (op > 0) {
+                const int beside = ((flags & pawn_own_left) != 0) + ((flags & pawn_own_right) != 0);
+                m += op * (R::w(ew_pawn_outpost_beside) * beside +
+                           R::w(ew_pawn_outpost_behind) * ((flags & pawn_own_behind) != 0) +
+                           R::w(ew_pawn_outpost_attacked) * ((flags & pawn_enemy_front) != 0));
+            }
+        } else {
+            m += pi.m6;
+        }
         if (op > 0)
-            m += 5 * op * (own_attacks(p, s) >> 5);
+            m += R::w(ew_pawn_outpost_support) * op * (own_attacks(p, s) >> 5);
         if (o.wing_k)
-            m += storm_k_table[s];
+            m += wtab<R, ew_storm_k_pst>(s);
         else if (o.wing_q)
-            m += storm_q_table[s];
+            m += wtab<R, ew_storm_q_pst>(s);
         if (r >= 5) {
             const int kf = file_of(p.K);
             if (o.castle_lost == 3) {
                 if (f <= 2 && kf <= 3)
-                    m -= 8;
+                    m += R::w(ew_pawn_far_a_castled);
                 if (f >= 7 && kf >= 6)
-                    m -= 10;
+                    m += R::w(ew_pawn_far_h_castled);
             } else {
                 if (f <= 2)
                     m -= o.undeveloped;
                 if (f >= 7)
-                    m -= 4 + o.undeveloped;
+                    m += R::w(ew_pawn_far_h) - o.undeveloped;
             }
         }
     }
@@ -214,8 +243,11 @@ inline int enemy_rooks_on_file(const tpass &p, int f) {
 }
 
 // The terms of all own pawns of the pass at once, from the sums kept in the
-// pawn table: the same total as pawn_term over every pawn.
-[[gnu::always_inline]] inline void pawn_terms_summed(tpass &p, const tpawn_sums &ps) {
+// pawn table: the same total as pawn_term over every pawn.  (Not for the
+// traced evaluation, whose sums must follow every weight.)
+template <class R>
+[[gnu::always_inline]] inline void pawn_terms_summed(tpass_t<typename R::value> &p, const tpawn_sums &ps) {
+    static_assert(!R::traced, "the pawn table's sums carry no trace");
     const tknow &o = *p.own;
     const int T = total_material;
     const int bc = o.bishop_colours;
@@ -223,9 +255,9 @@ inline int enemy_rooks_on_file(const tpass &p, int f) {
 
     // 3, 4. The front-square and blocked-pawn terms as kept, then the
     // pawns that find a piece in front.
-    m -= 12 * (o.wing_q * ps.front_hi + o.wing_k * ps.front_lo);
+    m += R::w(ew_pawn_blocked_wing) * (o.wing_q * ps.front_hi + o.wing_k * ps.front_lo);
     if (T < 1500)
-        e -= 6 * ps.k_sum;
+        e += R::w(ew_pawn_ending) * ps.k_sum;
     if (bc & 1) {
         m -= ps.colour_m[1];
         e -= ps.colour_e[1];
@@ -241,13 +273,13 @@ inline int enemy_rooks_on_file(const tpass &p, int f) {
         m += q.dm;
         e += q.de;
         if ((o.wing_q && q.hi) || (o.wing_k && q.lo))
-            m -= 12;
+            m += R::w(ew_pawn_blocked_wing);
         if (q.extra) {
             if (T < 1500)
-                e -= 6;
+                e += R::w(ew_pawn_ending);
             if (bc & q.colour) {
-                m -= q.centre ? 5 : 4;
-                e -= q.centre ? 7 : 5;
+                m += q.centre ? R::w(ew_pawn_bishop_colour_centre_m) : R::w(ew_pawn_bishop_colour_m);
+                e += q.centre ? R::w(ew_pawn_bishop_colour_centre_e) : R::w(ew_pawn_bishop_colour_e);
             }
         }
     }
@@ -266,18 +298,18 @@ inline int enemy_rooks_on_file(const tpass &p, int f) {
             if (o.castle_lost == 3) {
                 const int kf = file_of(p.K);
                 if (kf <= 3)
-                    m -= 8 * ps.far_a;
+                    m += R::w(ew_pawn_far_a_castled) * ps.far_a;
                 if (kf >= 6)
-                    m -= 10 * ps.far_h;
+                    m += R::w(ew_pawn_far_h_castled) * ps.far_h;
             } else {
-                m -= o.undeveloped * ps.far_a + (4 + o.undeveloped) * ps.far_h;
+                m -= o.undeveloped * ps.far_a + (o.undeveloped - R::w(ew_pawn_far_h)) * ps.far_h;
             }
         }
     }
 
     // 1, 2. Passed and backward pawns.
     for (int i = 0; i < ps.nrare; i++)
-        pawn_rare_terms(p, ps.rare[i], m, e);
+        pawn_rare_terms<R>(p, ps.rare[i], m, e);
     p.m += m;
     p.e += e;
 }

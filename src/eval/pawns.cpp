@@ -10,12 +10,13 @@
 #include "eval/terms.h"
 
 void pawn_file_terms(tpass &p) {
-    pawn_file_terms_inline(p);
+    pawn_file_terms_inline<tfixed_record>(p);
 }
 
 // Outside pawns, White's view: a side whose pawns reach further out on a
 // wing than the other's, with a wide own span, gains by the span table.
-int32_t outside_pawns() {
+template <class R>
+typename R::value outside_pawns_t() {
     const int wl = Wknow.min_pawn_file, wh = Wknow.max_pawn_file;
     const int bl = Bknow.min_pawn_file, bh = Bknow.max_pawn_file;
     int a = 0, b = 0;
@@ -27,7 +28,14 @@ int32_t outside_pawns() {
         a += wh - bh;
     else if (bh - 1 > wh && bh > bl + 3)
         b += bh - wh;
-    return span_table[a > 6 ? 6 : a] - span_table[b > 6 ? 6 : b];
+    return wtab<R, ew_outside_span>((a > 6 ? 6 : a)) - wtab<R, ew_outside_span>((b > 6 ? 6 : b));
+}
+template tfixed_record::value outside_pawns_t<tfixed_record>();
+template truntime_record::value outside_pawns_t<truntime_record>();
+template ttrace_record::value outside_pawns_t<ttrace_record>();
+
+int32_t outside_pawns() {
+    return outside_pawns_t<tfixed_record>();
 }
 
 // Kings and pawns only, on the real board.  Result for the side to move.

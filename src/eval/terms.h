@@ -12,6 +12,7 @@
 #include "board/position.h"
 #include "core/settings.h"
 #include "eval/eval.h"
+#include "eval/policy.h"
 
 // ---- configuration values ------------------------------------------------------------
 #if VANTREL_TUNE
@@ -36,6 +37,14 @@ inline bool showing() {
 #else
     return false;
 #endif
+}
+// Only the default record prints them.
+template <class R>
+inline bool showing_for() {
+    if constexpr (R::fixed)
+        return showing();
+    else
+        return false;
 }
 
 // ---- scratch data of the current evaluation (static_eval.cpp) ------------------------
@@ -156,7 +165,9 @@ inline int8_t clamp_khung(int v) {
 }
 
 // ---- one per-side pass ------------------------------------------------------------------
-struct tpass {
+// V: the type of a score (int32_t, or tlin in the traced evaluation).
+template <class V>
+struct tpass_t {
     uint8_t *b;               // board being used: board (White) or mboard (Black)
     const uint8_t *own_pf;    // own pawns per file
     const uint8_t *enemy_pf;  // enemy pawns per file
@@ -167,26 +178,46 @@ struct tpass {
     const tdist *kd;  // distances from the enemy king: kd[sq]
     bool black;       // Black's pass: attack map read at the real square, bytes swapped
     const char *tag;  // breakdown label, "(whi)" or "(bla)"
-    int32_t m, e;     // middlegame and endgame sums of the pass
+    V m, e;           // middlegame and endgame sums of the pass
 };
+using tpass = tpass_t<int32_t>;
 
 // Own and enemy halves of the attack-map word of a square of the pass's board.
-inline uint8_t own_attacks(const tpass &p, int sq) {
+template <class V>
+inline uint8_t own_attacks(const tpass_t<V> &p, int sq) {
     uint16_t w = attack_map[p.black ? flip_rank[sq] : sq];
     return p.black ? static_cast<uint8_t>(w >> 8) : static_cast<uint8_t>(w);
 }
-inline uint8_t enemy_attacks(const tpass &p, int sq) {
+template <class V>
+inline uint8_t enemy_attacks(const tpass_t<V> &p, int sq) {
     uint16_t w = attack_map[p.black ? flip_rank[sq] : sq];
     return p.black ? static_cast<uint8_t>(w) : static_cast<uint8_t>(w >> 8);
 }
 
 // The enemy's rearmost pawn rows per file on the pass's board.
-inline const uint8_t *enemy_rear(const tpass &p) {
+template <class V>
+inline const uint8_t *enemy_rear(const tpass_t<V> &p) {
     return p.black ? wpawn_rear : bpawn_rear;
 }
 
-// The whole pass (start-of-pass terms, file terms, every piece).
+// The whole pass (start-of-pass terms, file terms, every piece), for each
+// record policy (side_pass.h), and with the default record.
+template <class R>
+void side_pass_t(tpass_t<typename R::value> &p);
 void side_pass(tpass &p);
-// Isolated and doubled pawns by file (pawns.cpp; the pass has the same
-// body inlined, pawn_term.h).
+// Isolated and doubled pawns by file with the default record (pawns.cpp;
+// the pass has the same body inlined, pawn_term.h).
 void pawn_file_terms(tpass &p);
+// The outside-pawn term for each record policy (pawns.cpp).
+template <class R>
+typename R::value outside_pawns_t();
+
+// ---- the evaluation for each record policy (static_eval.cpp) -------------------------
+template <class R>
+typename R::value static_eval_t();
+// Set by an evaluation with a given record when endgame knowledge decided
+// the score (the caller adds the board's material then).
+extern bool eval_handed_over;
+// evaluate_with() was given another record: remake what the pawn table
+// keeps of it.
+void eval_runtime_weights_changed();

@@ -3,7 +3,9 @@
 // Every '*' in the file starts an entry of two words, a key and its value;
 // all other text is a comment.  A file that exists sets every key: from the
 // file, or to 0 when the file does not name it.  Only a missing file leaves
-// the built-in values.
+// the built-in values.  An entry that names an evaluation weight (as
+// vantrel-fit writes them) sets that weight of the tuned record; weights the
+// file does not name keep their values.
 #include "core/config.h"
 
 #if VANTREL_TUNE
@@ -12,6 +14,7 @@
 #include <cstring>
 
 #include "core/settings.h"
+#include "eval/eval.h"
 #include "shell/shell.h"
 
 namespace {
@@ -116,7 +119,7 @@ void read_tuning_file() {
         return;
     }
     printf("\n%s found. Loading values....   \n\n", tuning_file);
-    int c;
+    int c, weights = 0;
     while ((c = fgetc(f)) != EOF) {
         if (c != '*')
             continue;
@@ -127,10 +130,18 @@ void read_tuning_file() {
         if (fscanf(f, "%119s %3999s", name, value) != 2)
             continue;
         int slot = tune_lookup(name);
-        if (slot < 0)
+        if (slot < 0) {
+            // An evaluation weight (the tuner writes them): it sets the
+            // tuned record, and a weight the file leaves out keeps its value.
+            weights += eval_weight_set(tuned_eval_weights, name, value);
             continue;
+        }
         tune_set(name, value);
         key_seen[slot] = 1;
+    }
+    if (weights) {
+        printf("evaluation weights            = %d\n", weights);
+        eval_weights_changed();
     }
     printf("\ndone. \n\n");
     for (int i = 0; i < key_slots; i++)

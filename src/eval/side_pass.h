@@ -4,6 +4,12 @@
 //
 // Written for White on the board being used (see terms.h): own pieces carry
 // WHITE, enemy pieces BLACK, and the own side moves up the board.
+//
+// A template over the record policy (policy.h), included by static_eval.cpp
+// for the default record and by with_record.cpp for the others; the helpers
+// are file-local so that each file compiles its own (see frame.h).
+#pragma once
+
 #include <cstdio>
 
 #include "eval/eval.h"
@@ -13,32 +19,35 @@
 
 namespace {
 
-inline bool wing(const tpass &p) {
+template <class V>
+inline bool wing(const tpass_t<V> &p) {
     return p.own->wing_q || p.own->wing_k;
 }
 
 // Start of the pass while much material is on the board (T >= 3000): centre
 // formations, the development measure, the pawn centre and castling.
-void opening_terms(tpass &p) {
+template <class R>
+void opening_terms(tpass_t<typename R::value> &p) {
+    using V = typename R::value;
     const uint8_t *B = p.b;
     tknow &o = *p.own;
-    int m = 0;
+    V m = 0;
 
     // 1. Centre formations against an enemy pawn on d5.
     if (B[D5] == enemy_pawn) {
         if (B[C4] == own_pawn) {
-            m += 10;
+            m += R::w(ew_centre_c4);
             if (B[E6] == enemy_pawn && B[D4] == own_pawn)
-                m += 10;
+                m += R::w(ew_centre_c4_d4_e6);
             if (B[F5] == enemy_pawn)
-                m += 15;
+                m += R::w(ew_centre_c4_f5);
         }
         if (B[C2] == own_pawn) {
-            m -= B[C3] == EMPTY ? 3 : 7;
+            m += B[C3] == EMPTY ? R::w(ew_centre_c2) : R::w(ew_centre_c2_c3);
             if (B[E2] == own_pawn || B[E3] == own_pawn)
-                m -= 5;
+                m += R::w(ew_centre_c2_e);
             if (B[E6] == enemy_pawn || B[C6] == enemy_pawn)
-                m -= 4;
+                m += R::w(ew_centre_c2_c6_e6);
         }
     }
 
@@ -62,35 +71,37 @@ void opening_terms(tpass &p) {
 
     // 3. Pawn centre.
     if (B[D4] == own_pawn && B[E4] == own_pawn) {
-        int v = (B[D5] == enemy_pawn || B[E5] == enemy_pawn) ? 6 : 12;
+        V v = (B[D5] == enemy_pawn || B[E5] == enemy_pawn) ? R::w(ew_pawn_centre_challenged) : R::w(ew_pawn_centre);
         if (B[C4] == own_pawn || B[F4] == own_pawn)
-            v += 4;
+            v += R::w(ew_pawn_centre_wide);
         m += v;
-        if (showing())
-            printf(" %s pawn center = %i\n", p.tag, v);
+        if (showing_for<R>())
+            printf(" %s pawn center = %i\n", p.tag, ival(v));
     }
 
     // 4. Castling.
     const int f = file_of(p.K);
-    int q = 0;
+    V q = 0;
     if (f == 4 || f == 5) {
-        q = p.own_pf[5] ? 4 : 7;
+        q = p.own_pf[5] ? R::w(ew_king_centre) : R::w(ew_king_centre_open);
         if (!p.enemy_pf[5])
-            q += 5;
+            q += R::w(ew_king_centre_enemy_open);
     }
-    int c = 0;
+    V c = 0;
     switch (o.castle_lost) {
     case 3:
         if (f <= 3) {
-            c = (B[B2] != own_pawn && B[B3] != own_pawn) ? -25 : -15;
+            c = (B[B2] != own_pawn && B[B3] != own_pawn) ? R::w(ew_uncastled_queen_side)
+                                                         : R::w(ew_uncastled_queen_side_b);
             if (B[A2] != own_pawn && B[A3] != own_pawn)
-                c -= 8;
+                c += R::w(ew_uncastled_queen_side_a);
         } else if (f <= 5) {
             c = -5 * q;
         } else {
-            c = (B[G2] != own_pawn && B[G3] != own_pawn) ? -10 : 0;
+            if (B[G2] != own_pawn && B[G3] != own_pawn)
+                c = R::w(ew_uncastled_king_side);
             if (B[H2] != own_pawn && B[H3] != own_pawn)
-                c -= 8;
+                c += R::w(ew_uncastled_king_side_h);
         }
         break;
     case 0:
@@ -106,7 +117,7 @@ void opening_terms(tpass &p) {
             c -= q;
         break;
     case 1:
-        c = -20;
+        c = R::w(ew_castle_queen_side_only);
         if (B[B1] != EMPTY)
             c -= q;
         if (B[C1] != EMPTY)
@@ -115,7 +126,7 @@ void opening_terms(tpass &p) {
             c -= q;
         break;
     default:
-        c = B[F1] == EMPTY ? -8 : -2 * (4 + q);
+        c = B[F1] == EMPTY ? R::w(ew_castle_king_side_only_f1) : R::w(ew_castle_king_side_only) - 2 * q;
         if (B[G1] != EMPTY)
             c -= 2 * q;
         break;
@@ -123,15 +134,16 @@ void opening_terms(tpass &p) {
     if (total_material < 5000)
         c /= 2;
     m += c;
-    if (c && showing())
-        printf(" %s castling = %i\n", p.tag, c);
+    if (showing_for<R>() && ival(c))
+        printf(" %s castling = %i\n", p.tag, ival(c));
     p.m += m;
 }
 
 // Outpost test shared by knights and bishops: the square in front holds an
 // enemy pawn, or the square is an outpost and an own pawn defends it; and no
 // enemy pawn on the neighbouring files can ever come to attack it.
-bool outpost_holds(const tpass &p, int s, int o) {
+template <class V>
+bool outpost_holds(const tpass_t<V> &p, int s, int o) {
     const uint8_t *B = p.b;
     if (!(B[s + 10] == enemy_pawn || (o && (B[s - 9] == own_pawn || B[s - 11] == own_pawn))))
         return false;
@@ -145,92 +157,97 @@ inline int own_pawn_defenders(const uint8_t *B, int s) {
     return (B[s - 9] == own_pawn) + (B[s - 11] == own_pawn);
 }
 
-[[gnu::always_inline]] inline void knight_term(tpass &p, int s) {
+template <class R>
+[[gnu::always_inline]] inline void knight_term(tpass_t<typename R::value> &p, int s) {
+    using V = typename R::value;
     const uint8_t *B = p.b;
-    int m = 0, e = 0;
+    V m = 0, e = 0;
     const int f = file_of(s);
     const int o = outpost_table[s];
 
     // 1. Outpost.
     if (outpost_holds(p, s, o)) {
-        int v = B[s + 10] == enemy_pawn ? 15 * p.enemy_pf[f] : 0;
+        V v = B[s + 10] == enemy_pawn ? R::w(ew_knight_outpost_blocker) * p.enemy_pf[f] : V(0);
         if (o > 0)
-            v += 5 * o + 8;
+            v += R::w(ew_knight_outpost_square) * o + R::w(ew_knight_outpost);
         const int defenders = own_pawn_defenders(B, s);
-        v += 10 * defenders;
+        v += R::w(ew_knight_outpost_defender) * defenders;
         if (row_of(s) >= 5 && f >= 2 && f <= 7 && !p.enemy->knights &&
             !(p.own->opp_bishop_colours & square_colour[s]) && defenders) {
-            m += 8 + 2 * o;
-            e += 15 + 4 * o;
+            m += R::w(ew_knight_outpost_safe_m) + R::w(ew_knight_outpost_safe_m_square) * o;
+            e += R::w(ew_knight_outpost_safe_e) + R::w(ew_knight_outpost_safe_e_square) * o;
         }
         m += v;
         e += v / 2;
-        if (showing())
-            printf(" %s strong knight = %i\n", p.tag, v);
+        if (showing_for<R>())
+            printf(" %s strong knight = %i\n", p.tag, ival(v));
     }
 
     // 2. Trapped in a corner.
     if ((s == A8 && B[A7] == enemy_pawn && see(A8, C7, p.b) < -200) ||
         (s == H8 && B[H7] == enemy_pawn && see(H8, F7, p.b) < -200)) {
-        m -= 140;
-        e -= 140;
+        m += R::w(ew_knight_trapped);
+        e += R::w(ew_knight_trapped);
     }
     if ((s == A7 && B[B7] == enemy_pawn && (B[A6] == enemy_pawn || B[C6] == enemy_pawn)) ||
         (s == H7 && B[G7] == enemy_pawn && (B[H6] == enemy_pawn || B[F6] == enemy_pawn))) {
-        m -= 45;
-        e -= 45;
+        m += R::w(ew_knight_trapped_seventh);
+        e += R::w(ew_knight_trapped_seventh);
     }
 
     // 3. Placement and closeness to the enemy king.
-    m += knight_table[s];
+    m += wtab<R, ew_knight_pst>(s);
     if (wing(p))
-        m += knight_tropism[p.kd[s].max];
+        m += wtab<R, ew_knight_tropism>(p.kd[s].max);
 
     // 4. A knight is poor against pawns on both wings.
-    e += knight_end_table[s];
+    e += wtab<R, ew_knight_end_pst>(s);
     const int T = total_material;
     if (T < 3000) {
         const int hi = Wknow.max_pawn_file > Bknow.max_pawn_file ? Wknow.max_pawn_file : Bknow.max_pawn_file;
         const int lo = Wknow.min_pawn_file < Bknow.min_pawn_file ? Wknow.min_pawn_file : Bknow.min_pawn_file;
         const int w = hi - lo;
         if (w > 3)
-            e -= (T - 100 * (Wknow.pawns + Bknow.pawns) <= knight_span_limit) ? 5 * w : 3 * w;
+            e += (T - 100 * (Wknow.pawns + Bknow.pawns) <= knight_span_limit) ? R::w(ew_knight_span_few) * w
+                                                                              : R::w(ew_knight_span) * w;
     }
     p.m += m;
     p.e += e;
 }
 
-[[gnu::always_inline]] inline void bishop_term(tpass &p, int s) {
+template <class R>
+[[gnu::always_inline]] inline void bishop_term(tpass_t<typename R::value> &p, int s) {
+    using V = typename R::value;
     const uint8_t *B = p.b;
-    int m = 0, e = 0;
+    V m = 0, e = 0;
     const int o = outpost_table[s];
 
     // 1. Outpost.
     if (outpost_holds(p, s, o)) {
-        int v = B[s + 10] == enemy_pawn ? 12 * p.enemy_pf[file_of(s)] : 0;
+        V v = B[s + 10] == enemy_pawn ? R::w(ew_bishop_outpost_blocker) * p.enemy_pf[file_of(s)] : V(0);
         if (B[s + 20] == enemy_pawn)
-            v += 8;
+            v += R::w(ew_bishop_outpost_pawn_two);
         if (o > 0)
-            v += 10 + 4 * o;
-        v += 10 * own_pawn_defenders(B, s);
+            v += R::w(ew_bishop_outpost) + R::w(ew_bishop_outpost_square) * o;
+        v += R::w(ew_bishop_outpost_defender) * own_pawn_defenders(B, s);
         m += v;
         e += v / 2;
-        if (showing())
-            printf(" %s strong bishop = %i\n", p.tag, v);
+        if (showing_for<R>())
+            printf(" %s strong bishop = %i\n", p.tag, ival(v));
     }
 
     // 2. Trapped behind an enemy pawn.
     if ((s == A7 && B[B6] == enemy_pawn && see(A7, B6, p.b) < -200) ||
         (s == H7 && B[G6] == enemy_pawn && see(H7, G6, p.b) < -200)) {
-        m -= 140;
-        e -= 140;
+        m += R::w(ew_bishop_trapped);
+        e += R::w(ew_bishop_trapped);
     }
 
     // 3. Placement.
-    m += bishop_table[s];
+    m += wtab<R, ew_bishop_pst>(s);
     if (wing(p))
-        m += bishop_tropism[p.kd[s].mix];
-    e += bishop_end_table[s];
+        m += wtab<R, ew_bishop_tropism>(p.kd[s].mix);
+    e += wtab<R, ew_bishop_end_pst>(s);
     p.m += m;
     p.e += e;
 }
@@ -253,7 +270,9 @@ constexpr tcodemap make_rook_passes() {
 }
 constexpr tcodemap rook_passes = make_rook_passes();
 
-[[gnu::always_inline]] inline void rook_term(tpass &p, int s) {
+template <class R>
+[[gnu::always_inline]] inline void rook_term(tpass_t<typename R::value> &p, int s) {
+    using V = typename R::value;
     const uint8_t *B = p.b;
     const int f = file_of(s);
 
@@ -264,102 +283,112 @@ constexpr tcodemap rook_passes = make_rook_passes();
     int r = row_of(x);
     if (B[x] == own_pawn && B[x + 1] != EMPTY)
         r--;
-    const int base = rook_file_table[r];
+    const V base = wtab<R, ew_rook_file>(r);
 
     // 2. Pawns on the file; a rook shut in by its own king.
-    int mr = base, er = base;
+    V mr = base, er = base;
     if (p.enemy_pf[f])
-        mr -= 5;
+        mr += R::w(ew_rook_enemy_pawn_file);
     if (p.own_pf[f]) {
-        mr -= 5;
+        mr += R::w(ew_rook_own_pawn_file);
         if (B[x] == own_pawn && (s == H1 || s == G1 || s == H2) && (p.K == F1 || p.K == G1)) {
-            mr -= 33;
-            er -= 33;
+            mr += R::w(ew_rook_shut_in);
+            er += R::w(ew_rook_shut_in);
         }
     }
 
-    // 3. Closeness to the enemy king along the shorter line.
-    int t = rook_tropism[p.kd[s].min];
-    if (t > 0) {
-        t += r;
-        if (wing(p))
-            mr += t;
+    // 3. Closeness to the enemy king along the shorter line.  Whether the
+    // rook counts as near, and how much it adds to the king's danger, is
+    // the default table's measure; a record weighs only the score.
+    const int near = rook_tropism[p.kd[s].min];
+    if (near > 0) {
+        const int t = near + r;
+        if (wing(p)) {
+            if constexpr (R::fixed)
+                mr += t;
+            else
+                mr += wtab<R, ew_rook_tropism>(p.kd[s].min) + r;
+        }
         if (t > 5)
             p.enemy->khung = clamp_khung(p.enemy->khung + (t > 8 ? 2 : 1));
     }
 
     // 4. Placement.
-    mr += rook_table[s];
+    mr += wtab<R, ew_rook_pst>(s);
     p.m += mr;
     p.e += er;
-    if (showing())
-        printf(" %s rook = %i,%i\n", p.tag, mr, er);
+    if (showing_for<R>())
+        printf(" %s rook = %i,%i\n", p.tag, ival(mr), ival(er));
 }
 
-[[gnu::always_inline]] inline void queen_term(tpass &p, int s) {
+template <class R>
+[[gnu::always_inline]] inline void queen_term(tpass_t<typename R::value> &p, int s) {
+    using V = typename R::value;
     const int u = p.own->undeveloped;
-    int m = 0, e = 0;
+    V m = 0, e = 0;
     // 1. Out early while the minor pieces are at home.
     if (u >= 8 && row_of(s) >= 4)
-        m -= 2 + u;
+        m += R::w(ew_queen_early) - u;
     // 2. Closeness to the enemy king, unless the queen is attacked.
-    const int q = enemy_attacks(p, s) ? -8 : queen_tropism[p.kd[s].sum];
+    const V q = enemy_attacks(p, s) ? R::w(ew_queen_attacked) : wtab<R, ew_queen_tropism>(p.kd[s].sum);
     m += wing(p) ? 2 * q : q;
     e += 3 * q;
     // 3. Placement.
-    m += queen_table[s];
+    m += wtab<R, ew_queen_pst>(s);
     p.m += m;
     p.e += e;
 }
 
-[[gnu::always_inline]] inline void king_term(tpass &p, int s) {
+template <class R>
+[[gnu::always_inline]] inline void king_term(tpass_t<typename R::value> &p, int s) {
+    using V = typename R::value;
     const uint8_t *B = p.b;
     tknow &o = *p.own;
     // 1. Endgame placement.
-    p.e += king_end_table[s];
+    p.e += wtab<R, ew_king_end_pst>(s);
     if (total_material < 3000)
         return;
     // 2. Middlegame placement.
-    int m = king_table[s];
+    V m = wtab<R, ew_king_pst>(s);
 
     // 3. Shelter of pawns and bishops.
     int sh = 0;
     if (B[s - 1] == own_pawn) {
-        m += 3;
+        m += R::w(ew_shelter_pawn_beside);
         sh += 1;
     } else if (B[s - 1] == own_bishop) {
         sh += 1;
-        m += 2;
+        m += R::w(ew_shelter_bishop_beside);
         if (B[s + 9] == own_pawn)
-            m += 2;
+            m += R::w(ew_shelter_bishop_beside_pawn);
     }
     if (B[s + 1] == own_pawn) {
-        m += 3;
+        m += R::w(ew_shelter_pawn_beside);
         sh += 1;
     } else if (B[s + 1] == own_bishop) {
         sh += 1;
-        m += 2;
+        m += R::w(ew_shelter_bishop_beside);
         if (B[s + 11] == own_pawn)
-            m += 2;
+            m += R::w(ew_shelter_bishop_beside_pawn);
     }
     const bool beside_front = B[s + 9] == own_pawn || B[s + 11] == own_pawn;
     if (B[s + 10] == own_pawn) {
         sh += 2;
-        m += 6;
+        m += R::w(ew_shelter_pawn_front);
         if (beside_front) {
             sh += 2;
-            m += 3;
+            m += R::w(ew_shelter_pawn_front_beside);
         }
     } else if (B[s + 10] == own_bishop) {
         // A bishop in front of the king: a pawn beside it and a pawn ahead of
         // it each add to the cover, the one ahead whether or not the other stands.
         sh += 1;
-        m += 2;
+        m += R::w(ew_shelter_bishop_front);
         if (beside_front)
             sh += 1;
         if (B[s + 20] == own_pawn) {
             sh += 1;
-            m += 2;
+            m += R::w(ew_shelter_bishop_front_pawn);
         }
     }
     if (B[s + 20] == own_pawn) {
@@ -369,11 +398,11 @@ constexpr tcodemap rook_passes = make_rook_passes();
     }
     if (B[s + 9] == own_pawn) {
         sh += 1;
-        m += 4;
+        m += R::w(ew_shelter_pawn_diagonal);
     }
     if (B[s + 11] == own_pawn) {
         sh += 1;
-        m += 4;
+        m += R::w(ew_shelter_pawn_diagonal);
     }
     o.shelter = static_cast<uint8_t>(sh);
 
@@ -381,30 +410,31 @@ constexpr tcodemap rook_passes = make_rook_passes();
     if (p.enemy->queens || p.enemy->rooks >= 2) {
         const int f = file_of(s);
         if (!p.own_pf[f])
-            m -= 6;
+            m += R::w(ew_king_open_file);
         if (f > 1 && !p.own_pf[f - 1])
-            m -= 3;
+            m += R::w(ew_king_open_file_beside);
         if (f < 8 && !p.own_pf[f + 1])
-            m -= 3;
+            m += R::w(ew_king_open_file_beside);
         if ((f == 4 || f == 5) && !p.enemy_pf[f])
-            m -= p.own_pf[f] ? 5 : 8;
+            m += p.own_pf[f] ? R::w(ew_king_centre_file) : R::w(ew_king_centre_file_open);
     }
     p.m += m;
 }
 
 // The terms of every piece of the pass in the order of the piece list,
 // king first (squares of the pass's board).
-void list_terms(tpass &p) {
+template <class R>
+void list_terms(tpass_t<typename R::value> &p) {
     const int king = p.black ? flip_rank[p.K] : p.K;
     for (int sq = king; sq; sq = plist[sq].next) {
         const int s = p.black ? flip_rank[sq] : sq;
         switch (p.b[s] & 0x7c) {
-        case PAWN: pawn_term(p, s); break;
-        case KNIGHT: knight_term(p, s); break;
-        case BISHOP: bishop_term(p, s); break;
-        case ROOK: rook_term(p, s); break;
-        case QUEEN: queen_term(p, s); break;
-        case KING: king_term(p, s); break;
+        case PAWN: pawn_term<R>(p, s); break;
+        case KNIGHT: knight_term<R>(p, s); break;
+        case BISHOP: bishop_term<R>(p, s); break;
+        case ROOK: rook_term<R>(p, s); break;
+        case QUEEN: queen_term<R>(p, s); break;
+        case KING: king_term<R>(p, s); break;
         default: break;
         }
     }
@@ -414,59 +444,67 @@ void list_terms(tpass &p) {
 
 // One per-side pass: whole-side terms, file terms, then
 // every piece.
-void side_pass(tpass &p) {
+template <class R>
+void side_pass_t(tpass_t<typename R::value> &p) {
     tknow &o = *p.own;
     p.m = p.e = 0;
 
     // 1. Bishop pair, worth more the freer the worse bishop is.
     if (o.bishop_colours == 3) {
-        const int x = 2 * o.min_bishop_mobility + 18;
+        const typename R::value x = R::w(ew_bishop_pair_mobility) * o.min_bishop_mobility + R::w(ew_bishop_pair);
         p.m = x;
         p.e = 2 * x;
-        if (showing())
-            printf(" %s bishop pair bonus = %i\n", p.tag, x);
+        if (showing_for<R>())
+            printf(" %s bishop pair bonus = %i\n", p.tag, ival(x));
     }
 
     // 2. Rooks on the seventh rank, queen in the enemy camp.
     const int s7 = o.seventh;
     if (s7 > 1) {
         if (row_of(p.K2) == 9) {
-            p.e += 12 * s7;
-            p.m += 5 * s7;
+            p.e += R::w(ew_seventh_king_e) * s7;
+            p.m += R::w(ew_seventh_king_m) * s7;
         }
-        p.m += 10 * s7;
-        p.e += 4 * s7;
+        p.m += R::w(ew_seventh_m) * s7;
+        p.e += R::w(ew_seventh_e) * s7;
         if (s7 > 2)
-            p.m += 4 + s7 * s7;
+            p.m += R::w(ew_seventh_many) + scaled<R>(s7 * s7, ew_seventh_scale, 1);
     }
 
     // 3. Opening and middlegame structure.
     if (total_material >= 3000)
-        opening_terms(p);
+        opening_terms<R>(p);
 
     // 4. Isolated and doubled pawns.
-    pawn_file_terms_inline(p);
+    pawn_file_terms_inline<R>(p);
 
     // Every piece.  The breakdown prints them in the order of the piece
     // list, king first, and so does a side with more pawns than the pawn
     // table's lists hold; otherwise the pawns come summed from the pawn
     // table and the pieces by type (the terms of one piece do not read
-    // those of another, so the order does not change the sums).
-    const tpawn_sums &ps = *pawn_sums[p.black];
-    if (showing() || !ps.usable) {
-        list_terms(p);
+    // those of another, so the order does not change the sums).  The
+    // traced evaluation takes them one by one too: the pawn table's sums
+    // keep no trace of their weights.
+    if constexpr (R::traced) {
+        list_terms<R>(p);
         return;
+    } else {
+        const tpawn_sums &ps = *pawn_sums[p.black];
+        if (showing_for<R>() || !ps.usable) {
+            list_terms<R>(p);
+            return;
+        }
+        pawn_terms_summed<R>(p, ps);
+        king_term<R>(p, p.K);
+        const uint8_t *counts = piece_counts[p.black];
+        const uint8_t(*squares)[64] = piece_squares[p.black];
+        for (int i = 0; i < counts[0]; i++)
+            knight_term<R>(p, squares[0][i]);
+        for (int i = 0; i < counts[1]; i++)
+            bishop_term<R>(p, squares[1][i]);
+        for (int i = 0; i < counts[2]; i++)
+            rook_term<R>(p, squares[2][i]);
+        for (int i = 0; i < counts[3]; i++)
+            queen_term<R>(p, squares[3][i]);
     }
-    pawn_terms_summed(p, ps);
-    king_term(p, p.K);
-    const uint8_t *counts = piece_counts[p.black];
-    const uint8_t(*squares)[64] = piece_squares[p.black];
-    for (int i = 0; i < counts[0]; i++)
-        knight_term(p, squares[0][i]);
-    for (int i = 0; i < counts[1]; i++)
-        bishop_term(p, squares[1][i]);
-    for (int i = 0; i < counts[2]; i++)
-        rook_term(p, squares[2][i]);
-    for (int i = 0; i < counts[3]; i++)
-        queen_term(p, squares[3][i]);
 }
