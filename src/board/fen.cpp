@@ -159,10 +159,13 @@ int set_fen(const char *text) {
     while (*p == ' ')
         p++;
 
-    // Half-move clock (stored as at most 50) and move number.
+    // Half-move clock and move number.  The clock is kept as read up to 100,
+    // where the fifty-move rule lets either side claim the draw: a position
+    // set with 99 half-moves behind it is one reversible move from that
+    // draw, and both the search and the claims must know it.
     int clock = 0;
     if (is_digit(*p)) {
-        clock = read_number(p, 50);
+        clock = read_number(p, 100);
         while (*p == ' ')
             p++;
     }

@@ -3,18 +3,19 @@
 #include "board/position.h"
 
 // 0 the game goes on, 1 drawn (fifty moves, threefold repetition, no mating
-// material), 2 stalemate, 3 the side to move is mated.  The draw rules come
-// first, so a mate delivered by the fiftieth move counts as a draw.
+// material), 2 stalemate, 3 the side to move is mated.  Mate and stalemate
+// come first: a mate given with the move that completes fifty moves ends the
+// game before the fifty-move draw could be claimed.
 int game_status() {
-    if (G[gamecnt].rule50 >= 100 || repetition(2) || no_material())
-        return 1;
     const int chk = attacked(plist[side].next, side ^ 3);
     tmove list[max_moves];
     int count;
     generate(list, count, chk);
-    if (count > 0)
-        return 0;
-    return chk ? 3 : 2;
+    if (count == 0)
+        return chk ? 3 : 2;
+    if (G[gamecnt].rule50 >= 100 || repetition(2) || no_material())
+        return 1;
+    return 0;
 }
 
 namespace {

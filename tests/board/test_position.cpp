@@ -123,12 +123,13 @@ TEST_F(Board, FenFields) {
     EXPECT_EQ(G[0].castle, 15);
     EXPECT_EQ(G[0].rule50, 0);
 
-    // A clock of 75 is kept as 50; huge numbers do not overflow.
-    ASSERT_EQ(set_fen("4k3/8/8/8/8/8/8/4K3 w - - 75 10"), 0);
-    EXPECT_EQ(G[gamecnt].rule50, 50);
+    // A clock of 99 is kept (the next reversible move reaches the fifty-move
+    // draw), larger ones are kept as 100; huge numbers do not overflow.
+    ASSERT_EQ(set_fen("4k3/8/8/8/8/8/8/4K3 w - - 99 10"), 0);
+    EXPECT_EQ(G[gamecnt].rule50, 99);
     EXPECT_EQ(gamecnt, 18);
     ASSERT_EQ(set_fen("4k3/8/8/8/8/8/8/4K3 b - - 99999999999999999999 3"), 0);
-    EXPECT_EQ(G[gamecnt].rule50, 50);
+    EXPECT_EQ(G[gamecnt].rule50, 100);
     EXPECT_EQ(gamecnt, 5);
 
     // Castling letters after the castling field grant nothing.

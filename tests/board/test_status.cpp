@@ -20,7 +20,9 @@ TEST_F(Board, GameStatusOfPositions) {
         {start_fen, 0},
         {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", 3},  // fool's mate
         {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 2},                                 // stalemate
-        {"7k/5Q2/6K1/8/8/8/8/8 b - - 100 1", 2},                               // a FEN clock is kept as 50
+        {"7k/5Q2/6K1/8/8/8/8/8 b - - 100 1", 2},                               // stalemate before fifty moves
+        {"7k/8/8/8/8/8/8/K5R1 w - - 100 1", 1},                                // fifty moves
+        {"R6k/8/6K1/8/8/8/8/8 b - - 100 1", 3},                                // mate with the fiftieth move
         {"4k3/8/8/8/8/8/8/4KB2 w - - 0 1", 1},                                 // king and bishop
         {"4k3/8/8/8/8/8/8/4K3 b - - 0 1", 1},
         {"4k3/8/8/8/8/8/8/3NKN2 w - - 0 1", 0},  // two knights
@@ -116,17 +118,15 @@ TEST_F(Board, RepetitionNeedsTheSameRights) {
 }
 
 TEST_F(Board, FiftyMoves) {
-    // A mate given by the move that brings the clock to 100 is a draw.
-    ASSERT_EQ(set_fen("7k/8/6K1/8/8/8/8/R7 w - - 0 1"), 0);
-    G[gamecnt].rule50 = 99;
+    // A mate given by the move that brings the clock to 100 ends the game
+    // as a mate; any other move that reaches 100 draws.
+    ASSERT_EQ(set_fen("7k/8/6K1/8/8/8/8/R7 w - - 99 1"), 0);
     ASSERT_TRUE(play("a1a8"));
     EXPECT_EQ(G[gamecnt].rule50, 100);
-    EXPECT_EQ(game_status(), 1);
-    // One half-move earlier it is mate.
-    ASSERT_EQ(set_fen("7k/8/6K1/8/8/8/8/R7 w - - 0 1"), 0);
-    G[gamecnt].rule50 = 98;
-    ASSERT_TRUE(play("a1a8"));
     EXPECT_EQ(game_status(), 3);
+    ASSERT_EQ(set_fen("7k/8/6K1/8/8/8/8/R7 w - - 99 1"), 0);
+    ASSERT_TRUE(play("a1a2"));
+    EXPECT_EQ(game_status(), 1);
     // A capture resets the clock.
     ASSERT_EQ(set_fen("7k/8/6K1/8/8/8/8/R6r w - - 40 1"), 0);
     ASSERT_TRUE(play("a1h1"));
