@@ -433,3 +433,13 @@ bool set_search_kind(int32_t kind) {
     clear_search_state();
     return ok;
 }
+
+int32_t strong_tuned_weights = 1;
+
+void set_strong_tuned_weights(int32_t on) {
+    on = on != 0;
+    if (on == strong_tuned_weights)
+        return;
+    strong_tuned_weights = on;
+    clear_search_state();
+}

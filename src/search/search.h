@@ -75,6 +75,13 @@ bool set_search_kind(int32_t kind);
 // "classic" or "strong"; the kind of a name, -1 for none.
 const char *search_kind_name(int32_t kind);
 int32_t search_kind_named(const char *name);
+// Whether the strong search evaluates with the weights fitted to game
+// results (tuned_eval_weights, on by default) or with the hand-set ones the
+// classic search always plays.  Process-wide like search_kind.  A change
+// clears every table, the history and the root score (clear_search_state),
+// so that no score of the other weights is read back.
+extern int32_t strong_tuned_weights;
+void set_strong_tuned_weights(int32_t on);
 // Start afresh: the transposition table emptied, the evaluation cache, the
 // ordering tables and the principal variation cleared, the root score 0.  A
 // search from here does not depend on the searches before it.

@@ -149,9 +149,15 @@ struct tstatic {
     bool quiet;
 };
 
+// The weights of the strong search: those fitted to game results, or the
+// hand-set ones of the classic search (evaluate(), fixed at compile time).
+inline int32_t strong_evaluate() {
+    return strong_tuned_weights ? evaluate_with(tuned_eval_weights) : evaluate();
+}
+
 inline tstatic static_value() {
     total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
-    const int v = clamp_eval(evaluate());
+    const int v = clamp_eval(strong_evaluate());
     return tstatic{v, (side == WHITE ? Wknow.quiet : Bknow.quiet) != 0};
 }
 

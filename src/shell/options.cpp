@@ -87,9 +87,10 @@ int set_search(const char *name) {
 void show_more_features() {
     printf("feature ping=1 memory=1 colors=0 option=\"Book -check %i\" option=\"Learning -check %i\""
            " option=\"Resign threshold -spin %i 0 30000\" option=\"Easy level -spin %i 0 100\""
-           " option=\"Search -combo %sclassic /// %sstrong\" done=1\n",
+           " option=\"Search -combo %sclassic /// %sstrong\" option=\"Tuned weights -check %i\" done=1\n",
            settings.book ? 1 : 0, settings.learn ? 1 : 0, settings.resign, settings.easy,
-           search_kind == search_classic ? "*" : "", search_kind == search_strong ? "*" : "");
+           search_kind == search_classic ? "*" : "", search_kind == search_strong ? "*" : "",
+           strong_tuned_weights ? 1 : 0);
 }
 
 namespace {
@@ -157,6 +158,12 @@ int apply_option(const char *name, const char *value) {
         if (v < 0 || v > 100)
             return 1;
         set_easy_level(static_cast<int>(v));
+        return 0;
+    }
+    if (strcmp(name, "Tuned weights") == 0) {
+        if (v != 0 && v != 1)
+            return 1;
+        set_strong_tuned_weights(static_cast<int32_t>(v));
         return 0;
     }
     return -1;

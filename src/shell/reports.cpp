@@ -28,6 +28,7 @@ void show_search_setting() {
     if (search_kind == search_strong)
         printf(settings.easy != 0 ? " (easy levels play classic)" : " (reads and writes no learning file)");
     printf("\n");
+    printf(" Tuned weights ......... %s (strong search)\n", on_off(strong_tuned_weights));
 }
 
 }  // namespace
@@ -84,6 +85,8 @@ void show_help() {
            "(remaining time is N/100 s), undo (undo last ply - same as 'u'),\n"
            "<FEN position> (set test position, start search, show result),\n"
            "option Search=classic or option Search=strong (choose the search),\n"
+           "option Tuned weights=1 or 0 (fitted or hand-set weights for the strong\n"
+           "search),\n"
            "# (comment)\n");
 }
 

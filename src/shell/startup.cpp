@@ -32,6 +32,7 @@ void show_usage() {
            "          -e <easy level 0...100>             default: 0 (best play)\n"
            "          -l <+/->  learning on/off           default: on\n"
            "          -a <classic/strong> search          default: classic\n"
+           "          -w <+/->  tuned weights (strong)    default: on\n"
            "          -v        print version and exit\n"
            "          -P <primary book directory>\n"
            "          -S <secondary book directory>\n"
@@ -93,7 +94,7 @@ void parse_command_line(int argc, char **argv) {
             printf("vantrel %s\n", VANTREL_VERSION);
             exit(0);
         }
-        c = vt_getopt(argc, argv, "vf:T:t:p:s:x:c:o:r:b:e:l:a:S:P:L:E:g:");
+        c = vt_getopt(argc, argv, "vf:T:t:p:s:x:c:o:r:b:e:l:a:w:S:P:L:E:g:");
         if (c == -1)
             break;
         switch (c) {
@@ -138,6 +139,7 @@ void parse_command_line(int argc, char **argv) {
             search_kind = kind;
             break;
         }
+        case 'w': strong_tuned_weights = switch_or_usage(vt_optarg); break;
         case 'v': exit(0);
         case 'P': pbook_dir = vt_optarg; break;
         case 'S': sbook_dir = vt_optarg; break;

@@ -192,6 +192,7 @@ void identify() {
     printf("option name Learning type check default %s\n", settings.learn ? "true" : "false");
     printf("option name Easy level type spin default %i min 0 max 100\n", settings.easy);
     printf("option name Search type combo default %s var classic var strong\n", search_kind_name(search_kind));
+    printf("option name Tuned weights type check default %s\n", strong_tuned_weights ? "true" : "false");
     printf("uciok\n");
 }
 
@@ -293,6 +294,10 @@ void set_uci_option(const char *args) {
             set_easy_level(static_cast<int>(n));
     } else if (strcasecmp(name, "Search") == 0) {
         bad = set_search(value) != 0;
+    } else if (strcasecmp(name, "Tuned weights") == 0) {
+        bad = !check_value(value, on);
+        if (!bad)
+            set_strong_tuned_weights(on);
     } else if (strcasecmp(name, "Book folder") == 0) {
         free(book_folder_copy);
         pbook_dir = sbook_dir = book_folder_copy = keep_text(value);

@@ -209,40 +209,56 @@ TEST_F(Strong, ChoosingClearsTheOtherSearch) {
 }
 
 // The strong search's own node-count signature: each benchmark position to
-// depth 10 from a fresh state.
+// depth 10 from a fresh state, with the fitted weights (the default) and
+// with the hand-set ones.
 struct signature {
     const char *move;
     uint64_t nodes;
 };
 // clang-format off
 constexpr signature strong_fixed[10] = {
+    {"d2d4", 61297}, {"e6f7", 55370}, {"h7h6", 81848}, {"g6g5", 95182}, {"c4b4", 30211},
+    {"c1a3", 148981}, {"f3h4", 108962}, {"e4d4", 142064}, {"c6d7", 184740}, {"a1b2", 12603},
+};
+constexpr signature strong_tune[10] = {
+    {"e2e4", 49009}, {"e6f7", 63857}, {"f6h5", 113199}, {"g6g5", 128658}, {"c4b4", 71684},
+    {"f3g5", 185008}, {"f3h4", 100872}, {"e4d3", 105607}, {"d8c8", 196550}, {"a1b2", 12603},
+};
+constexpr signature strong_hand_fixed[10] = {
     {"g1f3", 31712}, {"e6f7", 79680}, {"f6e8", 69878}, {"b5b4", 124587}, {"c4b4", 27632},
     {"c1a3", 119437}, {"d2d8", 32369}, {"e4d4", 108179}, {"d8c8", 87074}, {"a1b2", 12603},
 };
-constexpr signature strong_tune[10] = {
+constexpr signature strong_hand_tune[10] = {
     {"g1f3", 29044}, {"e6f7", 71626}, {"f6e8", 65031}, {"b5b4", 90419}, {"c4b4", 67698},
     {"d1b3", 64457}, {"f3h4", 54431}, {"e4d3", 88514}, {"d8c8", 82985}, {"a1b2", 12603},
 };
 // clang-format on
 
 TEST_F(Strong, SignatureAtDepthTen) {
-    const signature *expected = tuning_build ? strong_tune : strong_fixed;
-    std::string table;
-    bool same = true;
-    for (int p = 0; p < 10; p++) {
-        engine_reset();
-        ASSERT_TRUE(set_search_kind(search_strong));
-        clear_search_state();
-        set_position(bench_positions[p]);
-        const tmove m = strong_to(10);
-        const std::string move = coord(m);
-        char row[96];
-        snprintf(row, sizeof row, "{\"%s\", %llu}, ", move.c_str(), static_cast<unsigned long long>(nodes));
-        table += row;
-        if (move != expected[p].move || nodes != expected[p].nodes)
-            same = false;
+    for (const int32_t tuned : {1, 0}) {
+        const signature *expected =
+            tuned ? (tuning_build ? strong_tune : strong_fixed) : (tuning_build ? strong_hand_tune : strong_hand_fixed);
+        std::string table;
+        bool same = true;
+        for (int p = 0; p < 10; p++) {
+            engine_reset();
+            ASSERT_TRUE(set_search_kind(search_strong));
+            set_strong_tuned_weights(tuned);
+            clear_search_state();
+            set_position(bench_positions[p]);
+            const tmove m = strong_to(10);
+            const std::string move = coord(m);
+            char row[96];
+            snprintf(row, sizeof row, "{\"%s\", %llu}, ", move.c_str(), static_cast<unsigned long long>(nodes));
+            table += row;
+            if (move != expected[p].move || nodes != expected[p].nodes)
+                same = false;
+        }
+        EXPECT_TRUE(same) << "strong signature of this build (" << (tuning_build ? "tuning" : "fixed") << ", "
+                          << (tuned ? "fitted" : "hand-set") << " weights):\n"
+                          << table;
     }
-    EXPECT_TRUE(same) << "strong signature of this build (" << (tuning_build ? "tuning" : "fixed") << "):\n" << table;
+    set_strong_tuned_weights(1);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ const std::string FEATURES =
     "feature myname=\"Vantrel REZUZ QX\" analyze=1 setboard=1 sigint=1 time=1 draw=0 reuse=0 \n"
     "feature ping=1 memory=1 colors=0 option=\"Book -check 1\" option=\"Learning -check 0\""
     " option=\"Resign threshold -spin 0 0 30000\" option=\"Easy level -spin 0 0 100\""
-    " option=\"Search -combo *classic /// strong\" done=1\n";
+    " option=\"Search -combo *classic /// strong\" option=\"Tuned weights -check 1\" done=1\n";
 const std::string START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n";
 
 struct transcript {
@@ -60,6 +60,8 @@ const std::string HELP = "COMMAND SUMMARY: about (shows settings), bd (displays 
                          "(remaining time is N/100 s), undo (undo last ply - same as 'u'),\n"
                          "<FEN position> (set test position, start search, show result),\n"
                          "option Search=classic or option Search=strong (choose the search),\n"
+                         "option Tuned weights=1 or 0 (fitted or hand-set weights for the strong\n"
+                         "search),\n"
                          "# (comment)\n";
 
 std::string about(const std::string &level, const std::string &table, const std::string &resign,
@@ -71,6 +73,7 @@ std::string about(const std::string &level, const std::string &table, const std:
            "\n"
            " Time .................. elapsed\n"
            " Search ................ classic\n"
+           " Tuned weights ......... on (strong search)\n"
            " Book .................. on\n"
            " Learning .............. off\n"
            " Permanent brain ....... " +
