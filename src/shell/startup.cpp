@@ -11,8 +11,11 @@
 #include "core/options.h"
 #include "core/settings.h"
 #include "search/search.h"
+#include "shell/options.h"
 #include "shell/shell.h"
 #include "vantrel_build.h"
+
+int hash_size_given = 0;
 
 void show_usage() {
     printf("\n"
@@ -32,6 +35,7 @@ void show_usage() {
            "          -e <easy level 0...100>             default: 0 (best play)\n"
            "          -l <+/->  learning on/off           default: on\n"
            "          -a <classic/strong> search          default: classic\n"
+           "          -y <strength in Elo, 1350...2100>  default: 0 (full strength)\n"
            "          -v        print version and exit\n"
            "          -P <primary book directory>\n"
            "          -S <secondary book directory>\n"
@@ -93,14 +97,24 @@ void parse_command_line(int argc, char **argv) {
             printf("vantrel %s\n", VANTREL_VERSION);
             exit(0);
         }
-        c = vt_getopt(argc, argv, "vf:T:t:p:s:x:c:o:r:b:e:l:a:S:P:L:E:g:");
+        c = vt_getopt(argc, argv, "vf:T:t:p:s:x:c:o:r:b:e:l:a:y:S:P:L:E:g:");
         if (c == -1)
             break;
         switch (c) {
         case 't':
+            hash_size_given = 1;
             settings.hash_entries = static_cast<int32_t>(static_cast<uint32_t>(number_or_usage(vt_optarg)) * 64u);
             break;
-        case 'T': settings.hash_entries = static_cast<int32_t>(number_or_usage(vt_optarg)); break;
+        case 'T':
+            hash_size_given = 1;
+            settings.hash_entries = static_cast<int32_t>(number_or_usage(vt_optarg));
+            break;
+        case 'y': {
+            // Playing strength in Elo; 0 for full strength.
+            if (set_strength_elo(number_or_usage(vt_optarg)) != 0)
+                usage_exit();
+            break;
+        }
         case 'f': {
             long long s = number_or_usage(vt_optarg);
             settings.time_mode = 2;
