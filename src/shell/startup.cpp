@@ -13,6 +13,7 @@
 #include "search/search.h"
 #include "shell/options.h"
 #include "shell/shell.h"
+#include "shell/uci.h"
 #include "vantrel_build.h"
 
 int hash_size_given = 0;
@@ -35,7 +36,7 @@ void show_usage() {
            "          -e <easy level 0...100>             default: 0 (best play)\n"
            "          -l <+/->  learning on/off           default: on\n"
            "          -a <classic/strong> search          default: classic\n"
-           "          -y <strength in Elo, 1350...2100>  default: 0 (full strength)\n"
+           "          -y <strength in Elo, 1350...2100>   default: 0 (full strength)\n"
            "          -v        print version and exit\n"
            "          -P <primary book directory>\n"
            "          -S <secondary book directory>\n"
@@ -221,7 +222,7 @@ const char *without_xboard_prefix(const char *line) {
 }
 
 void release_at_exit() {
-    release_startup_output(0);
+    release_startup_output(uci_mode);
 }
 
 }  // namespace

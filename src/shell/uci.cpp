@@ -726,14 +726,17 @@ void uci_loop() {
     if (!hash_size_given)
         silently([] { set_hash_mb(16); });
     // The start-up lines (books, learning file, table size) were held back
-    // for the handshake; they follow it as information.
+    // for the handshake; they follow it as information, with the answer to
+    // the GUI's next command (its isready, as a rule).  Sent right after
+    // uciok they would share its write, and a client that looks for uciok
+    // as the last line it has read would miss it.
     stop_holding_output();
     identify();
-    release_startup_output(1);
     char line[line_size];
     for (;;) {
         if (!next_command(line, sizeof line))
             exit(0);
+        release_startup_output(1);
         handle(line);
     }
 }
