@@ -272,7 +272,12 @@ void set_increment_ms(int64_t increment_ms) {
 }
 
 void set_move_time_ms(int64_t ms) {
-    int64_t stop = ms - move_overhead_ms;
+    // Besides the front end's overhead, a twentieth of the time (at most a
+    // tenth of a second) for a busy machine: there the process may wait tens
+    // of milliseconds for the processor between the stop and its move, and a
+    // front end flags the first move that takes longer than the time given.
+    const int64_t busy = ms / 20 < 100 ? ms / 20 : 100;
+    int64_t stop = ms - move_overhead_ms - busy;
     if (stop < 1)
         stop = 1;
     // The shared field keeps the time given (the settings display shows

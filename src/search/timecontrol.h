@@ -45,6 +45,7 @@ void set_engine_clock_ms(int64_t clock_ms, int64_t increment_ms);
 void set_increment_ms(int64_t increment_ms);
 // A fixed time per move that the front end enforces (UCI's movetime,
 // xboard's st after protover 2): time mode 2, stopping at the time given
-// less the move overhead (at least a millisecond), kept in milliseconds
+// less the move overhead and a twentieth (at most 100 ms) for a busy
+// machine (at least a millisecond), kept in milliseconds
 // (settings.time_budget holds the time given, in centiseconds).
 void set_move_time_ms(int64_t ms);
