@@ -2,11 +2,10 @@
 // xboard option "Elo" and the -y switch).  A rating below the engine's full
 // strength becomes a budget of nodes for every move: the search stops there
 // and plays its best move so far, whatever the clock allows.  The budget
-// grows by a constant factor for every step of rating, between the points
+// grows by a constant factor for every step of rating between the points
 // of a table measured in games against opponents of known rating (README,
-// "Playing strength"); below the first point, where a search of the root
-// moves alone already plays stronger than asked, the engine also chooses
-// at random among the root moves close to the best (root.cpp's lines).
+// "Playing strength").  The top of the range is the full strength, which
+// plays without a budget.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -18,8 +17,8 @@ int32_t strength_elo = 0;
 
 namespace {
 
-// Rating measured at a node budget a move: measured at 40 moves in a
-// minute against opponents of known rating (README), interpolated
+// Rating measured at a node budget a move, in games at 40 moves in 20
+// seconds against opponents of known rating (README); interpolated
 // geometrically in between.
 struct tstrength_point {
     int32_t elo;

@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "harness.h"
 #include "search/search.h"
+#include "shell/options.h"
 
 using namespace proto_test;
 
@@ -203,8 +204,8 @@ TEST(Uci, GoFormsGiveLegalMoves) {
     struct go_case {
         const char *position;
         const char *go;
-        int depth;          // the deepest info depth for a depth search, else 0
-        const char *among;  // the moves the bestmove must be one of, "" for any
+        int depth;               // the deepest info depth for a depth search, else 0
+        const char *among = "";  // the moves the bestmove must be one of, "" for any
     };
     const go_case cases[] = {
         {"position startpos", "go depth 3", 3},
@@ -429,6 +430,40 @@ TEST(Uci, EasyLevelKeepsToItsBudgetAfterAHugeOne) {
         << s.out.substr(ready);
     s.send("quit\n");
     EXPECT_EQ(s.finish(), 0);
+}
+
+// A strength below the full one is a budget of nodes that grows with the
+// rating, and UCI_LimitStrength applies it whatever the clock allows: with
+// ten minutes on the clock each move ends within the budget of its rating.
+TEST(Uci, EloIsANodeBudgetThatGrowsWithTheRating) {
+    uint64_t last = 0;
+    for (long long elo = min_strength_elo; elo < max_strength_elo; elo += 25) {
+        ASSERT_EQ(set_strength_elo(elo), 0);
+        EXPECT_GT(strength_node_budget(), last) << elo;
+        last = strength_node_budget();
+    }
+    ASSERT_EQ(set_strength_elo(max_strength_elo), 0);
+    EXPECT_EQ(strength_node_budget(), 0u) << "full strength has no budget";
+    EXPECT_EQ(set_strength_elo(min_strength_elo - 1), 1);
+    EXPECT_EQ(set_strength_elo(max_strength_elo + 1), 1);
+
+    for (int elo : {1500, 1800}) {
+        set_strength_elo(elo);
+        const long long budget = static_cast<long long>(strength_node_budget());
+        set_strength_elo(0);
+        session s("-b-");
+        s.send("uci\nsetoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value " + std::to_string(elo) +
+               "\nposition startpos moves e2e4 e7e5\ngo wtime 600000 btime 600000\n");
+        const size_t best = s.wait_for("bestmove", 0, 60);
+        ASSERT_NE(best, std::string::npos) << elo << "\n" << s.out;
+        const std::vector<std::string> info = last_info(s.out, best);
+        ASSERT_GT(info.size(), 0u) << s.out;
+        // (The search stops at its next node check after the budget.)
+        EXPECT_LE(info_field(info, "nodes"), budget + 1024) << elo << "\n" << s.out;
+        EXPECT_GT(info_field(info, "nodes"), budget / 2) << elo << "\n" << s.out;
+        s.send("quit\n");
+        EXPECT_EQ(s.finish(), 0);
+    }
 }
 
 // A search without limits that has ended on its own (bare kings: the
