@@ -92,7 +92,8 @@ uint32_t threshold(uint32_t best) {
 constexpr int group_max = 65536;
 tcell group[group_max];
 
-int write_group(FILE *out, int n) {
+// Writes the moves that reach the thresholds, counted in `written`.
+int write_group(FILE *out, int n, long &written) {
     std::stable_sort(group, group + n, [](const tcell &a, const tcell &b) { return a.value > b.value; });
     uint32_t t = threshold(group[0].value);
     for (int i = 0; i < n && group[i].value >= t; i++) {
@@ -101,6 +102,7 @@ int write_group(FILE *out, int n) {
         put_le16(e + 4, group[i].move);
         if (fwrite(e, 1, 6, out) != 6)
             return 0;
+        written++;
     }
     return 1;
 }
@@ -140,6 +142,7 @@ int write_book_tmp(twork_file &made) {
     printf("writing book ");
     marks = 0;
     int ok = 1, sorted = 1;
+    long written = 0;
     uint8_t raw[cell_bytes];
     long r = 0;
     int have = n > 0 && fread(raw, cell_bytes, 1, in) == 1;
@@ -164,7 +167,7 @@ int write_book_tmp(twork_file &made) {
                 rec = next;
             }
         }
-        ok = write_group(out, g);
+        ok = write_group(out, g, written);
     }
     if (ok && r < n)
         ok = 0;  // a read error
@@ -178,6 +181,11 @@ int write_book_tmp(twork_file &made) {
     }
     if (!ok) {
         printf("cannot write book file %s\n", book_file);
+        return 0;
+    }
+    // A book without a move would answer nothing: the old one is kept.
+    if (written == 0) {
+        printf("no move reaches the values asked for (-v, -g), opening book not created\n");
         return 0;
     }
     return 1;

@@ -26,6 +26,9 @@ int32_t root_move_index = 0;
 int32_t book_misses = 0;
 int32_t learn_depth = 0;
 int32_t learn_score = 0;
+int32_t report_line = 0;
+int32_t search_lines = 1;
+int32_t deepest_ply = 0;
 
 namespace {
 
@@ -35,6 +38,56 @@ uint64_t root_nodes[max_moves];
 
 // Deepening stops at 40 plies.
 constexpr int32_t max_depth = 4000;
+
+// With several lines (MultiPV) each iteration searches them one after the
+// other: line k is the best of the root moves after the k best, which the
+// passes before it have put in front of the list.  Each line is kept here,
+// as row 0 of pv shows it, while row 0 goes on to the next; the best line
+// is put back in row 0 when the iteration ends or stops.  Root-side state
+// of the one search, like the root list.
+tmove saved_line[max_search_lines][pv_size];
+
+void save_line(int k, int score) {
+    pv[0][0].value = static_cast<int16_t>(score);
+    for (int i = 0; i < pv_size; i++) {
+        saved_line[k][i] = pv[0][i];
+        if (pv[0][i].from == 0)
+            break;
+    }
+}
+
+void restore_line(int k) {
+    for (int i = 0; i < pv_size; i++) {
+        pv[0][i] = saved_line[k][i];
+        if (saved_line[k][i].from == 0)
+            break;
+    }
+}
+
+// Sort the first `lines` root moves and their lines by score, best first
+// (a later line may score above an earlier one when the searches differ),
+// and report each line.
+void report_lines(tmove *list, int lines) {
+    for (int i = 1; i < lines; i++) {
+        for (int j = i; j > 0 && saved_line[j][0].value > saved_line[j - 1][0].value; j--) {
+            for (int k = 0; k < pv_size; k++) {
+                const tmove t = saved_line[j][k];
+                saved_line[j][k] = saved_line[j - 1][k];
+                saved_line[j - 1][k] = t;
+            }
+            const tmove t = list[j];
+            list[j] = list[j - 1];
+            list[j - 1] = t;
+        }
+    }
+    for (int k = 0; k < lines; k++) {
+        restore_line(k);
+        report_line = k;
+        search_host->thinking(1);
+    }
+    report_line = 0;
+    restore_line(0);
+}
 
 inline bool messages() {
     return settings.post && settings.xboard < 2;
@@ -161,7 +214,7 @@ namespace {
 //    and the time.  Returns false when the move is decided already (a book
 //    move made on the board, or no move at all: `decided` then has from 0);
 //    true when the root list of `count` moves is to be searched.
-bool prepare_root(tmove *list, int &count, tmove &decided) {
+bool prepare_root(tmove *list, int &count, tmove &decided, const tsearch_request *request) {
     abort_search = 0;
     root_scoring = 1;
     decided = tmove{};
@@ -174,9 +227,29 @@ bool prepare_root(tmove *list, int &count, tmove &decided) {
 
     count = legal_moves(list);
     log_position();
+    // Only the root moves asked for, when any of them is legal; the book
+    // does not choose among them.
+    bool restricted = false;
+    if (request != nullptr && request->only_count > 0) {
+        int kept = 0;
+        for (int i = 0; i < count; i++)
+            for (int j = 0; j < request->only_count && j < max_moves; j++)
+                if (move_code(list[i]) == move_code(request->only[j])) {
+                    list[kept++] = list[i];
+                    break;
+                }
+        if (kept > 0) {
+            count = kept;
+            restricted = true;
+        }
+    }
+    search_lines = request != nullptr && request->lines > 1 ? request->lines : 1;
+    if (search_lines > max_search_lines)
+        search_lines = max_search_lines;
+    report_line = 0;
 
     // Book.
-    if (settings.book && (gamecnt < 20 || book_misses < 4 || settings.analyze)) {
+    if (settings.book && !restricted && (gamecnt < 20 || book_misses < 4 || settings.analyze)) {
         bool skip = false;
         if (settings.easy != 0 && gamecnt > 4) {
             const int r = std::rand() % 128;
@@ -216,6 +289,90 @@ bool prepare_root(tmove *list, int &count, tmove &decided) {
     return true;
 }
 
+// One pass over the root moves from `first` on in the window (lo, hi),
+// the first of them with the window, every later one with a scout window
+// above the best so far; the best goes to `first`.  Returns the best
+// score (the bound lo when the pass was stopped).  The pass from the
+// first move is the search's own; a pass from a later one (a further line
+// of MultiPV) leaves the best move's time and changes alone.
+int classic_pass(tmove *list, int first, int count, int lo, int hi) {
+    for (int i = first; i < count; i++) {
+        const uint64_t before = nodes;
+        root_move_index = i;
+        tmove &m = list[i];
+        make_move(m);
+        // One search of the move; its score is kept only when it was
+        // not cut short.
+        auto run = [&m](int a, int b) {
+            const int v = -search(-b, -a);
+            if (abort_search == 0)
+                m.value = static_cast<int16_t>(v);
+            return v;
+        };
+        int v;
+        if (i == first) {
+            v = run(lo, hi);
+            if (v <= lo && abort_search == 0) {
+                search_host->thinking(4);
+                v = run(-score_infinite, lo);
+                lo = v;
+                root_line(m);
+                search_host->thinking(1);
+            }
+        } else {
+            v = run(lo, lo + 5);
+            if (v > lo && abort_search == 0) {
+                root_line(m);
+            }
+            if (v > lo && abort_search == 0 && first == 0) {
+                best_changes++;
+                if (i > forcing_moves)
+                    forcing_moves++;
+                best_time = clock_now();
+                if (easy_move != 0) {
+                    easy_move = 0;
+                    if (messages())
+                        printf("    -> easy move off                                    \n");
+                }
+            }
+            if (v > lo && abort_search == 0) {
+                if (v >= lo + 5) {
+                    search_host->thinking(2);
+                    v = run(lo, hi);
+                }
+            }
+        }
+        if (v >= hi && abort_search == 0) {
+            pv[0][0].value = static_cast<int16_t>(hi);
+            search_host->thinking(5);
+            v = run(hi, score_infinite);
+        }
+        unmake_move(m);
+
+        if (abort_search != 0) {
+            if (abort_search == 1 && settings.post)
+                printf("search aborted\n");
+            break;
+        }
+        if (m.value > lo) {
+            root_line(m);
+            lo = m.value;
+            search_host->thinking(1);
+            move_root(list, i, first);
+            hi = lo + 60;
+        } else {
+            root_nodes[i] = nodes - before;
+            int j = i;
+            const int floor = (forcing_moves > first ? forcing_moves : first) + 1;
+            while (j > floor && root_nodes[j - 1] < root_nodes[i])
+                j--;
+            move_root(list, i, j);
+        }
+    }
+
+    return lo;
+}
+
 // 2. Iterating, the classic way: the root moves scored, then deepening by
 //    one ply at a time with an aspiration window around the previous score
 //    and a scout window for every move after the first.  Returns false when
@@ -237,7 +394,9 @@ bool classic_iterate(tmove *list, int count) {
     root_scoring = 0;
     depth = 290;
     ply = 0;
-    iteration = 2;
+    // The root moves' scoring counts as depth 2 (every reply is searched);
+    // a search asked for one ply (UCI's go depth 1) ends with it and says so.
+    iteration = settings.time_mode == 3 && settings.depth_limit < 200 ? 1 : 2;
     if (!settings.polling)
         search_host->interrupt(1);
     best_changes = count;
@@ -248,74 +407,30 @@ bool classic_iterate(tmove *list, int count) {
         lo = root_score - 60;
         int hi = root_score + 60;
         best_changes = 0;
+        deepest_ply = 0;
         search_host->progress(list, 0, count);
 
-        for (int i = 0; i < count; i++) {
-            const uint64_t before = nodes;
-            root_move_index = i;
-            tmove &m = list[i];
-            make_move(m);
-            // One search of the move; its score is kept only when it was
-            // not cut short.
-            auto run = [&m](int a, int b) {
-                const int v = -search(-b, -a);
-                if (abort_search == 0)
-                    m.value = static_cast<int16_t>(v);
-                return v;
-            };
-            int v;
-            if (i == 0) {
-                v = run(lo, hi);
-                if (v <= lo && abort_search == 0) {
-                    search_host->thinking(4);
-                    v = run(-score_infinite, lo);
-                    lo = v;
-                    root_line(m);
-                    search_host->thinking(1);
-                }
+        lo = classic_pass(list, 0, count, lo, hi);
+        // Further lines: each the best of the moves after those before it,
+        // with an open window (their scores of the last iteration are
+        // bounds of other searches).
+        int lines_done = 1;
+        if (search_lines > 1 && abort_search == 0) {
+            save_line(0, lo);
+            for (int k = 1; k < search_lines && k < count; k++) {
+                report_line = k;
+                const int v = classic_pass(list, k, count, -score_infinite, score_infinite);
+                if (abort_search != 0)
+                    break;
+                save_line(k, v);
+                lines_done++;
+            }
+            report_line = 0;
+            if (abort_search == 0) {
+                report_lines(list, lines_done);
+                lo = saved_line[0][0].value;
             } else {
-                v = run(lo, lo + 5);
-                if (v > lo && abort_search == 0) {
-                    best_changes++;
-                    if (i > forcing_moves)
-                        forcing_moves++;
-                    root_line(m);
-                    best_time = clock_now();
-                    if (easy_move != 0) {
-                        easy_move = 0;
-                        if (messages())
-                            printf("    -> easy move off                                    \n");
-                    }
-                    if (v >= lo + 5) {
-                        search_host->thinking(2);
-                        v = run(lo, hi);
-                    }
-                }
-            }
-            if (v >= hi && abort_search == 0) {
-                pv[0][0].value = static_cast<int16_t>(hi);
-                search_host->thinking(5);
-                v = run(hi, score_infinite);
-            }
-            unmake_move(m);
-
-            if (abort_search != 0) {
-                if (abort_search == 1 && settings.post)
-                    printf("search aborted\n");
-                break;
-            }
-            if (m.value > lo) {
-                root_line(m);
-                lo = m.value;
-                search_host->thinking(1);
-                move_root(list, i, 0);
-                hi = lo + 60;
-            } else {
-                root_nodes[i] = nodes - before;
-                int j = i;
-                while (j > forcing_moves + 1 && root_nodes[j - 1] < root_nodes[i])
-                    j--;
-                move_root(list, i, j);
+                restore_line(0);
             }
         }
 
@@ -356,11 +471,11 @@ tmove finish_root(tmove *list) {
 
 }  // namespace
 
-tmove root_search() {
+tmove root_search(const tsearch_request *request) {
     tmove *list = root_list;
     int count = 0;
     tmove decided;
-    if (!prepare_root(list, count, decided))
+    if (!prepare_root(list, count, decided, request))
         return decided;
     // The one place that chooses the search.  Easy levels weaken the
     // classic search by leaving out moves, so they always play it.
@@ -395,6 +510,20 @@ tmove ponder_guess(tmove *list, int count) {
 }
 
 int32_t search_kind = search_classic;
+
+int table_permille() {
+    if (search_kind == search_strong)
+        return strong_table_permille();
+    // The classic table: the slots of the first thousand written by this
+    // search (or the one it follows on from, as a ponder hit does).
+    const int32_t n = settings.hash_entries < 1000 ? settings.hash_entries : 1000;
+    if (hash_table == nullptr || n < 1)
+        return 0;
+    int used = 0;
+    for (int32_t i = 0; i < n; i++)
+        used += hash_table[i].key != 0 && hash_table[i].age == static_cast<uint16_t>(hash_age);
+    return used * 1000 / n;
+}
 
 const char *search_kind_name(int32_t kind) {
     return kind == search_strong ? "strong" : "classic";

@@ -48,9 +48,29 @@ extern int32_t book_misses;      // consecutive root searches without a book mov
 extern int32_t learn_depth;      // depth and score of the last deep iteration, for learning
 extern int32_t learn_score;      // (learn_depth 0: nothing remembered)
 
+// What a front end may ask of one search besides its limits (UCI's MultiPV
+// and searchmoves): how many of the best root moves to search and report,
+// each with its own line (1 to max_search_lines), and the root moves to
+// choose from (none: every legal move; moves that are not legal are passed
+// over).
+inline constexpr int max_search_lines = 32;
+struct tsearch_request {
+    int32_t lines = 1;
+    int32_t only_count = 0;
+    tmove only[max_moves];
+};
 // Choose the engine's move, make it on the board and return it.  The side to
 // move must have a legal move; with none it returns at once (from 0).
-tmove root_search();
+// Without a request: one line, every legal move.
+tmove root_search(const tsearch_request *request = nullptr);
+// Read by the thinking output with every report: the line a report is
+// about (0 the best, row 0 of pv holds it while it is reported), the lines
+// searched, the deepest ply seen in the current iteration (seldepth), and
+// how full the chosen search's table is, in per mille of a sample.
+extern int32_t report_line;
+extern int32_t search_lines;
+extern int32_t deepest_ply;
+int table_permille();
 // Whether the running search may start another iteration (asked by the
 // front end at a ponder hit: with no time left it plays at once).
 int keep_searching();

@@ -83,6 +83,8 @@ void publish_line(const tstrong_thread &t, int score) {
         pv[0][k] = t.pv[0][k];
     pv[0][k].from = 0;
     pv[0][0].value = static_cast<int16_t>(score);
+    if (t.sel_depth > deepest_ply)
+        deepest_ply = t.sel_depth;
 }
 
 // The scaled soft limit of the timed modes, in centiseconds.
@@ -133,24 +135,27 @@ bool out_of_time() {
     return clock_now() - search_start > 3 * scaled_soft_limit();
 }
 
-// Move the root move at i to the front, its effort with it.
-void to_front(tmove *list, int i) {
+// Move the root move at i to `first` (the front of the moves searched),
+// its effort with it.
+void to_front(tmove *list, int i, int first = 0) {
     tmove m = list[i];
     uint64_t e = root_state.effort[i];
-    for (int j = i; j > 0; j--) {
+    for (int j = i; j > first; j--) {
         list[j] = list[j - 1];
         root_state.effort[j] = root_state.effort[j - 1];
     }
-    list[0] = m;
-    root_state.effort[0] = e;
+    list[first] = m;
+    root_state.effort[first] = e;
 }
 
-// One pass over the root moves in the window (alpha, beta); returns the best
-// score (a bound when it falls outside the window).  A move that beats
-// alpha goes to the front and its line becomes the program's.
-int root_pass(tstrong_thread &t, tmove *list, int count, int alpha, int beta, int depth) {
+// One pass over the root moves from `first` on in the window (alpha, beta);
+// returns the best score (a bound when it falls outside the window).  A
+// move that beats alpha goes to `first` and its line becomes the program's.
+// The moves before `first` are the lines already found in this iteration
+// (MultiPV); a pass after them leaves the best move's changes alone.
+int root_pass(tstrong_thread &t, tmove *list, int count, int alpha, int beta, int depth, int first = 0) {
     int best = -score_infinite;
-    for (int i = 0; i < count; i++) {
+    for (int i = first; i < count; i++) {
         root_move_index = i;
         const tmove m = list[i];
         const uint64_t before = t.nodes;
@@ -163,12 +168,13 @@ int root_pass(tstrong_thread &t, tmove *list, int count, int alpha, int beta, in
         const bool gives_check = in_check() == 2;
         const int new_depth = depth - 1 + (gives_check ? 1 : 0);
         int v;
-        if (i == 0) {
+        const int n = i - first;  // the move's place among those searched
+        if (n == 0) {
             v = -strong_search(t, -beta, -alpha, new_depth, true, false);
         } else {
             int r = 0;
-            if (depth >= 3 && i >= 3 && quiet && !gives_check) {
-                r = t.reduction[depth < 63 ? depth : 63][i < 63 ? i : 63] - 1;
+            if (depth >= 3 && n >= 3 && quiet && !gives_check) {
+                r = t.reduction[depth < 63 ? depth : 63][n < 63 ? n : 63] - 1;
                 if (r < 0)
                     r = 0;
             }
@@ -186,10 +192,12 @@ int root_pass(tstrong_thread &t, tmove *list, int count, int alpha, int beta, in
             best = v;
         if (v > alpha) {
             update_pv_row(t.pv[0], t.pv[1], 0, strong_pv_size, m);
-            if (i > 0) {
-                best_changes++;
-                best_time = clock_now();
-                to_front(list, i);
+            if (n > 0) {
+                if (first == 0) {
+                    best_changes++;
+                    best_time = clock_now();
+                }
+                to_front(list, i, first);
             }
             publish_line(t, v);
             if (depth > 1 && v < beta)
@@ -198,7 +206,7 @@ int root_pass(tstrong_thread &t, tmove *list, int count, int alpha, int beta, in
                 return v;
             alpha = v;
         }
-        if (i == 0 && t.stoppable && out_of_time())
+        if (n == 0 && t.stoppable && out_of_time())
             abort_search = 2;
     }
     return best;
@@ -206,12 +214,13 @@ int root_pass(tstrong_thread &t, tmove *list, int count, int alpha, int beta, in
 
 // After an iteration: the moves after the best by the nodes they took
 // (a move that needed many nodes to refute was nearly good), largest first.
-void sort_root(tmove *list, int count) {
-    for (int i = 2; i < count; i++) {
+// With several lines, the moves after the lines.
+void sort_root(tmove *list, int count, int lines = 1) {
+    for (int i = lines + 1; i < count; i++) {
         const tmove m = list[i];
         const uint64_t e = root_state.effort[i];
         int j = i;
-        while (j > 1 && root_state.effort[j - 1] < e) {
+        while (j > lines && root_state.effort[j - 1] < e) {
             list[j] = list[j - 1];
             root_state.effort[j] = root_state.effort[j - 1];
             j--;
@@ -219,6 +228,78 @@ void sort_root(tmove *list, int count) {
         list[j] = m;
         root_state.effort[j] = e;
     }
+}
+
+// The lines of MultiPV, kept while row 0 of pv goes on to the next line.
+// Root-side state of the one search, like root_state.
+tmove saved_line[max_search_lines][pv_size];
+
+void keep_line(int k, int score) {
+    pv[0][0].value = static_cast<int16_t>(score);
+    for (int i = 0; i < pv_size; i++) {
+        saved_line[k][i] = pv[0][i];
+        if (pv[0][i].from == 0)
+            break;
+    }
+}
+
+// Line k back in row 0 of pv and in the thread's own line.
+void take_line(tstrong_thread &t, int k) {
+    int i = 0;
+    for (; i < pv_size - 1 && saved_line[k][i].from != 0; i++) {
+        pv[0][i] = saved_line[k][i];
+        if (i < strong_pv_size - 1)
+            t.pv[0][i] = saved_line[k][i];
+    }
+    pv[0][i].from = 0;
+    t.pv[0][i < strong_pv_size - 1 ? i : strong_pv_size - 1].from = 0;
+}
+
+// After the best line of an iteration (score v): each further line is the
+// best of the moves after the lines before it, searched with an open
+// window.  The lines are sorted by score with their moves and reported;
+// the best is put back as the program's line, and v becomes its score.
+// False when the search was stopped meanwhile (the best line stays).
+bool further_lines(tstrong_thread &t, tmove *list, int count, int depth, int &v) {
+    keep_line(0, v);
+    int done = 1;
+    bool stopped = false;
+    for (int k = 1; k < search_lines && k < count; k++) {
+        report_line = k;
+        const int s = root_pass(t, list, count, -score_infinite, score_infinite, depth, k);
+        if (abort_search != 0 && (t.stoppable || t.nodes > root_scoring_node_cap)) {
+            stopped = true;
+            break;
+        }
+        keep_line(k, s);
+        done++;
+    }
+    report_line = 0;
+    if (!stopped) {
+        for (int i = 1; i < done; i++)
+            for (int j = i; j > 0 && saved_line[j][0].value > saved_line[j - 1][0].value; j--) {
+                for (int k = 0; k < pv_size; k++) {
+                    const tmove x = saved_line[j][k];
+                    saved_line[j][k] = saved_line[j - 1][k];
+                    saved_line[j - 1][k] = x;
+                }
+                const tmove x = list[j];
+                list[j] = list[j - 1];
+                list[j - 1] = x;
+                const uint64_t e = root_state.effort[j];
+                root_state.effort[j] = root_state.effort[j - 1];
+                root_state.effort[j - 1] = e;
+            }
+        for (int k = 0; k < done; k++) {
+            take_line(t, k);
+            report_line = k;
+            search_host->thinking(1);
+        }
+        report_line = 0;
+        v = saved_line[0][0].value;
+    }
+    take_line(t, 0);
+    return !stopped;
 }
 
 }  // namespace
@@ -281,6 +362,7 @@ bool strong_iterate(tmove *list, int count) {
         iteration = depth;
         t.root_depth = depth;
         t.sel_depth = 0;
+        deepest_ply = 0;
         best_changes = 0;
         for (int i = 0; i < count; i++)
             root_state.effort[i] = 0;
@@ -314,7 +396,10 @@ bool strong_iterate(tmove *list, int count) {
                 beta = score_infinite;
             }
         }
-        if (abort_search != 0 && (t.stoppable || t.nodes > root_scoring_node_cap)) {
+        bool stopped = abort_search != 0 && (t.stoppable || t.nodes > root_scoring_node_cap);
+        if (!stopped && search_lines > 1)
+            stopped = !further_lines(t, list, count, depth, v);
+        if (stopped) {
             if (abort_search == 1 && settings.post)
                 printf("search aborted\n");
             // The line of this iteration stays when its first move had a
@@ -334,7 +419,7 @@ bool strong_iterate(tmove *list, int count) {
         root_score = v;
         publish_line(t, v);
         search_host->thinking(3);
-        sort_root(list, count);
+        sort_root(list, count, search_lines < count ? search_lines : count);
         if (std::abs(v) > mate_zone && depth >= 2 * (mate_score - std::abs(v)) + 2 && !settings.analyze)
             break;
     }

@@ -32,6 +32,7 @@ uint64_t node_limit = 0;
 int32_t average_hard_limit = 0;
 uint64_t node_check_base = 0;
 uint64_t node_check_gap = 0;
+int64_t move_overhead_ms = default_move_overhead_ms;
 
 // The clock reading at which the engine's turn began, when that came before
 // its search could start.  An opponent's move other than the one pondered
@@ -59,6 +60,8 @@ struct tprecise {
     int32_t increment_s = -1;
     int64_t clock_ms = 0;
     int64_t increment_ms = 0;
+    int32_t fixed_cs = -1;  // time_budget as set_move_time_ms wrote it (mode 2)
+    int64_t fixed_ms = 0;
 };
 tprecise precise;
 
@@ -83,8 +86,11 @@ int64_t soft_ms() {
 }
 
 int64_t budget_ms(int32_t budget_cs) {
-    return settings.time_mode == 0 && budget_cs == precise.hard_cs ? precise.hard_ms
-                                                                   : 10 * static_cast<int64_t>(budget_cs);
+    if (settings.time_mode == 0 && budget_cs == precise.hard_cs)
+        return precise.hard_ms;
+    if (settings.time_mode == 2 && budget_cs == precise.fixed_cs)
+        return precise.fixed_ms;
+    return 10 * static_cast<int64_t>(budget_cs);
 }
 
 }  // namespace
@@ -155,9 +161,13 @@ int32_t latency_margin(int32_t t) {
 // the rule estimates them.
 tclock_limits allocate_moves_in_time() {
     tclock_inputs in;
-    const bool exact = engine_clock == precise.clock_cs && settings.increment == precise.increment_s;
-    in.clock_ms = exact ? precise.clock_ms : 10 * static_cast<int64_t>(engine_clock);
-    in.increment_ms = exact ? precise.increment_ms : 1000 * static_cast<int64_t>(settings.increment);
+    // The clock and the increment each in milliseconds while their fields
+    // hold what was set in milliseconds (xboard sends the clock afresh in
+    // centiseconds before every move, and keeps the level's increment).
+    const bool exact_clock = engine_clock == precise.clock_cs;
+    const bool exact_increment = settings.increment == precise.increment_s;
+    in.clock_ms = exact_clock ? precise.clock_ms : 10 * static_cast<int64_t>(engine_clock);
+    in.increment_ms = exact_increment ? precise.increment_ms : 1000 * static_cast<int64_t>(settings.increment);
     const int64_t played = gamecnt > base_gamecnt ? (gamecnt - base_gamecnt) / 2 : 0;
     in.moves_played = static_cast<int32_t>(played);
     const int64_t control = settings.moves_per_control;
@@ -252,6 +262,30 @@ void set_engine_clock_ms(int64_t clock_ms, int64_t increment_ms) {
     precise.increment_s = settings.increment;
     precise.clock_ms = c;
     precise.increment_ms = inc;
+}
+
+void set_increment_ms(int64_t increment_ms) {
+    const int64_t inc = increment_ms > 0 ? increment_ms : 0;
+    settings.increment = clamp32(inc / 1000);
+    precise.increment_s = settings.increment;
+    precise.increment_ms = inc;
+}
+
+void set_move_time_ms(int64_t ms) {
+    // Besides the front end's overhead, a twentieth of the time (at most a
+    // tenth of a second) for a busy machine: there the process may wait tens
+    // of milliseconds for the processor between the stop and its move, and a
+    // front end flags the first move that takes longer than the time given.
+    const int64_t busy = ms / 20 < 100 ? ms / 20 : 100;
+    int64_t stop = ms - move_overhead_ms - busy;
+    if (stop < 1)
+        stop = 1;
+    // The shared field keeps the time given (the settings display shows
+    // it); the node checks read the stop in milliseconds beside it.
+    settings.time_mode = 2;
+    settings.time_budget = clamp32(ms / 10 > 0 ? ms / 10 : 1);
+    precise.fixed_cs = settings.time_budget;
+    precise.fixed_ms = stop;
 }
 
 void mark_turn_start() {
@@ -375,6 +409,10 @@ void note_next_check() {
 }  // namespace
 
 void node_checks() {
+    // The deepest ply these checks have seen in the iteration, for the
+    // front end's seldepth (they run every thousand nodes or so: a sample).
+    if (ply > deepest_ply)
+        deepest_ply = ply;
     // Hard limit, checked every time_check_interval nodes; the interval is
     // re-estimated so that a check falls about when two thirds of the
     // remaining time are used.

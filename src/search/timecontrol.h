@@ -22,8 +22,12 @@ struct tclock_limits {
 
 // Time kept back for every move on the front end's side of the clock:
 // reading our move, sending its own, its clock's granularity, an adapter in
-// between, a busy machine.
-inline constexpr int64_t move_overhead_ms = 20;
+// between, a busy machine.  The front end's "Move Overhead" option sets it
+// (0 to max_move_overhead_ms); one value for the whole process, like the
+// settings record, because it describes the front end's link, not a search.
+inline constexpr int64_t default_move_overhead_ms = 30;
+inline constexpr int64_t max_move_overhead_ms = 5000;
+extern int64_t move_overhead_ms;
 
 // The limits of one move (see timecontrol.cpp).
 tclock_limits clock_limits(const tclock_inputs &in);
@@ -34,3 +38,14 @@ tclock_limits clock_limits(const tclock_inputs &in);
 // the allocation keeps the milliseconds for as long as those fields still
 // hold what was set here.
 void set_engine_clock_ms(int64_t clock_ms, int64_t increment_ms);
+// The increment alone in milliseconds (xboard's level with a fractional
+// increment, "level 0 0:05 0.05"): settings.increment gets the whole
+// seconds, and the allocation reads the milliseconds for as long as that
+// field holds them.
+void set_increment_ms(int64_t increment_ms);
+// A fixed time per move that the front end enforces (UCI's movetime,
+// xboard's st after protover 2): time mode 2, stopping at the time given
+// less the move overhead and a twentieth (at most 100 ms) for a busy
+// machine (at least a millisecond), kept in milliseconds
+// (settings.time_budget holds the time given, in centiseconds).
+void set_move_time_ms(int64_t ms);

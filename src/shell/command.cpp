@@ -20,12 +20,14 @@
 #include "core/settings.h"
 #include "eval/eval.h"
 #include "search/search.h"
+#include "search/timecontrol.h"
 #include "shell/options.h"
 #include "shell/output.h"
 #include "shell/shell.h"
 #include "shell/uci.h"
 
 int quiet_prompt = 0;
+int protocol_version = 0;
 
 namespace {
 
@@ -153,18 +155,35 @@ void set_level(const char *text) {
     if (*p == ':')
         seconds = leading_int(p + 1, &p);
     p = skip_blanks(p);
+    // The increment may have a fraction ("0.05"): kept in milliseconds.
     long long inc = leading_int(p, &p);
-    if (moves != 0)
-        printf("level: %i moves in %i:%02i, increment %i seconds\n", static_cast<int>(moves), static_cast<int>(minutes),
-               static_cast<int>(seconds), static_cast<int>(inc));
+    long long inc_ms = inc * 1000;
+    if (*p == '.') {
+        long long scale = 100;
+        for (p++; *p >= '0' && *p <= '9'; p++) {
+            if (inc >= 0)
+                inc_ms += (*p - '0') * scale;
+            else
+                inc_ms -= (*p - '0') * scale;
+            scale /= 10;
+        }
+    }
+    char inc_text[32];
+    if (inc_ms % 1000 == 0)
+        snprintf(inc_text, sizeof inc_text, "%i", static_cast<int>(inc));
     else
-        printf("level: all moves in %i:%02i, increment %i seconds\n", static_cast<int>(minutes),
-               static_cast<int>(seconds), static_cast<int>(inc));
+        snprintf(inc_text, sizeof inc_text, "%g", static_cast<double>(inc_ms) / 1000);
+    if (moves != 0)
+        printf("level: %i moves in %i:%02i, increment %s seconds\n", static_cast<int>(moves), static_cast<int>(minutes),
+               static_cast<int>(seconds), inc_text);
+    else
+        printf("level: all moves in %i:%02i, increment %s seconds\n", static_cast<int>(minutes),
+               static_cast<int>(seconds), inc_text);
     if (settings.easy == 0) {
         settings.time_mode = 0;
         settings.moves_per_control = static_cast<int32_t>(moves);
         settings.time_budget = clamp32((minutes * 60 + seconds) * 100);
-        settings.increment = static_cast<int32_t>(inc);
+        set_increment_ms(inc_ms);
         engine_clock = settings.time_budget;
         level_base_time = settings.time_budget;
     } else {
@@ -238,6 +257,15 @@ void set_average_time(const char *text) {
     if (!std::isfinite(t))
         t = 0;
     printf("Setting average time to %f seconds\n", t);
+    if (protocol_version >= 2) {
+        // A front end of the second protocol counts every move on its own
+        // and flags the first that takes longer than this: each move takes
+        // the time given, less the move overhead for the front end's side.
+        const double ms = t * 1000;
+        set_move_time_ms(ms > 1e15 ? static_cast<int64_t>(1e15) : ms < 0 ? 0 : static_cast<int64_t>(ms));
+        average_is_move_cap = 0;
+        return;
+    }
     double cs = t * 100;
     settings.time_budget = cs > INT_MAX ? INT_MAX : cs < INT_MIN ? INT_MIN : static_cast<int32_t>(cs);
     settings.time_mode = 1;
@@ -299,8 +327,33 @@ void illegal_move(char *line) {
     printf("Illegal move: %s\n", cut_line(line));
 }
 
+// Whether the first word of a line looks like a move in one of the
+// notations the recogniser reads: it names a square (a file letter and a
+// rank digit), or it is a castling.  A front end takes an "Illegal move"
+// reply for the rejection of the move it sent last, so only such words
+// get it in the protocol's mode; any other word is an unknown command.
+bool move_shaped(const char *line) {
+    if (strncmp(line, "O-O", 3) == 0 || strncmp(line, "0-0", 3) == 0 || strncmp(line, "o-o", 3) == 0)
+        return true;
+    for (const char *p = line; *p != 0 && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r'; p++)
+        if (*p >= 'a' && *p <= 'h' && p[1] >= '1' && p[1] <= '8')
+            return true;
+    return false;
+}
+
+void unknown_command(const char *line) {
+    int n = 0;
+    while (line[n] != 0 && line[n] != ' ' && line[n] != '\t' && line[n] != '\n' && line[n] != '\r' && n < 200)
+        n++;
+    printf("Error (unknown command): %.*s\n", n, line);
+}
+
 // A move typed by the user (or sent by the front end).
 void user_move(char *line) {
+    if (settings.xboard == 2 && !move_shaped(line)) {
+        unknown_command(line);
+        return;
+    }
     int status = game_state();
     if (status == 2 || status == 3) {
         illegal_move(line);
@@ -375,6 +428,42 @@ int ponder_hit(char *line) {
 
 namespace {
 
+// The reply the engine expects: the move it ponders on, else the second
+// move of the line it played, else a short search's choice.
+void hint() {
+    tmove m{};
+    if (settings.ponder >= 2) {
+        m = ponder_move;
+    } else {
+        tmove list[max_moves];
+        const int count = legal_moves(list);
+        if (count == 0 || game_status() >= 2)
+            return;
+        const bool played_line = gamecnt > 0 && pv[0][0].from != 0 && same_move(G[gamecnt - 1].m, pv[0][0], 0);
+        if (played_line && pv[0][1].from != 0)
+            for (int i = 0; i < count; i++)
+                if (same_move(list[i], pv[0][1], 0))
+                    m = list[i];
+        if (m.from == 0) {
+            m = ponder_guess(list, count);
+            // The guess is a move of the list, or nothing.
+            bool legal = false;
+            for (int i = 0; i < count && m.from != 0; i++)
+                legal = legal || same_move(list[i], m, 0);
+            if (!legal)
+                m = list[0];
+        }
+    }
+    if (m.from == 0)
+        return;
+    char text[move_buffer_size];
+    move_coord(m, text);
+    size_t n = strlen(text);
+    while (n > 0 && text[n - 1] == ' ')
+        text[--n] = 0;
+    printf("Hint: %s\n", text);
+}
+
 void show_prompt() {
     if (settings.xboard < 2) {
         if (quiet_prompt)
@@ -421,6 +510,7 @@ int command() {
         exit(0);
     }
     if (starts(line, "protover")) {
+        protocol_version = static_cast<int>(leading_int(line + 8));
         show_features();
         show_more_features();
         return done();
@@ -607,6 +697,13 @@ int command() {
     }
     if (starts(line, "st ")) {
         set_average_time(line + 3);
+        return done();
+    }
+    // The expected reply, in the protocol's mode (at the console, as the
+    // front end's, the word stays a move text).  While pondering it is
+    // the move pondered on, and the ponder search goes on.
+    if (settings.xboard == 2 && strcmp(line, "hint\n") == 0) {
+        hint();
         return done();
     }
     // Answered in turn, also while pondering or analysing (the search goes on).

@@ -7,6 +7,7 @@
 #include "book/book.h"
 #include "core/settings.h"
 #include "search/search.h"
+#include "shell/options.h"
 #include "shell/output.h"
 #include "shell/shell.h"
 #include "shell/uci.h"
@@ -148,7 +149,19 @@ void engine_turn() {
     search_cancelled = 0;
     analysis_interrupted = 0;
     searching = 1;
-    tmove m = root_search();
+    // The book is for playing: an analysis searches the position even when
+    // the book knows it.  A strength set below the full one is a node
+    // budget for every move the engine plays.
+    const int book = settings.book;
+    if (settings.analyze)
+        settings.book = 0;
+    else
+        node_limit = strength_node_budget();
+    tsearch_request request;
+    request.lines = settings.analyze ? analysis_lines : 1;
+    tmove m = root_search(&request);
+    settings.book = book;
+    node_limit = 0;
     searching = 0;
     const int made = m.from != 0;
 
@@ -215,8 +228,9 @@ void engine_turn() {
         print_result(status);
         return;
     }
-    // No pondering when the opponent has already sent something.
-    if (settings.ponder == 1 && settings.machine != 3 && input_line[0] == 0)
+    // No pondering when the opponent has already sent something, nor at a
+    // strength set below the full one (its budget is for the move alone).
+    if (settings.ponder == 1 && settings.machine != 3 && input_line[0] == 0 && strength_node_budget() == 0)
         start_pondering();
 }
 

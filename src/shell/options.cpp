@@ -9,6 +9,7 @@
 #include "book/book.h"
 #include "core/settings.h"
 #include "search/search.h"
+#include "search/timecontrol.h"
 #include "shell/shell.h"
 
 namespace {
@@ -18,6 +19,10 @@ constexpr int32_t slots_per_mb = 65536;
 // The size asked for by memory or Hash, kept for when an easy level (which
 // plays without a table) is left again; -1 while none was asked for.
 int32_t wanted_entries = -1;
+// The xboard options "Limit strength" and "Elo": the rating is kept while
+// the limit is off.
+int32_t limit_on = 0;
+int32_t wanted_elo = max_strength_elo;
 
 }  // namespace
 
@@ -84,13 +89,23 @@ int set_search(const char *name) {
     return 0;
 }
 
+int32_t analysis_lines = 1;
+
 void show_more_features() {
+    if (strength_elo != 0) {
+        limit_on = 1;
+        wanted_elo = strength_elo;
+    }
     printf("feature ping=1 memory=1 colors=0 option=\"Book -check %i\" option=\"Learning -check %i\""
            " option=\"Resign threshold -spin %i 0 30000\" option=\"Easy level -spin %i 0 100\""
-           " option=\"Search -combo %sclassic /// %sstrong\" option=\"Tuned weights -check %i\" done=1\n",
+           " option=\"Search -combo %sclassic /// %sstrong\" option=\"Tuned weights -check %i\""
+           " option=\"Limit strength -check %i\" option=\"Elo -spin %i %i %i\""
+           " option=\"Move Overhead -spin %lli 0 %lli\" option=\"MultiPV -spin %i 1 %i\" done=1\n",
            settings.book ? 1 : 0, settings.learn ? 1 : 0, settings.resign, settings.easy,
            search_kind == search_classic ? "*" : "", search_kind == search_strong ? "*" : "",
-           strong_tuned_weights ? 1 : 0);
+           strong_tuned_weights ? 1 : 0, limit_on, wanted_elo, min_strength_elo, max_strength_elo,
+           static_cast<long long>(move_overhead_ms), static_cast<long long>(max_move_overhead_ms), analysis_lines,
+           max_search_lines);
 }
 
 namespace {
@@ -164,6 +179,33 @@ int apply_option(const char *name, const char *value) {
         if (v != 0 && v != 1)
             return 1;
         set_strong_tuned_weights(static_cast<int32_t>(v));
+        return 0;
+    }
+    if (strcmp(name, "Limit strength") == 0) {
+        if (v != 0 && v != 1)
+            return 1;
+        limit_on = static_cast<int32_t>(v);
+        set_strength_elo(limit_on ? wanted_elo : 0);
+        return 0;
+    }
+    if (strcmp(name, "Elo") == 0) {
+        if (v < min_strength_elo || v > max_strength_elo)
+            return 1;
+        wanted_elo = static_cast<int32_t>(v);
+        if (limit_on)
+            set_strength_elo(wanted_elo);
+        return 0;
+    }
+    if (strcmp(name, "Move Overhead") == 0) {
+        if (v < 0 || v > max_move_overhead_ms)
+            return 1;
+        move_overhead_ms = v;
+        return 0;
+    }
+    if (strcmp(name, "MultiPV") == 0) {
+        if (v < 1 || v > max_search_lines)
+            return 1;
+        analysis_lines = static_cast<int32_t>(v);
         return 0;
     }
     return -1;

@@ -33,3 +33,16 @@ int32_t hash_mb();
 // A whole text as a decimal integer (blanks and a line end around it
 // allowed); 0 when it is no number.
 int parse_whole_int(const char *text, long long &value);
+
+// Playing strength in Elo: 0 is full strength; otherwise min_strength_elo
+// to max_strength_elo (the engine's measured full strength, played without
+// a limit).  set_strength_elo: 0 set, 1 out of range (nothing changes).
+// strength_node_budget: the nodes a move may take at the rating set, 0 for
+// no limit.
+inline constexpr int32_t min_strength_elo = 1350;
+inline constexpr int32_t max_strength_elo = 2100;
+extern int32_t strength_elo;
+int set_strength_elo(long long elo);
+uint64_t strength_node_budget();
+// The xboard option MultiPV: the lines an analysis searches and shows.
+extern int32_t analysis_lines;

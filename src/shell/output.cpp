@@ -140,7 +140,10 @@ void show_thinking(int kind, char *dest) {
     if (dest != nullptr)
         dest[0] = 0;
     const int32_t t = clock_now() - search_start;
-    if (kind >= 1 && kind <= 5 && !settings.analyze && (abort_search != 0 || t < show_delay))
+    // (The lines of MultiPV are reported together at the end of each
+    // iteration, and all of them, however early.)
+    const bool held = abort_search != 0 || (t < show_delay && search_lines == 1);
+    if (kind >= 1 && kind <= 5 && !settings.analyze && held)
         return;
     char text[thinking_buffer_size];
     if (settings.log != nullptr && dest == nullptr) {

@@ -5,6 +5,7 @@
 #include "book/book.h"
 #include "core/settings.h"
 #include "search/search.h"
+#include "shell/options.h"
 #include "shell/output.h"
 #include "shell/shell.h"
 #include "vantrel_build.h"
@@ -59,6 +60,8 @@ void show_settings() {
         printf("not used\n");
     if (settings.easy != 0)
         printf(" Easy level ............ %i\n", settings.easy);
+    if (strength_elo != 0)
+        printf(" Strength .............. %i Elo\n", strength_elo);
     printf(" Resigning ............. ");
     if (settings.resign != 0)
         printf("%i.%02i\n", settings.resign / 100, settings.resign % 100);

@@ -26,6 +26,9 @@ extern tmove ponder_move;
 // Parse the engine's options and trailing arguments into `settings`; on any
 // error print the usage text and end the program with status 0.
 void parse_command_line(int argc, char **argv);
+// Set when the command line chose the table size (-t or -T): the UCI mode
+// then keeps it instead of a GUI's usual 16 MB.
+extern int hash_size_given;
 void show_usage();
 // The start-up lines (banner, data files, configuration) are held back
 // when standard input is no terminal, until the first line shows which
@@ -109,6 +112,11 @@ int poll_input();
 // ---- command interpreter (command.cpp) -----------------------------------------------
 
 extern int quiet_prompt;  // skip the next prompt (after a comment or a test position)
+// The protocol version a front end announced with protover (0: none, the
+// console or the first protocol).  From version 2 on, st is a time per
+// move that the front end enforces, and unknown words get the protocol's
+// error reply.
+extern int protocol_version;
 
 // Read one line (unless one is kept in input_line) and act on it.  1: handled,
 // go on; 0: the line concerns a running ponder search (abort_search set, or

@@ -11,8 +11,12 @@
 #include "core/options.h"
 #include "core/settings.h"
 #include "search/search.h"
+#include "shell/options.h"
 #include "shell/shell.h"
+#include "shell/uci.h"
 #include "vantrel_build.h"
+
+int hash_size_given = 0;
 
 void show_usage() {
     printf("\n"
@@ -33,6 +37,7 @@ void show_usage() {
            "          -l <+/->  learning on/off           default: on\n"
            "          -a <classic/strong> search          default: classic\n"
            "          -w <+/->  tuned weights (strong)    default: on\n"
+           "          -y <strength in Elo, 1350...2100>   default: 0 (full strength)\n"
            "          -v        print version and exit\n"
            "          -P <primary book directory>\n"
            "          -S <secondary book directory>\n"
@@ -94,14 +99,24 @@ void parse_command_line(int argc, char **argv) {
             printf("vantrel %s\n", VANTREL_VERSION);
             exit(0);
         }
-        c = vt_getopt(argc, argv, "vf:T:t:p:s:x:c:o:r:b:e:l:a:w:S:P:L:E:g:");
+        c = vt_getopt(argc, argv, "vf:T:t:p:s:x:c:o:r:b:e:l:a:w:y:S:P:L:E:g:");
         if (c == -1)
             break;
         switch (c) {
         case 't':
+            hash_size_given = 1;
             settings.hash_entries = static_cast<int32_t>(static_cast<uint32_t>(number_or_usage(vt_optarg)) * 64u);
             break;
-        case 'T': settings.hash_entries = static_cast<int32_t>(number_or_usage(vt_optarg)); break;
+        case 'T':
+            hash_size_given = 1;
+            settings.hash_entries = static_cast<int32_t>(number_or_usage(vt_optarg));
+            break;
+        case 'y': {
+            // Playing strength in Elo; 0 for full strength.
+            if (set_strength_elo(number_or_usage(vt_optarg)) != 0)
+                usage_exit();
+            break;
+        }
         case 'f': {
             long long s = number_or_usage(vt_optarg);
             settings.time_mode = 2;
@@ -209,7 +224,7 @@ const char *without_xboard_prefix(const char *line) {
 }
 
 void release_at_exit() {
-    release_startup_output(0);
+    release_startup_output(uci_mode);
 }
 
 }  // namespace

@@ -39,14 +39,19 @@ char kept[kept_max][line_size];
 int kept_first = 0;
 int kept_count = 0;
 
-int searching_now = 0;      // a go search runs
-int waiting_release = 0;    // ponder or infinite: bestmove waits for stop or ponderhit
-int pondering = 0;          // a go ponder that has had no ponderhit yet
-int endless_after_hit = 0;  // go ponder without limits: still no end after the hit
-int ponder_wanted = 0;      // the Ponder option
-int learn_wanted = 1;       // the Learning option
-uint8_t root_side = WHITE;  // side to move at the root of the running search
-int64_t go_start_ms = 0;    // wall clock at the last go, for the info lines' time
+int searching_now = 0;           // a go search runs
+int waiting_release = 0;         // ponder or infinite: bestmove waits for stop or ponderhit
+int pondering = 0;               // a go ponder that has had no ponderhit yet
+int endless_after_hit = 0;       // go ponder without limits: still no end after the hit
+int ponder_wanted = 0;           // the Ponder option
+int learn_wanted = 1;            // the Learning option
+uint8_t root_side = WHITE;       // side to move at the root of the running search
+int64_t go_start_ms = 0;         // wall clock at the last go, for the info lines' time
+int multi_pv = 1;                // the MultiPV option: lines searched and reported
+int analyse_mode = 0;            // UCI_AnalyseMode: no book, no learning
+int limit_strength = 0;          // UCI_LimitStrength
+int uci_elo = max_strength_elo;  // UCI_Elo
+int mate_target = 0;             // go mate N: stop once a mate in N moves is proven
 
 // The wall clock in milliseconds.  The info lines report real time: the
 // search's own clock counts nodes at an easy level (and processor time with
@@ -185,6 +190,14 @@ void identify() {
     printf("id name Vantrel REZUZ QX\n");
     printf("id author the Vantrel authors\n");
     printf("option name Hash type spin default %i min 1 max %i\n", hash_mb(), max_hash_mb);
+    printf("option name Clear Hash type button\n");
+    printf("option name MultiPV type spin default 1 min 1 max %i\n", max_search_lines);
+    printf("option name Move Overhead type spin default %lli min 0 max %lli\n",
+           static_cast<long long>(default_move_overhead_ms), static_cast<long long>(max_move_overhead_ms));
+    printf("option name UCI_AnalyseMode type check default false\n");
+    printf("option name UCI_LimitStrength type check default false\n");
+    printf("option name UCI_Elo type spin default %i min %i max %i\n", max_strength_elo, min_strength_elo,
+           max_strength_elo);
     printf("option name Ponder type check default %s\n", ponder_wanted ? "true" : "false");
     printf("option name OwnBook type check default %s\n", settings.book ? "true" : "false");
     printf("option name Book folder type string default %s\n", or_empty(pbook_dir));
@@ -298,6 +311,33 @@ void set_uci_option(const char *args) {
         bad = !check_value(value, on);
         if (!bad)
             set_strong_tuned_weights(on);
+    } else if (strcasecmp(name, "Clear Hash") == 0) {
+        clear_search_state();
+    } else if (strcasecmp(name, "MultiPV") == 0) {
+        bad = !parse_whole_int(value, n) || n < 1 || n > max_search_lines;
+        if (!bad)
+            multi_pv = static_cast<int>(n);
+    } else if (strcasecmp(name, "Move Overhead") == 0) {
+        bad = !parse_whole_int(value, n) || n < 0 || n > max_move_overhead_ms;
+        if (!bad)
+            move_overhead_ms = n;
+    } else if (strcasecmp(name, "UCI_AnalyseMode") == 0) {
+        bad = !check_value(value, on);
+        if (!bad)
+            analyse_mode = on;
+    } else if (strcasecmp(name, "UCI_LimitStrength") == 0) {
+        bad = !check_value(value, on);
+        if (!bad) {
+            limit_strength = on;
+            set_strength_elo(on ? uci_elo : 0);
+        }
+    } else if (strcasecmp(name, "UCI_Elo") == 0) {
+        bad = !parse_whole_int(value, n) || n < min_strength_elo || n > max_strength_elo;
+        if (!bad) {
+            uci_elo = static_cast<int>(n);
+            if (limit_strength)
+                set_strength_elo(uci_elo);
+        }
     } else if (strcasecmp(name, "Book folder") == 0) {
         free(book_folder_copy);
         pbook_dir = sbook_dir = book_folder_copy = keep_text(value);
@@ -376,8 +416,13 @@ struct go_limits {
     long long wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0;
     long long movetime = -1, depth = -1, nodes = 0, mate = 0;
     int infinite = 0, ponder = 0;
+    int bad = 0;  // a limit without a number: the go is answered at once
+    tsearch_request request;
 };
 
+// The words of a go; a limit's number must be a whole number, not
+// negative.  searchmoves takes the moves after it (legal ones; anything
+// else ends the list).
 void read_go(const char *args, go_limits &g) {
     static const char *const numbers[] = {"wtime",    "btime", "winc",  "binc", "movestogo",
                                           "movetime", "depth", "nodes", "mate"};
@@ -385,6 +430,8 @@ void read_go(const char *args, go_limits &g) {
                            &g.movetime, &g.depth, &g.nodes, &g.mate};
     const char *p = args;
     char word[64];
+    tmove list[max_moves];
+    const int count = legal_moves(list);
     while (next_word(p, word, sizeof word)) {
         if (strcmp(word, "infinite") == 0) {
             g.infinite = 1;
@@ -394,18 +441,36 @@ void read_go(const char *args, go_limits &g) {
             g.ponder = 1;
             continue;
         }
+        if (strcmp(word, "searchmoves") == 0) {
+            const char *q = p;
+            char move[64];
+            while (next_word(q, move, sizeof move)) {
+                const tmove *m = parse_move(move, count, list);
+                if (m == nullptr)
+                    break;
+                if (g.request.only_count < max_moves)
+                    g.request.only[g.request.only_count++] = *m;
+                p = q;
+            }
+            continue;
+        }
         for (int i = 0; i < 9; i++)
             if (strcmp(word, numbers[i]) == 0) {
                 const char *q = p;
-                char num[64];
+                char num[64] = "";
                 long long v = 0;
-                if (next_word(q, num, sizeof num) && parse_whole_int(num, v)) {
+                const int got = next_word(q, num, sizeof num);
+                if (got && parse_whole_int(num, v) && v >= 0) {
                     *fields[i] = v;
-                    p = q;
+                } else {
+                    printf("info string bad value for %s: %s, the go is answered at once\n", word, got ? num : "none");
+                    g.bad = 1;
                 }
+                if (got)
+                    p = q;
                 break;
             }
-        // Everything else (searchmoves and its moves) is passed over.
+        // Anything else is passed over, as the protocol asks.
     }
 }
 
@@ -415,15 +480,27 @@ int apply_limits(const go_limits &g) {
     const long long theirs = side == WHITE ? g.btime : g.wtime;
     const long long inc = side == WHITE ? g.winc : g.binc;
     node_limit = g.nodes > 0 ? static_cast<uint64_t>(g.nodes) : 0;
-    if (g.movetime >= 0) {
-        // A hard limit: keep back the margin for the GUI's side of the move
-        // (the same as under xboard's st: an adapter turns st into movetime).
-        settings.time_mode = 2;
-        settings.time_budget = fixed_move_stop(cs_of_ms(g.movetime));
-    } else if (g.depth > 0 || g.mate > 0) {
-        long long plies = g.depth > 0 ? g.depth : 2 * (g.mate > 100 ? 100 : g.mate);
+    mate_target = 0;
+    if (g.bad) {
+        // A limit that could not be read: no search without a bound; the
+        // GUI still gets its bestmove, from the shallowest search.
+        node_limit = 0;
+        settings.time_mode = 3;
+        settings.depth_limit = 100;
+    } else if (g.movetime >= 0) {
+        // The time given, less the move overhead for the GUI's side of
+        // the move.
+        set_move_time_ms(g.movetime);
+    } else if (g.depth >= 0) {
+        const long long plies = g.depth < 1 ? 1 : g.depth;
         settings.time_mode = 3;
         settings.depth_limit = static_cast<int32_t>(plies > 40 ? 4000 : plies * 100);
+    } else if (g.mate > 0) {
+        // Deepening until the mate is proven (the thinking reports watch
+        // for it), or to the deepest depth.
+        mate_target = static_cast<int>(g.mate > 1000 ? 1000 : g.mate);
+        settings.time_mode = 3;
+        settings.depth_limit = 4000;
     } else if (mine >= 0) {
         settings.time_mode = 0;
         // The clocks in milliseconds: the last seconds of a game need them.
@@ -509,13 +586,19 @@ void go(const char *args) {
     endless_after_hit = g.infinite || endless;
     settings.analyze = waiting_release;
     root_side = side;
+    g.request.lines = multi_pv;
+    // A strength below the full one: a node budget for the move, pondered
+    // or not (an analysis, go infinite, keeps the full strength).
+    const uint64_t budget = limit_strength && !endless_after_hit ? strength_node_budget() : 0;
+    if (budget != 0 && (node_limit == 0 || budget < node_limit))
+        node_limit = budget;
 
     tmove list[max_moves];
     const int count = legal_moves(list);
     tmove best{};
     tmove hint{};
     int index = -1;
-    if (count > 0 && !game_stack_full() && !g.infinite && !endless)
+    if (count > 0 && !game_stack_full() && !g.infinite && !endless && !analyse_mode && g.request.only_count == 0)
         index = uci_book_move(list, count);
     if (count == 0 || game_stack_full()) {
         // No move to search (mate, stalemate, a full game record).
@@ -524,19 +607,24 @@ void go(const char *args) {
         make_move(best);
     } else {
         const int book = settings.book;
+        const int learn = settings.learn;
         settings.book = 0;
+        if (analyse_mode)
+            settings.learn = 0;
         settings.post = 1;
         searching_now = 1;
-        best = root_search();
+        best = root_search(&g.request);
         searching_now = 0;
         settings.post = 0;
         settings.book = book;
+        settings.learn = learn;
         hint = pv[0][1];
     }
     wait_for_release();
     pondering = 0;
     settings.analyze = 0;
     node_limit = 0;
+    mate_target = 0;
 
     char text[16] = "0000";
     char ponder_text[16] = "";
@@ -602,9 +690,28 @@ int uci_handle_input() {
     return abort_search;
 }
 
-void uci_no_progress(const tmove *, int, int) {}
+// The root move being searched, once the search has run for a second (at
+// the start of an iteration and at the input poll, about once a second).
+void uci_progress(const tmove *list, int index, int count) {
+    if (!searching_now || list == nullptr || index < 0 || index >= count || wall_ms() - go_start_ms < 1000)
+        return;
+    char m[16];
+    move_uci(list[index], root_side, m);
+    printf("info depth %i currmove %s currmovenumber %i\n", iteration, m, index + 1);
+}
 
-constexpr tsearch_host uci_host = {poll_input, uci_handle_input, host_thinking, uci_no_progress, host_interrupt};
+// The thinking lines, and go mate's end: an iteration that has proven a
+// mate in the moves asked for (or fewer) is the last.
+void uci_host_thinking(int kind) {
+    host_thinking(kind);
+    if (kind == 3 && mate_target > 0 && searching_now && report_line == 0) {
+        const int score = pv[0][0].value;
+        if (score > mate_found && (mate_score + 1 - score) / 2 <= mate_target)
+            abort_search = 2;
+    }
+}
+
+constexpr tsearch_host uci_host = {poll_input, uci_handle_input, uci_host_thinking, uci_progress, host_interrupt};
 
 }  // namespace
 
@@ -619,15 +726,22 @@ void uci_loop() {
     learn_wanted = settings.learn;
     settings.ponder = 0;
     input_line[0] = 0;
+    // A GUI's table is 16 MB unless the command line chose a size (an
+    // easy level plays without one).
+    if (!hash_size_given)
+        silently([] { set_hash_mb(16); });
     // The start-up lines (books, learning file, table size) were held back
-    // for the handshake; they follow it as information.
+    // for the handshake; they follow it as information, with the answer to
+    // the GUI's next command (its isready, as a rule).  Sent right after
+    // uciok they would share its write, and a client that looks for uciok
+    // as the last line it has read would miss it.
     stop_holding_output();
     identify();
-    release_startup_output(1);
     char line[line_size];
     for (;;) {
         if (!next_command(line, sizeof line))
             exit(0);
+        release_startup_output(1);
         handle(line);
     }
 }
@@ -697,7 +811,14 @@ void uci_thinking(int kind, int32_t) {
                 n = n + w < static_cast<int>(sizeof text) - 1 ? n + w : static_cast<int>(sizeof text) - 1;
         }
     };
-    put("info depth %i", iteration);
+    // The deepest ply: of the search's sample, and at least the line's length.
+    int line_length = 0;
+    while (line_length < pv_size && pv[0][line_length].from != 0)
+        line_length++;
+    const int sel = deepest_ply > line_length ? deepest_ply : line_length;
+    put("info depth %i seldepth %i", iteration, sel > iteration ? sel : iteration);
+    if (search_lines > 1 && kind != 3)
+        put(" multipv %i", report_line + 1);
     if (kind != 3) {
         const int score = pv[0][0].value;
         if (score > 29900)
@@ -709,7 +830,8 @@ void uci_thinking(int kind, int32_t) {
         if (kind == 2 || kind == 5)
             put(" lowerbound");
     }
-    put(" nodes %llu nps %lld time %lld", static_cast<unsigned long long>(nodes), nps, ms);
+    put(" nodes %llu nps %lld hashfull %i time %lld", static_cast<unsigned long long>(nodes), nps, table_permille(),
+        ms);
     if (kind != 3 && pv[0][0].from != 0) {
         put(" pv");
         // The best line in full, or the move alone while it is re-searched.

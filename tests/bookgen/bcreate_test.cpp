@@ -231,8 +231,15 @@ TEST_F(Bcreate, Thresholds) {
             put16(w, 0);
         }
         write_file(dir + "/rbook.vantrel", w);
-        ASSERT_EQ(run("", c.args), 0);
+        remove((dir + "/sbook.vantrel").c_str());
+        // No move in the book: no book, and the run fails.
+        ASSERT_EQ(run("", c.args), c.written.empty() ? 1 : 0) << out;
         EXPECT_NE(out.find("rbook.vantrel exists, skipping stage 1\n"), std::string::npos);
+        if (c.written.empty()) {
+            EXPECT_NE(out.find("opening book not created\n"), std::string::npos) << out;
+            EXPECT_EQ(access("sbook.vantrel", F_OK), -1);
+            continue;
+        }
         std::string expected;
         for (uint16_t m : c.written) {
             put32(expected, 0x12345678);

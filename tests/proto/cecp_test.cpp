@@ -116,6 +116,25 @@ TEST(Cecp, MemoryOptionsAndOtherCommands) {
         // Other front-end commands: xboard's depth limit, a "?" that crossed
         // the engine's move and the end of a game are no moves.
         {"sd 7", "search depth 7\n", " Level ................. 7 search depth"},
+        // A word that is no command gets the protocol's error reply, and
+        // only a word shaped like a move is an illegal move.
+        {"cores 4", "Error (unknown command): cores\n", ""},
+        {"egtpath syzygy /tmp", "Error (unknown command): egtpath\n", ""},
+        {"pause", "Error (unknown command): pause\n", ""},
+        {"e2e5", "Illegal move: e2e5\n", ""},
+        {"Nf6", "Illegal move: Nf6\n", ""},
+        {"O-O", "Illegal move: O-O\n", ""},
+        // st is a time per move (the front end flags a slower one), a
+        // fractional increment is kept.
+        {"st 1", "Setting average time to 1.000000 seconds\n", " Level ................. fixed time 1 seconds"},
+        {"level 0 0:05 0.05", "level: all moves in 0:05, increment 0.05 seconds\n", ""},
+        {"option Elo=1800", "", " Resigning"},
+        {"option Limit strength=1", "", " Strength .............. 2100 Elo"},
+        {"option Elo=1000", "Error (bad value): option Elo=1000\n", ""},
+        {"option Move Overhead=100", "", ""},
+        {"option Move Overhead=-3", "Error (bad value): option Move Overhead=-3\n", ""},
+        {"option MultiPV=3", "", ""},
+        {"option MultiPV=33", "Error (bad value): option MultiPV=33\n", ""},
         {"?", "", ""},
         {"result 1-0 {White mates}", "", ""},
     };
@@ -131,6 +150,61 @@ TEST(Cecp, MemoryOptionsAndOtherCommands) {
             EXPECT_NE(r.out.find(c.about, pong), std::string::npos) << c.line << "\n" << r.out;
         }
     }
+}
+
+// The console keeps its replies: no protocol error, st an average.
+TEST(Cecp, ConsoleKeepsItsReplies) {
+    run_result r = run("-l-", "hint\ncores 4\nst 1\nabout\n");
+    EXPECT_NE(r.out.find("Illegal move: hint\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Illegal move: cores 4\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" Level ................. average time 1 seconds"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Error (unknown command)"), std::string::npos) << r.out;
+}
+
+// hint names the reply the engine expects: the second move of the line it
+// played, else a short search's choice; a move of the side to move.
+TEST(Cecp, HintNamesALegalReply) {
+    for (const char *moves : {"", "e2e4\n"}) {
+        run_result r = run("-l- -b-", start + "new\nsd 4\n" + moves + "hint\nping 2\n");
+        const size_t hint = r.out.find("Hint: ");
+        ASSERT_NE(hint, std::string::npos) << r.out;
+        const size_t pong = r.out.find("pong 2\n");
+        ASSERT_LT(hint, pong) << r.out;
+        const std::string move = r.out.substr(hint + 6, r.out.find('\n', hint) - hint - 6);
+        ASSERT_EQ(move.size(), 4u) << move;
+        // White's move in the start position, White's again after Black's reply.
+        EXPECT_TRUE(move[1] == '1' || move[1] == '2') << move;
+    }
+}
+
+// Analysis searches the position even where the book knows it: the start
+// position with the shipped books gives thinking lines.
+TEST(Cecp, AnalysisSearchesBookPositions) {
+    const std::string data = std::string(VANTREL_SOURCE_DIR) + "/data";
+    session s("-l- -P " + data + " -S " + data);
+    s.send(start + "new\nforce\npost\nanalyze\n");
+    ASSERT_NE(s.wait_for("analyze mode"), std::string::npos) << s.out;
+    EXPECT_NE(wait_thinking(s, s.wait_for("analyze mode")), std::string::npos) << s.out;
+    s.send("exit\nquit\n");
+    EXPECT_EQ(s.finish(), 0);
+    EXPECT_EQ(s.out.find("book1"), std::string::npos) << s.out;
+}
+
+// After force, a position with Black to move, White's reply and go, the
+// engine plays exactly one move, from the book or not.
+TEST(Cecp, OneMoveAfterSetUpAndGo) {
+    const std::string data = std::string(VANTREL_SOURCE_DIR) + "/data";
+    run_result r = run("-l- -o- -P " + data + " -S " + data,
+                       start + "new\nforce\nsetboard rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1\n"
+                               "e7e5\nsd 3\ngo\nping 3\n");
+    const size_t first = r.out.find("move ");
+    ASSERT_NE(first, std::string::npos) << r.out;
+    size_t count = 0;
+    for (size_t p = r.out.find("\nmove "); p != std::string::npos; p = r.out.find("\nmove ", p + 1))
+        count++;
+    for (size_t p = r.out.find("my move is "); p != std::string::npos; p = r.out.find("my move is ", p + 1))
+        count++;
+    EXPECT_EQ(count, 1u) << r.out;
 }
 
 // Leaving an easy level brings the table of the memory command back.

@@ -23,3 +23,19 @@ if(TARGET vantrel)
                          LABELS "e2e" SKIP_RETURN_CODE 77 TIMEOUT 600 PROCESSORS 2)
   endforeach()
 endif()
+
+# A UCI client library from the npm registry drives MultiPV analysis
+# (tests/proto/node_uci_multipv.js).  Skipped where node or the library is
+# missing; the library goes into the build folder:
+#   npm install --prefix build/node-uci node-uci
+find_program(VT_NODE node)
+if(TARGET vantrel)
+  if(VT_NODE)
+    add_test(NAME proto.node_uci.MultiPv
+             COMMAND ${VT_NODE} ${CMAKE_SOURCE_DIR}/tests/proto/node_uci_multipv.js $<TARGET_FILE:vantrel>
+                     ${CMAKE_BINARY_DIR}/node-uci ${CMAKE_BINARY_DIR}/node-uci-work)
+  else()
+    add_test(NAME proto.node_uci.MultiPv COMMAND sh -c "echo 'node is not installed: skipped'; exit 77")
+  endif()
+  set_tests_properties(proto.node_uci.MultiPv PROPERTIES LABELS "e2e" SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()

@@ -1,6 +1,7 @@
 // The UCI mode, driven as a GUI drives it: the handshake and the options,
 // positions with moves, every form of go, and the commands a GUI sends
 // while a search runs (stop, ponderhit, isready, quit).
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "core/settings.h"
 #include "harness.h"
 #include "search/search.h"
+#include "shell/options.h"
 
 using namespace proto_test;
 
@@ -95,11 +97,17 @@ void set_up(const std::string &position) {
 TEST(Uci, HandshakeOptionsAndReady) {
     run_result r = run("", "uci\nisready\nquit\n");
     EXPECT_EQ(r.status, 0);
-    for (const char *want : {"id name Vantrel REZUZ QX\n", "id author ", "option name Hash type spin default ",
-                             "option name Ponder type check default false\n", "option name OwnBook type check",
-                             "option name Book folder type string", "option name Learning folder type string",
-                             "option name Learning type check",
-                             "option name Easy level type spin default 0 min 0 max 100\n", "uciok\n", "readyok\n"})
+    for (const char *want :
+         {"id name Vantrel REZUZ QX\n", "id author ", "option name Hash type spin default ",
+          "option name Ponder type check default false\n", "option name OwnBook type check",
+          "option name Book folder type string", "option name Learning folder type string",
+          "option name Learning type check", "option name Easy level type spin default 0 min 0 max 100\n", "uciok\n",
+          "readyok\n", "option name Hash type spin default 16 min 1 ", "option name Clear Hash type button\n",
+          "option name MultiPV type spin default 1 min 1 max 32\n",
+          "option name Move Overhead type spin default 30 min 0 max 5000\n",
+          "option name UCI_AnalyseMode type check default false\n",
+          "option name UCI_LimitStrength type check default false\n",
+          "option name UCI_Elo type spin default 2100 min 1350 max 2100\n"})
         EXPECT_NE(r.out.find(want), std::string::npos) << want << "\n" << r.out;
     expect_only_uci(r.out);
     // Nothing comes before the handshake (a strict GUI rejects an engine
@@ -137,6 +145,15 @@ TEST(Uci, SetOptionValues) {
         {"setoption name Learning value false", ""},
         {"setoption name Learning value maybe", "info string bad value for Learning: maybe"},
         {"setoption name No Such Thing value 1", "info string unknown option No Such Thing"},
+        {"setoption name MultiPV value 32", ""},
+        {"setoption name MultiPV value 0", "info string bad value for MultiPV: 0"},
+        {"setoption name Move Overhead value 100", ""},
+        {"setoption name Move Overhead value -1", "info string bad value for Move Overhead: -1"},
+        {"setoption name Clear Hash", ""},
+        {"setoption name UCI_AnalyseMode value true", ""},
+        {"setoption name UCI_LimitStrength value true", ""},
+        {"setoption name UCI_Elo value 1800", ""},
+        {"setoption name UCI_Elo value 1000", "info string bad value for UCI_Elo: 1000"},
         {"ucinewgame", ""},
         {"nonsense words", ""},
         {"debug on", ""},
@@ -187,10 +204,20 @@ TEST(Uci, GoFormsGiveLegalMoves) {
     struct go_case {
         const char *position;
         const char *go;
-        int depth;  // the deepest info depth for a depth search, else 0
+        int depth;               // the deepest info depth for a depth search, else 0
+        const char *among = "";  // the moves the bestmove must be one of, "" for any
     };
     const go_case cases[] = {
         {"position startpos", "go depth 3", 3},
+        {"position startpos moves e2e4", "go depth 1", 1},
+        {"position startpos", "go searchmoves a2a3 h2h4 depth 4", 4, "a2a3 h2h4"},
+        {"position startpos", "go depth 3 searchmoves g1f3 b1c3", 3, "g1f3 b1c3"},
+        // A mate in one proves a mate in two: the search ends with it.
+        {"position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "go mate 2", 0, "d1d8"},
+        // A malformed limit gets an info string, and the shallowest search
+        // answers at once (it searched without a limit).
+        {"position startpos moves e2e4", "go nodes abc", 1},
+        {"position startpos moves e2e4", "go movetime -5", 1},
         {"position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6", "go depth 4", 4},
         // Both castlings in king-move form, then White moves.
         {"position fen r3k2r/pppq1ppp/2n2n2/2bpp3/2BPP1b1/2N2N2/PPPQ1PPP/R3K2R w KQkq - 0 1 moves e1g1 e8c8",
@@ -224,6 +251,12 @@ TEST(Uci, GoFormsGiveLegalMoves) {
         size_t pv_at = before.rfind(" pv ");
         ASSERT_NE(pv_at, std::string::npos) << c.go << "\n" << s.out;
         EXPECT_EQ(words(before.substr(pv_at + 4, before.find('\n', pv_at) - pv_at - 4))[0], best[1]) << c.go;
+        if (c.among != nullptr && c.among[0] != 0) {
+            EXPECT_NE(std::string(c.among).find(best[1]), std::string::npos) << c.go << ": " << best[1];
+        }
+        if (std::string(c.go).find("-5") != std::string::npos || std::string(c.go).find("abc") != std::string::npos) {
+            EXPECT_NE(before.find("info string bad value for "), std::string::npos) << c.go << "\n" << before;
+        }
         if (c.depth != 0) {
             EXPECT_NE(before.find("info depth " + std::to_string(c.depth) + " "), std::string::npos) << c.go;
             EXPECT_EQ(before.find("info depth " + std::to_string(c.depth + 1) + " "), std::string::npos) << c.go;
@@ -237,6 +270,61 @@ TEST(Uci, GoFormsGiveLegalMoves) {
             }
         }
     }
+}
+
+// MultiPV in both searches: the best N root moves, each with its own line
+// "multipv K" at the last depth, ranked by score, different first moves;
+// the bestmove is the first line's.  The lines carry seldepth and hashfull.
+TEST(Uci, MultiPvRanksTheBestMoves) {
+    for (const char *search : {"classic", "strong"}) {
+        session s("-b-");
+        s.send(std::string("uci\nsetoption name Search value ") + search +
+               "\nsetoption name MultiPV value 3\nposition startpos moves e2e4\ngo depth 5\n");
+        const size_t at = s.wait_for("bestmove", 0, 120);
+        ASSERT_NE(at, std::string::npos) << search << "\n" << s.out;
+        s.wait_for("\n", at);
+        const std::string before = s.out.substr(0, at);
+        std::string first[4];
+        int score[4] = {};
+        for (int k = 1; k <= 3; k++) {
+            size_t found = std::string::npos;
+            for (size_t p = before.find("info depth 5 "); p != std::string::npos;
+                 p = before.find("info depth 5 ", p + 1))
+                if (before.find(" multipv " + std::to_string(k) + " ", p) < before.find('\n', p))
+                    found = p;
+            ASSERT_NE(found, std::string::npos) << search << " line " << k << "\n" << before;
+            std::vector<std::string> w = words(before.substr(found, before.find('\n', found) - found));
+            for (size_t i = 0; i + 1 < w.size(); i++) {
+                if (w[i] == "pv")
+                    first[k] = w[i + 1];
+                if (w[i] == "cp")
+                    score[k] = std::stoi(w[i + 1]);
+            }
+            EXPECT_NE(std::find(w.begin(), w.end(), "seldepth"), w.end()) << search;
+            EXPECT_NE(std::find(w.begin(), w.end(), "hashfull"), w.end()) << search;
+        }
+        EXPECT_NE(first[1], first[2]) << search;
+        EXPECT_NE(first[1], first[3]) << search;
+        EXPECT_NE(first[2], first[3]) << search;
+        EXPECT_GE(score[1], score[2]) << search;
+        EXPECT_GE(score[2], score[3]) << search;
+        EXPECT_EQ(words(s.out.substr(at, s.out.find('\n', at) - at))[1], first[1]) << search;
+        s.send("quit\n");
+        EXPECT_EQ(s.finish(), 0);
+    }
+}
+
+// A search that runs longer than a second names the root move it is on.
+TEST(Uci, CurrentMoveAfterASecond) {
+    session s("-b-");
+    s.send("uci\nposition startpos\ngo infinite\n");
+    const size_t at = s.wait_for(" currmove ");
+    ASSERT_NE(at, std::string::npos) << s.out;
+    EXPECT_NE(s.wait_for(" currmovenumber ", at), std::string::npos) << s.out;
+    s.send("stop\n");
+    EXPECT_NE(s.wait_for("bestmove", at), std::string::npos) << s.out;
+    s.send("quit\n");
+    EXPECT_EQ(s.finish(), 0);
 }
 
 TEST(Uci, MateScoresCountMoves) {
@@ -344,6 +432,40 @@ TEST(Uci, EasyLevelKeepsToItsBudgetAfterAHugeOne) {
     EXPECT_EQ(s.finish(), 0);
 }
 
+// A strength below the full one is a budget of nodes that grows with the
+// rating, and UCI_LimitStrength applies it whatever the clock allows: with
+// ten minutes on the clock each move ends within the budget of its rating.
+TEST(Uci, EloIsANodeBudgetThatGrowsWithTheRating) {
+    uint64_t last = 0;
+    for (long long elo = min_strength_elo; elo < max_strength_elo; elo += 25) {
+        ASSERT_EQ(set_strength_elo(elo), 0);
+        EXPECT_GT(strength_node_budget(), last) << elo;
+        last = strength_node_budget();
+    }
+    ASSERT_EQ(set_strength_elo(max_strength_elo), 0);
+    EXPECT_EQ(strength_node_budget(), 0u) << "full strength has no budget";
+    EXPECT_EQ(set_strength_elo(min_strength_elo - 1), 1);
+    EXPECT_EQ(set_strength_elo(max_strength_elo + 1), 1);
+
+    for (int elo : {1500, 1800}) {
+        set_strength_elo(elo);
+        const long long budget = static_cast<long long>(strength_node_budget());
+        set_strength_elo(0);
+        session s("-b-");
+        s.send("uci\nsetoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value " + std::to_string(elo) +
+               "\nposition startpos moves e2e4 e7e5\ngo wtime 600000 btime 600000\n");
+        const size_t best = s.wait_for("bestmove", 0, 60);
+        ASSERT_NE(best, std::string::npos) << elo << "\n" << s.out;
+        const std::vector<std::string> info = last_info(s.out, best);
+        ASSERT_GT(info.size(), 0u) << s.out;
+        // (The search stops at its next node check after the budget.)
+        EXPECT_LE(info_field(info, "nodes"), budget + 1024) << elo << "\n" << s.out;
+        EXPECT_GT(info_field(info, "nodes"), budget / 2) << elo << "\n" << s.out;
+        s.send("quit\n");
+        EXPECT_EQ(s.finish(), 0);
+    }
+}
+
 // A search without limits that has ended on its own (bare kings: the
 // deepening runs to its last depth at once) still gives its move only
 // after stop: a ponderhit does not release it, after go ponder infinite or
@@ -353,9 +475,18 @@ TEST(Uci, PonderhitDoesNotEndAnInfiniteSearch) {
         session s("");
         s.send(std::string("uci\nsetoption name Ponder value true\nposition fen 7k/8/8/8/8/8/1K6/8 w - - 0 1\n") + go +
                "\n");
-        const size_t last = s.wait_for("info depth 40 nodes ");
+        // The report of the last iteration (no score), then the final one.
+        size_t last = s.wait_for("info depth 40 ");
+        while (last != std::string::npos) {
+            const size_t end = s.wait_for("\n", last);
+            if (end != std::string::npos && s.out.substr(last, end - last).find(" score ") == std::string::npos)
+                break;
+            last = s.wait_for("info depth 40 ", last + 1);
+        }
         ASSERT_NE(last, std::string::npos) << go << "\n" << s.out;
-        ASSERT_NE(s.wait_for("info depth 40 score ", last), std::string::npos) << go << "\n" << s.out;
+        const size_t final_line = s.wait_for("info depth 40 ", last + 1);
+        ASSERT_NE(final_line, std::string::npos) << go << "\n" << s.out;
+        ASSERT_NE(s.wait_for(" score ", final_line), std::string::npos) << go << "\n" << s.out;
         s.send("ponderhit\nisready\n");
         const size_t ready = s.wait_for("readyok\n", last);
         ASSERT_NE(ready, std::string::npos) << go << "\n" << s.out;

@@ -20,8 +20,13 @@ protected:
         nodes = 0;
         easy_move = 0;
         best_changes = 0;
+        // The worked examples keep a move overhead of 20 ms.
+        move_overhead_ms = 20;
     }
-    void TearDown() override { settings.easy = 0; }
+    void TearDown() override {
+        settings.easy = 0;
+        move_overhead_ms = default_move_overhead_ms;
+    }
 };
 
 // The clock rule on its own, in milliseconds (move_overhead_ms 20): the

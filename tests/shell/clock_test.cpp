@@ -34,7 +34,7 @@ TEST(OddClocks, SaneAllocationAndAMove) {
         {"1 5 0\n", INT32_MAX, 0, 1073741822, 1610612733},
         // An increment of 10^8 seconds: the share is all increment, and
         // both limits are cut to half the clock less its reserve.
-        {"40 5 99999999\n", -1, 0, 14999, 14999},
+        {"40 5 99999999\n", -1, 0, 14998, 14998},
         {"0 5 2147483647\n", INT32_MAX, 0, 1073741822, 1073741822},
         // A flagged (negative) clock counts as empty: the least time.
         {"40 5 0\n", -5000, 0, 1, 0},

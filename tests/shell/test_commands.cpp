@@ -17,7 +17,9 @@ const std::string FEATURES =
     "feature myname=\"Vantrel REZUZ QX\" analyze=1 setboard=1 sigint=1 time=1 draw=0 reuse=0 \n"
     "feature ping=1 memory=1 colors=0 option=\"Book -check 1\" option=\"Learning -check 0\""
     " option=\"Resign threshold -spin 0 0 30000\" option=\"Easy level -spin 0 0 100\""
-    " option=\"Search -combo *classic /// strong\" option=\"Tuned weights -check 1\" done=1\n";
+    " option=\"Search -combo *classic /// strong\" option=\"Tuned weights -check 1\" option=\"Limit strength -check 0\""
+    " option=\"Elo -spin 2100 1350 2100\" option=\"Move Overhead -spin 30 0 5000\""
+    " option=\"MultiPV -spin 1 1 32\" done=1\n";
 const std::string START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n";
 
 struct transcript {
