@@ -25,39 +25,39 @@ constexpr tking_near king_near = [] {
 // 2 when a pawn, knight, bishop, rook or queen of colour c attacks sq, else 1
 // when the king of c stands next to sq, else 0.  The square itself is not
 // looked at; pieces of either colour block lines.
-int attacked(int sq, int c) {
+int attacked(tposition &pos, int sq, int c) {
     // Pawns attack diagonally forward: a white pawn on sq - 11 or sq - 9.
     if (c == WHITE) {
-        if (board[sq - 11] == (PAWN | WHITE) || board[sq - 9] == (PAWN | WHITE))
+        if (pos.board[sq - 11] == (PAWN | WHITE) || pos.board[sq - 9] == (PAWN | WHITE))
             return 2;
     } else {
-        if (board[sq + 11] == (PAWN | BLACK) || board[sq + 9] == (PAWN | BLACK))
+        if (pos.board[sq + 11] == (PAWN | BLACK) || pos.board[sq + 9] == (PAWN | BLACK))
             return 2;
     }
 
     const int knight = KNIGHT | c;
     for (int s : knight_steps)
-        if (board[sq + s] == knight)
+        if (pos.board[sq + s] == knight)
             return 2;
 
     // Orthogonal lines: the first piece met must be a rook or queen of c.
     const int rook = ROOK | c, bishop = BISHOP | c, queen = QUEEN | c;
     for (int i = 0; i < 4; i++) {
         int d = line_steps[i], t = sq + d;
-        while (board[t] == EMPTY)
+        while (pos.board[t] == EMPTY)
             t += d;
-        if (board[t] == rook || board[t] == queen)
+        if (pos.board[t] == rook || pos.board[t] == queen)
             return 2;
     }
     for (int i = 4; i < 8; i++) {
         int d = line_steps[i], t = sq + d;
-        while (board[t] == EMPTY)
+        while (pos.board[t] == EMPTY)
             t += d;
-        if (board[t] == bishop || board[t] == queen)
+        if (pos.board[t] == bishop || pos.board[t] == queen)
             return 2;
     }
 
-    int diff = sq - plist[c].next;
+    int diff = sq - pos.plist[c].next;
     if (diff >= -11 && diff <= 11 && king_near.v[diff + 11])
         return 1;
     return 0;

@@ -172,19 +172,30 @@ inline uint64_t bishop_reach(uint64_t occupied, int s) {
 // gives 8 * type for white and 8 * type + 1 for black).
 // init_position() builds them from board[]; make and unmake keep them, so
 // anything else that fills board[] wholesale calls sync_bitboards().
-extern uint64_t occupied_by[3];
-extern uint64_t piece_bb[50];
-inline uint64_t &pieces_of(int code) {
-    return piece_bb[code >> 1];
+inline uint64_t &pieces_of(tposition &pos, int code) {
+    return pos.piece_bb[code >> 1];
 }
 
 // Do the sets hold exactly the pieces of board[]?  For Debug assertions
 // where a function trusts them.
-bool bitboards_match();
+bool bitboards_match(tposition &pos);
 
 // A piece code appears on or leaves a square.
-inline void bb_toggle(int code, int sq) {
+inline void bb_toggle(tposition &pos, int code, int sq) {
     const uint64_t b = square_bit.v[sq];
-    occupied_by[code & 3] ^= b;
-    pieces_of(code) ^= b;
+    pos.occupied_by[code & 3] ^= b;
+    pieces_of(pos, code) ^= b;
 }
+
+#ifndef VT_BOARD_INTERNAL
+// Transitional: the sets of the program's one position (board/game.h).
+inline bool bitboards_match() {
+    return bitboards_match(game);
+}
+inline uint64_t &pieces_of(int code) {
+    return pieces_of(game, code);
+}
+inline void bb_toggle(int code, int sq) {
+    bb_toggle(game, code, sq);
+}
+#endif

@@ -71,7 +71,7 @@ bool material_possible(const int *count) {
 // not to move in check, and a move number that would put the game stack
 // past its limit (game_stack_limit).  Castling rights whose king or rook is
 // not on its home square are dropped.
-int set_fen(const char *text) {
+int set_fen(tposition &pos, const char *text) {
     if (!text)
         return refuse();
 
@@ -211,31 +211,31 @@ int set_fen(const char *text) {
     // board and the list heads, so try the new board and put the old back
     // if the test fails.
     uint8_t old_board[120];
-    memcpy(old_board, board, sizeof board);
-    const uint8_t old_wk = plist[WHITE].next, old_bk = plist[BLACK].next;
-    memcpy(board, b, sizeof board);
-    plist[WHITE].next = static_cast<uint8_t>(king_sq[WHITE]);
-    plist[BLACK].next = static_cast<uint8_t>(king_sq[BLACK]);
-    if (attacked(king_sq[s ^ 3], s)) {
-        memcpy(board, old_board, sizeof board);
-        plist[WHITE].next = old_wk;
-        plist[BLACK].next = old_bk;
+    memcpy(old_board, pos.board, sizeof pos.board);
+    const uint8_t old_wk = pos.plist[WHITE].next, old_bk = pos.plist[BLACK].next;
+    memcpy(pos.board, b, sizeof pos.board);
+    pos.plist[WHITE].next = static_cast<uint8_t>(king_sq[WHITE]);
+    pos.plist[BLACK].next = static_cast<uint8_t>(king_sq[BLACK]);
+    if (attacked(pos, king_sq[s ^ 3], s)) {
+        memcpy(pos.board, old_board, sizeof pos.board);
+        pos.plist[WHITE].next = old_wk;
+        pos.plist[BLACK].next = old_bk;
         return refuse();
     }
 
     // Commit: a fresh game stack with the one node of this position, and
     // below it, after a double step, a made-up node holding that step.
-    memset(G, 0, sizeof G);
-    side = static_cast<uint8_t>(s);
-    init_position();
-    const uint32_t key = G[0].hash;
-    const int16_t mtrl = G[0].mtrl, xmtrl = G[0].xmtrl;
-    G[0].hash = 0;
-    G[0].mtrl = 0;
-    G[0].xmtrl = 0;
+    memset(pos.G, 0, sizeof pos.G);
+    pos.side = static_cast<uint8_t>(s);
+    init_position(pos);
+    const uint32_t key = pos.G[0].hash;
+    const int16_t mtrl = pos.G[0].mtrl, xmtrl = pos.G[0].xmtrl;
+    pos.G[0].hash = 0;
+    pos.G[0].mtrl = 0;
+    pos.G[0].xmtrl = 0;
 
-    gamecnt = cnt;
-    tgamenode &n = G[gamecnt];
+    pos.gamecnt = cnt;
+    tgamenode &n = pos.G[pos.gamecnt];
     memset(&n.m, 0, sizeof n.m);
     n.hash = key;
     n.rule50 = static_cast<uint16_t>(clock);
@@ -243,8 +243,8 @@ int set_fen(const char *text) {
     n.incheck = 0;
     n.mtrl = mtrl;
     n.xmtrl = xmtrl;
-    if (ep && gamecnt > 0) {
-        tgamenode &e = G[gamecnt - 1];
+    if (ep && pos.gamecnt > 0) {
+        tgamenode &e = pos.G[pos.gamecnt - 1];
         memset(&e, 0, sizeof e);
         const int pawn = PAWN | (s ^ 3);
         e.m.from = static_cast<uint8_t>(s == WHITE ? ep + 10 : ep - 10);
@@ -258,13 +258,13 @@ int set_fen(const char *text) {
     return 0;
 }
 
-void print_fen() {
+void print_fen(tposition &pos) {
     char out[100];
     int n = 0;
     for (int r = 7; r >= 0; r--) {
         int empty = 0;
         for (int f = 0; f < 8; f++) {
-            const int code = board[21 + f + 10 * r];
+            const int code = pos.board[21 + f + 10 * r];
             if (code == EMPTY) {
                 empty++;
                 continue;
@@ -279,9 +279,9 @@ void print_fen() {
             out[n++] = static_cast<char>('0' + empty);
         out[n++] = r ? '/' : ' ';
     }
-    out[n++] = side == WHITE ? 'w' : 'b';
+    out[n++] = pos.side == WHITE ? 'w' : 'b';
     out[n++] = ' ';
-    const int castle = G[gamecnt].castle;
+    const int castle = pos.G[pos.gamecnt].castle;
     const int before = n;
     if (!(castle & 1))
         out[n++] = 'K';
@@ -294,10 +294,10 @@ void print_fen() {
     if (n == before)
         out[n++] = '-';
     out[n++] = ' ';
-    if (gamecnt > 0) {
-        const tmove &m = G[gamecnt - 1].m;
+    if (pos.gamecnt > 0) {
+        const tmove &m = pos.G[pos.gamecnt - 1].m;
         if ((m.piece & 0x7c) == PAWN && (m.from - m.to == 20 || m.to - m.from == 20)) {
-            const int t = side == WHITE ? m.to + 10 : m.to - 10;
+            const int t = pos.side == WHITE ? m.to + 10 : m.to - 10;
             out[n++] = static_cast<char>('a' + t % 10 - 1);
             out[n++] = static_cast<char>('0' + t / 10 - 1);
         } else {
@@ -308,11 +308,11 @@ void print_fen() {
     }
     out[n++] = ' ';
     out[n] = 0;
-    printf("%s%d %d\n", out, static_cast<int>(G[gamecnt].rule50), (gamecnt / 2 + 1));
+    printf("%s%d %d\n", out, static_cast<int>(pos.G[pos.gamecnt].rule50), (pos.gamecnt / 2 + 1));
 }
 
 // The diagram: 628 characters, white pieces as " X ", black ones as "*X".
-void show_board(char *buffer) {
+void show_board(tposition &pos, char *buffer) {
     static const char border[] = "  +---+---+---+---+---+---+---+---+";
     char out[640];
     int n = 0;
@@ -325,7 +325,7 @@ void show_board(char *buffer) {
     for (int r = 7; r >= 0; r--) {
         put("  ");
         for (int f = 0; f < 8; f++) {
-            const int code = board[21 + f + 10 * r];
+            const int code = pos.board[21 + f + 10 * r];
             if (code == EMPTY || code == EDGE) {
                 put("|   ");
                 continue;
@@ -342,7 +342,7 @@ void show_board(char *buffer) {
         if (r)
             put("\n");
     }
-    put(side == WHITE ? "   White to move\n" : "   Black to move\n");
+    put(pos.side == WHITE ? "   White to move\n" : "   Black to move\n");
     out[n] = 0;
     if (buffer)
         memcpy(buffer, out, static_cast<size_t>(n) + 1);

@@ -42,14 +42,14 @@ inline char upper(char ch) {
 
 }  // namespace
 
-const tmove *parse_move(const char *text, int count, const tmove *list) {
+const tmove *parse_move(tposition &pos, const char *text, int count, const tmove *list) {
     // Only the first 30 characters count; the copy is zero-padded so that
     // looking a few characters ahead never leaves it.
     char s[34] = {};
     for (int i = 0; i < 30 && text[i]; i++)
         s[i] = text[i];
     const int len = static_cast<int>(strlen(s));
-    const int S = side;
+    const int S = pos.side;
 
     // 1. Castling.
     if (count > 0) {
@@ -167,8 +167,8 @@ const tmove *parse_move(const char *text, int count, const tmove *list) {
     return n == 1 ? found : nullptr;
 }
 
-int text_names_move(const char *text, const tmove &m) {
-    const int S = side;
+int text_names_move(tposition &pos, const char *text, const tmove &m) {
+    const int S = pos.side;
     if (m.special == 2)
         return begins(text, "o-o-o") || begins(text, "O-O-O") || begins(text, "0-0-0") ||
                (S == WHITE && begins(text, "e1c1")) || (S == BLACK && begins(text, "e8c8"));

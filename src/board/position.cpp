@@ -8,59 +8,51 @@
 
 #include "board/bitboard.h"
 
-uint8_t board[120];            // square codes, EDGE on the frame
-uint8_t side;                  // colour to move
-tplistnode plist[120];         // piece lists threaded through the squares; heads at 1 and 2
-tgamenode G[game_stack_size];  // game stack; G[gamecnt] is the current position
-int32_t gamecnt;               // half-moves on the stack
-int32_t base_gamecnt = 0;      // where the game record of the position set last starts
-int32_t ply;                   // distance from the search root
-int32_t depth;                 // remaining depth in hundredths of a ply
-uint16_t attack_map[120];      // written by the evaluation, read by generate_captures
-tdist dist[120][120];          // square distances, filled once at start-up
-uint64_t occupied_by[3];       // squares of each colour's pieces
-uint64_t piece_bb[50];         // squares of each piece code, by code >> 1
+tdist dist[120][120];  // square distances, filled once at start-up
 
-void sync_bitboards() {
-    for (uint64_t &b : occupied_by)
+// Transitional: the program's one position (board/game.h).
+tposition game;
+
+void sync_bitboards(tposition &pos) {
+    for (uint64_t &b : pos.occupied_by)
         b = 0;
-    for (uint64_t &b : piece_bb)
+    for (uint64_t &b : pos.piece_bb)
         b = 0;
     for (int sq = 21; sq <= 98; sq++) {
-        const int code = board[sq];
+        const int code = pos.board[sq];
         if (code != EMPTY && code != EDGE)
-            bb_toggle(code, sq);
+            bb_toggle(pos, code, sq);
     }
 }
 
-bool bitboards_match() {
+bool bitboards_match(tposition &pos) {
     uint64_t colour_sets[3] = {}, code_sets[50] = {};
     for (int sq = 21; sq <= 98; sq++) {
-        const int code = board[sq];
+        const int code = pos.board[sq];
         if (code == EMPTY || code == EDGE)
             continue;
         colour_sets[code & 3] |= square_bit.v[sq];
         code_sets[code >> 1] |= square_bit.v[sq];
     }
     for (int c = WHITE; c <= BLACK; c++)
-        if (colour_sets[c] != occupied_by[c])
+        if (colour_sets[c] != pos.occupied_by[c])
             return false;
     for (int i = 0; i < 50; i++)
-        if (code_sets[i] != piece_bb[i])
+        if (code_sets[i] != pos.piece_bb[i])
             return false;
     return true;
 }
 
 // The key of board and side from scratch: every piece's hrnd entry, and the
 // side constant when black is to move.
-uint32_t compute_hash() {
+uint32_t compute_hash(tposition &pos) {
     uint32_t key = 0;
     for (int sq = 21; sq <= 98; sq++) {
-        int code = board[sq];
+        int code = pos.board[sq];
         if (code != EMPTY && code != EDGE)
             key ^= hterm(code, sq);
     }
-    if (side == BLACK)
+    if (pos.side == BLACK)
         key ^= side_key;
     return key;
 }
@@ -68,38 +60,38 @@ uint32_t compute_hash() {
 // Builds node 0 (key, clock, material) and the piece lists from board, side
 // and the two king squares already stored in the list heads.  The lists
 // come out as: king, then the other pieces in ascending square order.
-void init_position() {
-    gamecnt = 0;
-    G[0].hash = compute_hash();
-    G[0].rule50 = 0;
-    sync_bitboards();
+void init_position(tposition &pos) {
+    pos.gamecnt = 0;
+    pos.G[0].hash = compute_hash(pos);
+    pos.G[0].rule50 = 0;
+    sync_bitboards(pos);
 
     int32_t own = 0, other = 0;
     for (int sq = 21; sq <= 98; sq++) {
-        int code = board[sq];
-        if ((code & 3) == side)
+        int code = pos.board[sq];
+        if ((code & 3) == pos.side)
             own += piece_value[code >> 4];
         else
             other += piece_value[code >> 4];  // empty and frame add 0
     }
-    G[0].mtrl = static_cast<int16_t>(own);
-    G[0].xmtrl = static_cast<int16_t>(other);
+    pos.G[0].mtrl = static_cast<int16_t>(own);
+    pos.G[0].xmtrl = static_cast<int16_t>(other);
 
     int last[3];
     for (int c = WHITE; c <= BLACK; c++) {
-        int k = plist[c].next;
-        plist[k].prev = static_cast<uint8_t>(c);
-        plist[k].next = 0;
+        int k = pos.plist[c].next;
+        pos.plist[k].prev = static_cast<uint8_t>(c);
+        pos.plist[k].next = 0;
         last[c] = k;
     }
     for (int sq = 21; sq <= 98; sq++) {
-        int code = board[sq];
-        if (code == EMPTY || code == EDGE || sq == plist[WHITE].next || sq == plist[BLACK].next)
+        int code = pos.board[sq];
+        if (code == EMPTY || code == EDGE || sq == pos.plist[WHITE].next || sq == pos.plist[BLACK].next)
             continue;
         int c = code & 3;
-        plist[last[c]].next = static_cast<uint8_t>(sq);
-        plist[sq].prev = static_cast<uint8_t>(last[c]);
-        plist[sq].next = 0;
+        pos.plist[last[c]].next = static_cast<uint8_t>(sq);
+        pos.plist[sq].prev = static_cast<uint8_t>(last[c]);
+        pos.plist[sq].next = 0;
         last[c] = sq;
     }
 }
@@ -121,10 +113,10 @@ void init_distances() {
     }
 }
 
-bool board_ok() {
+bool board_ok(tposition &pos) {
     // Frame intact, playable squares hold valid codes.
     for (int sq = 0; sq < 120; sq++) {
-        int f = sq % 10, code = board[sq];
+        int f = sq % 10, code = pos.board[sq];
         bool frame = sq < 21 || sq > 98 || f == 0 || f == 9;
         if (frame != (code == EDGE))
             return false;
@@ -134,19 +126,19 @@ bool board_ok() {
                 return false;
         }
     }
-    if (side != WHITE && side != BLACK)
+    if (pos.side != WHITE && pos.side != BLACK)
         return false;
-    if (gamecnt < 0 || gamecnt >= game_stack_size)
+    if (pos.gamecnt < 0 || pos.gamecnt >= game_stack_size)
         return false;
-    const tgamenode &n = G[gamecnt];
-    if (n.hash != compute_hash())
+    const tgamenode &n = pos.G[pos.gamecnt];
+    if (n.hash != compute_hash(pos))
         return false;
 
     // Material recount.
     int32_t own = 0, other = 0;
     for (int sq = 21; sq <= 98; sq++) {
-        int code = board[sq];
-        if ((code & 3) == side)
+        int code = pos.board[sq];
+        if ((code & 3) == pos.side)
             own += piece_value[code >> 4];
         else
             other += piece_value[code >> 4];
@@ -154,25 +146,25 @@ bool board_ok() {
     if (n.mtrl != own || n.xmtrl != other)
         return false;
 
-    if (!bitboards_match())
+    if (!bitboards_match(pos))
         return false;
 
     // Piece lists: king first, each piece once, exactly the pieces of the colour.
     for (int c = WHITE; c <= BLACK; c++) {
         int onboard = 0;
         for (int sq = 21; sq <= 98; sq++)
-            if (board[sq] != EDGE && (board[sq] & 3) == c)
+            if (pos.board[sq] != EDGE && (pos.board[sq] & 3) == c)
                 onboard++;
-        int k = plist[c].next;
-        if (k < 21 || k > 98 || board[k] != (KING | c) || plist[k].prev != c)
+        int k = pos.plist[c].next;
+        if (k < 21 || k > 98 || pos.board[k] != (KING | c) || pos.plist[k].prev != c)
             return false;
         int seen = 0, prev = c;
-        for (int sq = k; sq != 0; sq = plist[sq].next) {
-            if (sq < 21 || sq > 98 || board[sq] == EDGE || (board[sq] & 3) != c)
+        for (int sq = k; sq != 0; sq = pos.plist[sq].next) {
+            if (sq < 21 || sq > 98 || pos.board[sq] == EDGE || (pos.board[sq] & 3) != c)
                 return false;
-            if (plist[sq].prev != prev)
+            if (pos.plist[sq].prev != prev)
                 return false;
-            if (sq != k && (board[sq] & 0x7c) == KING)
+            if (sq != k && (pos.board[sq] & 0x7c) == KING)
                 return false;
             if (++seen > onboard)
                 return false;

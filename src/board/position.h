@@ -1,6 +1,6 @@
-// The one position of the program: mailbox board, piece lists, side to move,
-// game stack with keys and counters, the fixed tables, and the operations of
-// the board subsystem (FEN, generation, make/unmake, attacks, notation,
+// The position record (mailbox board, piece lists, side to move, game stack
+// with keys and counters), the fixed tables, and the operations of the board
+// subsystem on a position (FEN, generation, make/unmake, attacks, notation,
 // exchange evaluation, game status).
 //
 // Square numbering (10 x 12 mailbox): square = 21 + file + 10 * rank with
@@ -103,25 +103,54 @@ struct tdist {
     int32_t min;  // the smaller of the two
 };
 
-// ---- the position ------------------------------------------------------------
-extern uint8_t board[120];            // square codes
-extern uint8_t side;                  // WHITE or BLACK to move
-extern tplistnode plist[120];         // piece lists; heads at 1 (white) and 2 (black), king first
-extern tgamenode G[game_stack_size];  // game stack
-extern int32_t gamecnt;               // half-moves on the stack; G[gamecnt] is current
-extern int32_t base_gamecnt;          // gamecnt right after the position was last set: take-backs stop there
-extern int32_t ply;                   // distance from the search root
-extern int32_t depth;                 // remaining depth, hundredths of a ply
+// ---- move-generation scratch ---------------------------------------------------
+//
+// What a generation works out before it lists its moves (movegen.cpp says
+// what each holds): the legality marks of the origin squares, the squares
+// that answer a check, the king's attacked steps once found, and the pins of
+// the perft's last-but-one ply.  Rebuilt by every generation; kept with the
+// position because the generator of each search thread needs its own.
+struct tgen_scratch {
+    uint8_t pinned[120];           // legality mark of every origin square
+    uint8_t block[120];            // in check by one piece: the checker and the squares between
+    uint8_t child_pin_of_ray[8];   // the pinned square of each ray from the other king
+    bool king_steps_known;         // king_steps_attacked holds this generation's answer
+    unsigned king_steps_attacked;  // the king's steps to attacked squares, bits of line_steps
+};
 
-// The evaluation's per-square attack map (low byte White's attacks, high
-// byte Black's), rebuilt by every static evaluation.  The capture generator
-// reads it in deep quiescence instead of running the exchange evaluation.
-extern uint16_t attack_map[120];
+// ---- the position ------------------------------------------------------------
+//
+// One position and everything kept with it: the mailbox board, the side to
+// move, the piece lists, the game stack with its keys and counters, the
+// search's distance from its root and its remaining depth, the
+// evaluation's attack map, the bitboards (bitboard.h) and the generator's
+// scratch.  Every function of the board subsystem works on the record it is
+// given; a search thread has its own, and the shell keeps the game's.
+struct tposition {
+    uint8_t board[120];       // square codes, EDGE on the frame
+    uint8_t side;             // WHITE or BLACK to move
+    tplistnode plist[120];    // piece lists; heads at 1 (white) and 2 (black), king first
+    int32_t gamecnt;          // half-moves on the stack; G[gamecnt] is current
+    int32_t base_gamecnt;     // gamecnt right after the position was last set: take-backs stop there
+    int32_t ply;              // distance from the search root
+    int32_t depth;            // remaining depth, hundredths of a ply
+    uint64_t occupied_by[3];  // squares of each colour's pieces (bitboard.h)
+    uint64_t piece_bb[50];    // squares of each piece code, by code >> 1 (bitboard.h)
+    // The evaluation's per-square attack map (low byte White's attacks, high
+    // byte Black's), rebuilt by every static evaluation.  The capture
+    // generator reads it in deep quiescence instead of running the exchange
+    // evaluation.
+    uint16_t attack_map[120];
+    tgen_scratch gen;
+    tgamenode G[game_stack_size];  // game stack
+};
 
 // ---- fixed tables --------------------------------------------------------------
 inline constexpr int32_t piece_value[8] = {0, 100, 350, 350, 550, 1050, 0, 0};
 extern const uint32_t hrnd[768];
 inline constexpr uint32_t side_key = 0xfdb97531u;
+// Square distances, filled once at start-up (init_distances) before any
+// search runs, and only read after that: shared by every thread.
 extern tdist dist[120][120];
 
 // Step tables shared by generation and attack detection.
@@ -129,48 +158,48 @@ inline constexpr int knight_steps[8] = {-21, -19, -12, -8, 21, 19, 12, 8};
 inline constexpr int line_steps[8] = {1, -1, 10, -10, 11, -11, 9, -9};
 
 // ---- position state (position.cpp) -------------------------------------------
-uint32_t compute_hash();
-void init_position();
+uint32_t compute_hash(tposition &pos);
+void init_position(tposition &pos);
 // The bitboards (bitboard.h) built again from board[]: init_position does
 // it; whoever else copies a whole board into board[] calls it too.
-void sync_bitboards();
+void sync_bitboards(tposition &pos);
 void init_distances();
 
 // ---- FEN and display (fen.cpp) -------------------------------------------------
 // 0 set, 1 refused (the position is left as it was; the caller tells the
 // user).  Starts a new game record: gamecnt 0.
-int set_fen(const char *text);
-void print_fen();
-void show_board(char *buffer);  // buffer (>= 629 bytes) or nullptr for stdout
+int set_fen(tposition &pos, const char *text);
+void print_fen(tposition &pos);
+void show_board(tposition &pos, char *buffer);  // buffer (>= 629 bytes) or nullptr for stdout
 inline constexpr const char *start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 // ---- move generation (movegen.cpp) -----------------------------------------------
-void generate(tmove *list, int &count, int incheck);
+void generate(tposition &pos, tmove *list, int &count, int incheck);
 // The quiescence generators; `qdepth` is the remaining depth of the node
 // (down to -200 the exchange evaluation judges a capture by a dearer
 // piece, deeper the evaluation's attack map).
-void generate_captures(tmove *list, int &count, int threshold, int qdepth);
-void generate_checks(tmove *list, int &count, int qdepth);
-void add_move(tmove *list, int &count, int from, int to, int special, int newpiece);
+void generate_captures(tposition &pos, tmove *list, int &count, int threshold, int qdepth);
+void generate_checks(tposition &pos, tmove *list, int &count, int qdepth);
+void add_move(tposition &pos, tmove *list, int &count, int from, int to, int special, int newpiece);
 // The number of moves generate() would give, counted without the list.
-int count_moves(int incheck);
+int count_moves(tposition &pos, int incheck);
 // attacked() of the own king right after a legal move m was made.
-int check_after(const tmove &m);
+int check_after(tposition &pos, const tmove &m);
 // The perft's last ply: pins_before_children() in a node before its moves,
 // then count_child(m, incheck) right after each move m is made gives
 // count_moves(incheck), with the pins of the parent's scan where m did not
 // change them.
-void pins_before_children();
-int count_child(const tmove &m, int incheck);
+void pins_before_children(tposition &pos);
+int count_child(tposition &pos, const tmove &m, int incheck);
 
 // ---- make / unmake (makemove.cpp) ------------------------------------------------
-void make_move(const tmove &m);
-void unmake_move(const tmove &m);
+void make_move(tposition &pos, const tmove &m);
+void unmake_move(tposition &pos, const tmove &m);
 // The same for the perft: board, piece lists, side and the stack's moves and
 // castling rights only (makemove.cpp says what is left alone).
-void perft_make(const tmove &m);
-void perft_unmake(const tmove &m);
-void child_hash(const tmove &m);
+void perft_make(tposition &pos, const tmove &m);
+void perft_unmake(tposition &pos, const tmove &m);
+void child_hash(tposition &pos, const tmove &m);
 // The null move: the side to move passes.  A new game-stack node gets the
 // key with the side to move changed, the two material counters swapped, the
 // fifty-move counter one higher and the castling rights kept; the record of
@@ -178,24 +207,24 @@ void child_hash(const tmove &m);
 // capture and makes the in-check tests look at the whole board.  ply rises
 // by one; depth is left to the caller.  The board and its bitboards stay.
 inline constexpr tmove null_move_record = tmove{0, 2, 20, 0, 0, 0, 0, 100};
-void make_null_move();
-void unmake_null_move();
-uint32_t special_child_key(const tmove &m);
+void make_null_move(tposition &pos);
+void unmake_null_move(tposition &pos);
+uint32_t special_child_key(tposition &pos, const tmove &m);
 
 // ---- attacks (attack.cpp) --------------------------------------------------------
-int attacked(int sq, int c);  // 2 piece attack, 1 only the king next to it, 0 none
+int attacked(tposition &pos, int sq, int c);  // 2 piece attack, 1 only the king next to it, 0 none
 
 // The legal moves of the side to move into `list` (room for max_moves);
 // returns their number.
-inline int legal_moves(tmove *list) {
+inline int legal_moves(tposition &pos, tmove *list) {
     int count = 0;
-    generate(list, count, attacked(plist[side].next, side ^ 3));
+    generate(pos, list, count, attacked(pos, pos.plist[pos.side].next, pos.side ^ 3));
     return count;
 }
 
 // ---- notation (notation.cpp) -----------------------------------------------------
-const tmove *parse_move(const char *text, int count, const tmove *list);  // nullptr = none
-int text_names_move(const char *text, const tmove &m);
+const tmove *parse_move(tposition &pos, const char *text, int count, const tmove *list);  // nullptr = none
+int text_names_move(tposition &pos, const char *text, const tmove &m);
 
 // ---- move text (movetext.cpp) ------------------------------------------------------
 //
@@ -208,15 +237,15 @@ void move_text(const tmove &m, char *dest = nullptr);
 void move_coord(const tmove &m, char *dest = nullptr);
 
 // ---- exchange evaluation (see.cpp) -------------------------------------------------
-int see(int f, int t, uint8_t *b);
+int see(tposition &pos, int f, int t, uint8_t *b);
 // The same on the board for a move from f to t (movegen.cpp): at once when
 // the opponent has nothing to take part in the exchange.
-int see_move(int f, int t);
+int see_move(tposition &pos, int f, int t);
 
 // ---- game status (status.cpp) ------------------------------------------------------
-int game_status();  // 0 on, 1 drawn, 2 stalemate, 3 mate; changes nothing
-int repetition(int k);
-int no_material();
+int game_status(tposition &pos);  // 0 on, 1 drawn, 2 stalemate, 3 mate; changes nothing
+int repetition(tposition &pos, int k);
+int no_material(tposition &pos);
 
 // ---- hash terms ------------------------------------------------------------------
 //
@@ -256,10 +285,10 @@ inline uint32_t hterm(int code, int sq) {
 // The key of the position after move m, which make_move would store, without
 // touching anything: the search loads the child's table slots with it
 // before making the move.
-inline uint32_t child_key(const tmove &m) {
+inline uint32_t child_key(tposition &pos, const tmove &m) {
     if (m.special != 0)
-        return special_child_key(m);
-    uint32_t key = G[gamecnt].hash ^ side_key ^ hterm(m.piece, m.from) ^ hterm(m.newpiece, m.to);
+        return special_child_key(pos, m);
+    uint32_t key = pos.G[pos.gamecnt].hash ^ side_key ^ hterm(m.piece, m.from) ^ hterm(m.newpiece, m.to);
     if (m.captured)
         key ^= hterm(m.captured, m.to);
     return key;
@@ -275,8 +304,8 @@ inline uint32_t child_key(const tmove &m) {
 // refuse the move with a message when it is true; set_fen refuses a move
 // number that would put `gamecnt` above the limit.
 inline constexpr int game_stack_limit = game_stack_size - 128;
-inline bool game_stack_full() {
-    return gamecnt >= game_stack_limit;
+inline bool game_stack_full(tposition &pos) {
+    return pos.gamecnt >= game_stack_limit;
 }
 
 // ---- consistency check (position.cpp) -------------------------------------------------
@@ -287,11 +316,15 @@ inline bool game_stack_full() {
 // pieces on the board (each colour's list holds exactly its pieces, king
 // first, prev links consistent), the frame intact.  Debug builds call it after
 // every make_move and unmake_move; tests call it directly.
-bool board_ok();
+bool board_ok(tposition &pos);
 
 // ---- perft (perft.cpp) --------------------------------------------------------------
 //
 // Leaf nodes of the legal move tree of the current position to depth d
 // (d >= 1; the last ply is counted from the list length).  Leaves the
 // position as it found it.
-uint64_t perft(int d);
+uint64_t perft(tposition &pos, int d);
+
+#ifndef VT_BOARD_INTERNAL
+#include "board/game.h"
+#endif

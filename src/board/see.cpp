@@ -164,7 +164,7 @@ void see_lines(const uint8_t *b, int t, tsee_list &W, tsee_list &B, int w_first_
 
 }  // namespace
 
-int see(int f, int t, uint8_t *b) {
+int see(tposition &pos, int f, int t, uint8_t *b) {
     const int c = b[f];
     const bool white_first = (c & 3) == WHITE;
     tsee_list W, B;
@@ -174,8 +174,9 @@ int see(int f, int t, uint8_t *b) {
 
     // The bitboards below must describe this board: a cheap check of the
     // two squares (make and unmake check the whole sets in Debug builds).
-    assert(b != board || ((occupied_by[WHITE] | occupied_by[BLACK]) & square_bit.v[f]) != 0);
-    assert(b != board || (((occupied_by[WHITE] | occupied_by[BLACK]) & square_bit.v[t]) != 0) == (b[t] != EMPTY));
+    assert(b != pos.board || ((pos.occupied_by[WHITE] | pos.occupied_by[BLACK]) & square_bit.v[f]) != 0);
+    assert(b != pos.board ||
+           (((pos.occupied_by[WHITE] | pos.occupied_by[BLACK]) & square_bit.v[t]) != 0) == (b[t] != EMPTY));
     b[f] = EMPTY;  // lift the capturer so that pieces behind it are seen
 
     // Pawns, then knights.
@@ -200,9 +201,9 @@ int see(int f, int t, uint8_t *b) {
 
     // The program's board has its bitboards; another board array (the
     // evaluation's mirrored one) is walked.  The capturer is lifted in both.
-    if (b == board) {
+    if (b == pos.board) {
         see_lines<true>(b, t, W, B, w_first_line, b_first_line,
-                        (occupied_by[WHITE] | occupied_by[BLACK]) & ~square_bit.v[f]);
+                        (pos.occupied_by[WHITE] | pos.occupied_by[BLACK]) & ~square_bit.v[f]);
     } else {
         see_lines<false>(b, t, W, B, w_first_line, b_first_line, 0);
     }

@@ -14,9 +14,9 @@
 #include "search/strong.h"
 
 thashentry *hash_table = nullptr;
+uint32_t hash_size = 0;
 uint32_t hash_age = 0;
-uint32_t tt_mod_size = 0;
-uint64_t tt_mod_magic = 0;
+uint64_t hash_magic = 0;
 
 namespace {
 
@@ -31,6 +31,8 @@ bool alloc_hash_table() {
     free(hash_block);
     hash_block = nullptr;
     hash_table = nullptr;
+    hash_size = 0;
+    hash_magic = 0;
     // The strong search keeps its own table in the same memory.
     free_strong_table();
     if (search_kind == search_strong)
@@ -60,15 +62,17 @@ bool alloc_hash_table() {
                static_cast<long long>(settings.hash_entries) * static_cast<long long>(sizeof(thashentry)) / 1024);
     const uintptr_t start = (reinterpret_cast<uintptr_t>(hash_block) + 63) & ~uintptr_t{63};
     hash_table = reinterpret_cast<thashentry *>(start);
+    hash_size = static_cast<uint32_t>(settings.hash_entries);
+    hash_magic = UINT64_MAX / hash_size + 1;
     return true;
 }
 
 const thashentry *tt_find() {
-    if (hash_table == nullptr || settings.hash_entries <= 0)
+    if (hash_table == nullptr)
         return nullptr;
     const uint32_t key = G[gamecnt].hash;
-    const uint32_t size = static_cast<uint32_t>(settings.hash_entries);
-    const uint32_t slot0 = tt_home(key, size);
+    const uint32_t size = hash_size;
+    const uint32_t slot0 = tt_home(key);
     for (uint32_t j = 0; j < 3; j++) {
         const thashentry *e = &hash_table[tt_slot(key, slot0, j, size)];
         if (e->key == key)
@@ -78,12 +82,12 @@ const thashentry *tt_find() {
 }
 
 void tt_store(int score, int alpha, int beta) {
-    if (hash_table == nullptr || settings.hash_entries <= 0)
+    if (hash_table == nullptr)
         return;
     const uint32_t key = G[gamecnt].hash;
     const uint16_t age = static_cast<uint16_t>(hash_age);
-    const uint32_t size = static_cast<uint32_t>(settings.hash_entries);
-    const uint32_t slot0 = tt_home(key, size);
+    const uint32_t size = hash_size;
+    const uint32_t slot0 = tt_home(key);
     thashentry *s[3];
     for (uint32_t j = 0; j < 3; j++)
         s[j] = &hash_table[tt_slot(key, slot0, j, size)];

@@ -6,7 +6,7 @@
 // Stop request for the running search: search_go_on, search_stop_discard
 // or search_stop_play.  The root driver clears it, the hard time limit and
 // the host's answer to waiting input set it, every node tests it.
-volatile int32_t abort_search = 0;
+std::atomic<int32_t> abort_search = 0;
 // The engine's clock as the front end last told it (centiseconds); the time
 // allocation spreads it over the moves to come.
 int32_t engine_clock = 0;

@@ -103,11 +103,11 @@ int search(int alpha, int beta) {
     const int rs = (ply & 1) ? -root_score : root_score;
 
     // Start loading the table slots now; the draw rules run meanwhile.
-    const bool table = hash_table != nullptr && settings.hash_entries > 0;
+    const bool table = hash_table != nullptr;
     uint32_t slot0 = 0;
     if (table) {
-        const uint32_t size = static_cast<uint32_t>(settings.hash_entries);
-        slot0 = tt_home(n.hash, size);
+        const uint32_t size = hash_size;
+        slot0 = tt_home(n.hash);
         __builtin_prefetch(&hash_table[slot0]);
         __builtin_prefetch(&hash_table[slot0 + 2 < size ? slot0 + 2 : 0]);
     }
@@ -144,7 +144,7 @@ int search(int alpha, int beta) {
     const thashentry *entry = nullptr;
     if (table) {
         const uint32_t key = n.hash;
-        const uint32_t size = static_cast<uint32_t>(settings.hash_entries);
+        const uint32_t size = hash_size;
         for (uint32_t j = 0; j < 3; j++) {
             const thashentry *e = &hash_table[tt_slot(key, slot0, j, size)];
             if (e->key == key) {

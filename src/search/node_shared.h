@@ -124,14 +124,13 @@ inline void update_pv_row(tmove *row, const tmove *next, int at, int size, const
 // slots lie on one cache line or on two neighbouring ones): the probe at the
 // start of a child otherwise waits for memory.
 inline void prefetch_children(const tmove *moves, int count) {
-    const uint32_t size = static_cast<uint32_t>(settings.hash_entries);
+    const uint32_t size = hash_size;
     // Without an evaluation cache (never allocated) the third prefetch below
     // asks for the table's first line instead, which does no harm and forms
     // no pointer from a null one.
     const uint32_t *cache = eval_cache != nullptr ? eval_cache : &hash_table[0].key;
     const uint32_t cache_mask = eval_cache != nullptr ? eval_cache_entries - 1 : 0;
-    tt_home(0, size);  // makes sure the magic belongs to this size
-    const uint64_t magic = tt_mod_magic;
+    const uint64_t magic = hash_magic;
     const uint32_t base = G[gamecnt].hash ^ side_key;
     for (int i = 0; i < count; i++) {
         const tmove &m = moves[i];

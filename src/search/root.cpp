@@ -538,8 +538,8 @@ int32_t search_kind_named(const char *name) {
 }
 
 void clear_search_state() {
-    if (hash_table != nullptr && settings.hash_entries > 0)
-        memset(hash_table, 0, static_cast<size_t>(settings.hash_entries) * sizeof(thashentry));
+    if (hash_table != nullptr)
+        memset(hash_table, 0, static_cast<size_t>(hash_size) * sizeof(thashentry));
     strong_clear();
     if (eval_cache != nullptr)
         for (int i = 0; i < eval_cache_entries; i++)

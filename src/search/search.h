@@ -9,6 +9,7 @@
 // ply = 100); time in centiseconds.
 #pragma once
 
+#include <atomic>
 #include <cassert>
 #include <cstdint>
 
@@ -23,8 +24,9 @@
 // Stop request for a running search: 0 none, 1 stop and discard, 2 stop and
 // play the best move found so far (search_go_on, search_stop_discard,
 // search_stop_play).  (Named abort_search rather than abort so that it does
-// not clash with the C library's abort().)
-extern volatile int32_t abort_search;
+// not clash with the C library's abort().)  Atomic: the host, the clock and
+// every search thread read and write it while the search runs.
+extern std::atomic<int32_t> abort_search;
 // The engine's clock as told by the front end (`time`), centiseconds.
 extern int32_t engine_clock;
 
@@ -154,13 +156,15 @@ struct thashentry {
 };
 static_assert(sizeof(thashentry) == 16, "a table slot is 16 bytes");
 
-extern thashentry *hash_table;  // settings.hash_entries slots, or nullptr
+extern thashentry *hash_table;  // hash_size slots, or nullptr
+extern uint32_t hash_size;      // slots of hash_table, 0 without a table
 extern uint32_t hash_age;       // +1 at every search not answered from the book
 
 // Allocate settings.hash_entries zero-filled slots.  A size that cannot be
 // had is halved until it can, with a message, and hash_entries becomes the
 // size allocated; false only when no size can (the caller prints the
-// message and sets hash_entries to 0).
+// message and sets hash_entries to 0).  The table's size and its division
+// magic (below) are set here, and nowhere else.
 bool alloc_hash_table();
 // Stored depth of a slot (the signed 14-bit field, sign-extended) and its bound.
 inline int tt_depth(const thashentry &e) {
@@ -169,21 +173,16 @@ inline int tt_depth(const thashentry &e) {
 inline int tt_bound(const thashentry &e) {
     return static_cast<int>(e.bound_word & 3);
 }
-// key % size without a division instruction: with magic = 2^64 / size
+// key % hash_size without a division instruction: with magic = 2^64 / size
 // rounded up, the top 64 bits of (magic * key mod 2^64) * size are the
 // remainder, exactly, for every 32-bit key and size > 0.  The division sat
-// at the start of every node and delayed the slots' prefetch; the magic is
-// recomputed whenever the table size changes.
-extern uint32_t tt_mod_size;
-extern uint64_t tt_mod_magic;
-inline uint32_t tt_home(uint32_t key, uint32_t size) {
-    if (size != tt_mod_size) {
-        tt_mod_size = size;
-        tt_mod_magic = UINT64_MAX / size + 1;
-    }
-    const uint64_t low = tt_mod_magic * key;
-    const uint32_t r = static_cast<uint32_t>((static_cast<unsigned __int128>(low) * size) >> 64);
-    assert(r == key % size);
+// at the start of every node and delayed the slots' prefetch.  The magic
+// belongs to the table: alloc_hash_table() sets it with the size.
+extern uint64_t hash_magic;
+inline uint32_t tt_home(uint32_t key) {
+    const uint64_t low = hash_magic * key;
+    const uint32_t r = static_cast<uint32_t>((static_cast<unsigned __int128>(low) * hash_size) >> 64);
+    assert(r == key % hash_size);
     return r;
 }
 // Slot j (0, 1, 2) of a key, (key + j) mod size with the sum in unsigned
@@ -203,11 +202,8 @@ inline uint32_t tt_slot(uint32_t key, uint32_t slot0, uint32_t j, uint32_t size)
 inline void tt_prefetch(uint32_t key) {
     if (hash_table == nullptr)
         return;
-    const int32_t n = settings.hash_entries;
-    if (n <= 0)
-        return;
-    const uint32_t size = static_cast<uint32_t>(n);
-    const uint32_t slot0 = tt_home(key, size);
+    const uint32_t size = hash_size;
+    const uint32_t slot0 = tt_home(key);
     __builtin_prefetch(&hash_table[slot0]);
     __builtin_prefetch(&hash_table[slot0 + 2 < size ? slot0 + 2 : 0]);
 }
