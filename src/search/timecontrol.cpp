@@ -30,8 +30,8 @@ int32_t time_at_poll = 0;
 int32_t average_is_move_cap = 0;
 uint64_t node_limit = 0;
 int32_t average_hard_limit = 0;
-uint64_t node_check_base = 0;
-uint64_t node_check_gap = 0;
+constinit thread_local uint64_t node_check_base = 0;
+constinit thread_local uint64_t node_check_gap = 0;
 
 // The clock reading at which the engine's turn began, when that came before
 // its search could start.  An opponent's move other than the one pondered
@@ -158,7 +158,7 @@ tclock_limits allocate_moves_in_time() {
     const bool exact = engine_clock == precise.clock_cs && settings.increment == precise.increment_s;
     in.clock_ms = exact ? precise.clock_ms : 10 * static_cast<int64_t>(engine_clock);
     in.increment_ms = exact ? precise.increment_ms : 1000 * static_cast<int64_t>(settings.increment);
-    const int64_t played = gamecnt > base_gamecnt ? (gamecnt - base_gamecnt) / 2 : 0;
+    const int64_t played = game.gamecnt > game.base_gamecnt ? (game.gamecnt - game.base_gamecnt) / 2 : 0;
     in.moves_played = static_cast<int32_t>(played);
     const int64_t control = settings.moves_per_control;
     in.moves_to_go = control > 0 ? static_cast<int32_t>(control - played % control) : 0;
@@ -308,7 +308,7 @@ void allocate_time() {
 int keep_iterating() {
     int mode = settings.time_mode;
     if (mode == 3)
-        return depth < settings.depth_limit ? 1 : 0;
+        return game.depth < settings.depth_limit ? 1 : 0;
     if (mode != 0 && mode != 1)
         return 1;
     const int64_t t = elapsed_ms();

@@ -32,6 +32,7 @@ void show_usage() {
            "          -e <easy level 0...100>             default: 0 (best play)\n"
            "          -l <+/->  learning on/off           default: on\n"
            "          -a <classic/strong> search          default: classic\n"
+           "          -j <threads of the search>          default: 1\n"
            "          -v        print version and exit\n"
            "          -P <primary book directory>\n"
            "          -S <secondary book directory>\n"
@@ -93,7 +94,7 @@ void parse_command_line(int argc, char **argv) {
             printf("vantrel %s\n", VANTREL_VERSION);
             exit(0);
         }
-        c = vt_getopt(argc, argv, "vf:T:t:p:s:x:c:o:r:b:e:l:a:S:P:L:E:g:");
+        c = vt_getopt(argc, argv, "vf:T:t:p:s:x:c:o:r:b:e:l:a:j:S:P:L:E:g:");
         if (c == -1)
             break;
         switch (c) {
@@ -136,6 +137,12 @@ void parse_command_line(int argc, char **argv) {
             if (kind < 0)
                 usage_exit();
             search_kind = kind;
+            break;
+        }
+        case 'j': {
+            const long long n = number_or_usage(vt_optarg);
+            if (n < 1 || n > processor_count() || !set_search_threads(static_cast<int32_t>(n)))
+                usage_exit();
             break;
         }
         case 'v': exit(0);

@@ -95,11 +95,12 @@ void set_up(const std::string &position) {
 TEST(Uci, HandshakeOptionsAndReady) {
     run_result r = run("", "uci\nisready\nquit\n");
     EXPECT_EQ(r.status, 0);
-    for (const char *want : {"id name Vantrel REZUZ QX\n", "id author ", "option name Hash type spin default ",
-                             "option name Ponder type check default false\n", "option name OwnBook type check",
-                             "option name Book folder type string", "option name Learning folder type string",
-                             "option name Learning type check",
-                             "option name Easy level type spin default 0 min 0 max 100\n", "uciok\n", "readyok\n"})
+    for (const char *want :
+         {"id name Vantrel REZUZ QX\n", "id author ", "option name Hash type spin default ",
+          "option name Threads type spin default 1 min 1 max ", "option name Ponder type check default false\n",
+          "option name OwnBook type check", "option name Book folder type string",
+          "option name Learning folder type string", "option name Learning type check",
+          "option name Easy level type spin default 0 min 0 max 100\n", "uciok\n", "readyok\n"})
         EXPECT_NE(r.out.find(want), std::string::npos) << want << "\n" << r.out;
     expect_only_uci(r.out);
     // Nothing comes before the handshake (a strict GUI rejects an engine
@@ -129,6 +130,8 @@ TEST(Uci, SetOptionValues) {
         {"setoption name hash value 16", ""},
         {"setoption name Hash value 0", "info string bad value for Hash: 0"},
         {"setoption name Hash value lots", "info string bad value for Hash: lots"},
+        {"setoption name Threads value 2", ""},
+        {"setoption name Threads value 0", "info string bad value for Threads: 0"},
         {"setoption name Ponder value true", ""},
         {"setoption name Ponder value yes", "info string bad value for Ponder: yes"},
         {"setoption name OwnBook value false", ""},

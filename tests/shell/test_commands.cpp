@@ -15,7 +15,7 @@ const std::string W1 = "[ white, 1 ]\n";
 const std::string B1 = "[ black, 1 ]\n";
 const std::string FEATURES =
     "feature myname=\"Vantrel REZUZ QX\" analyze=1 setboard=1 sigint=1 time=1 draw=0 reuse=0 \n"
-    "feature ping=1 memory=1 colors=0 option=\"Book -check 1\" option=\"Learning -check 0\""
+    "feature ping=1 memory=1 smp=1 colors=0 option=\"Book -check 1\" option=\"Learning -check 0\""
     " option=\"Resign threshold -spin 0 0 30000\" option=\"Easy level -spin 0 0 100\""
     " option=\"Search -combo *classic /// strong\" done=1\n";
 const std::string START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n";
@@ -76,6 +76,7 @@ std::string about(const std::string &level, const std::string &table, const std:
            " Permanent brain ....... " +
            brain +
            "\n"
+           " Threads ............... 1\n"
            " Transposition table ... " +
            table + "\n" + extra + " Resigning ............. " + resign +
            "\n"
