@@ -2,13 +2,14 @@
 # console, `make test` builds everything and runs every test.
 BUILD    ?= build
 ASAN     ?= build-asan
+TSAN     ?= build-tsan
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX   ?= /usr/local
 DESTDIR  ?=
 CMAKE    ?= cmake
 CTEST    ?= ctest
 
-.PHONY: all build engine run test test-unit test-slow asan bench install uninstall books fuzz clean help soak
+.PHONY: all build engine run test test-unit test-slow asan tsan bench install uninstall books fuzz clean help soak
 
 all: build
 
@@ -61,6 +62,15 @@ asan:
 	$(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON
 	$(CMAKE) --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && $(CTEST) --output-on-failure -j $(JOBS) -L unit
+
+# The parallel search under ThreadSanitizer: the threaded search tests and a
+# short game on three threads in each search.  Any report fails the run.
+TSAN_RUN = TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1"
+tsan:
+	$(CMAKE) -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_TSAN=ON
+	$(CMAKE) --build $(TSAN) -j $(JOBS) --target test_search vantrel
+	$(TSAN_RUN) $(TSAN)/test_search --gtest_filter='*Threads*:ThreadCount.*'
+	$(TSAN_RUN) python3 tests/search/threaded_game.py $(TSAN)/vantrel 3 12 1
 
 # Move generation, evaluation and search figures.  The search runs to depth 8
 # here; `build/bench-search 8 10 12` times the deeper ones (depth 12 takes hours).
@@ -136,7 +146,7 @@ fuzz:
 	$(CMAKE) --build build-fuzz -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN) build-fuzz
+	rm -rf $(BUILD) $(ASAN) $(TSAN) build-fuzz
 
 help:
 	@echo "make all        the same as make build (what a bare make does)"
@@ -147,6 +157,7 @@ help:
 	@echo "make test-unit  build and run only the unit tests"
 	@echo "make test-slow  deep perft counts and other slow checks"
 	@echo "make asan       unit tests under ASan and UBSan (folder $(ASAN))"
+	@echo "make tsan       the threaded search tests and a threaded game under ThreadSanitizer (folder $(TSAN))"
 	@echo "make bench      run the benchmarks in bench/ (BASE=dir: against another build)"
 	@echo "make soak       fast games through xboard against other engines (GAMES=$(GAMES); tools/soak.sh)"
 	@echo "make books SRC=FOLDER  rebuild the shipped books and ECO file in data/"

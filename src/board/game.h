@@ -1,24 +1,36 @@
-// Transitional: the program's one position under the names the layers above
-// the board still use, while they are being given records of their own.
-// Included at the end of position.h everywhere but in the board subsystem
-// itself (which works only on the record it is given).
+// The position a thread works on, and (for the layers above the search)
+// the game's position under short names.
+//
+// `game` is one position record per thread: the shell's thread holds the
+// game being played, and each search thread a copy of the root it searches.
+// The board subsystem itself works only on the record it is given; the
+// evaluation and the search name `game` (the record of the thread running
+// them), and the wrappers below pass it for them.
+//
+// The short names (board, side, G, ...) are for the shell, the books and
+// the book generator, which run on the main thread alone: they are bound
+// once, at start-up, to the main thread's record, so a search thread must
+// never use them, and the evaluation and the search are compiled without
+// them (VT_NO_GAME_ALIASES).
 #pragma once
 
 #include "board/position.h"
 
-extern tposition game;
+extern constinit thread_local tposition game;
 
-inline constexpr auto &board = game.board;
-inline constexpr auto &side = game.side;
-inline constexpr auto &plist = game.plist;
-inline constexpr auto &G = game.G;
-inline constexpr auto &gamecnt = game.gamecnt;
-inline constexpr auto &base_gamecnt = game.base_gamecnt;
-inline constexpr auto &ply = game.ply;
-inline constexpr auto &depth = game.depth;
-inline constexpr auto &attack_map = game.attack_map;
-inline constexpr auto &occupied_by = game.occupied_by;
-inline constexpr auto &piece_bb = game.piece_bb;
+#ifndef VT_NO_GAME_ALIASES
+inline auto &board = game.board;
+inline auto &side = game.side;
+inline auto &plist = game.plist;
+inline auto &G = game.G;
+inline auto &gamecnt = game.gamecnt;
+inline auto &base_gamecnt = game.base_gamecnt;
+inline auto &ply = game.ply;
+inline auto &depth = game.depth;
+inline auto &attack_map = game.attack_map;
+inline auto &occupied_by = game.occupied_by;
+inline auto &piece_bb = game.piece_bb;
+#endif
 
 inline uint32_t compute_hash() {
     return compute_hash(game);

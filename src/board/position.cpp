@@ -10,8 +10,8 @@
 
 tdist dist[120][120];  // square distances, filled once at start-up
 
-// Transitional: the program's one position (board/game.h).
-tposition game;
+// One position per thread (board/game.h): the main thread's is the game.
+constinit thread_local tposition game;
 
 void sync_bitboards(tposition &pos) {
     for (uint64_t &b : pos.occupied_by)

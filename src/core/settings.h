@@ -39,7 +39,7 @@ struct tsettings {
     FILE *log;                  // log file (appending, unbuffered) or nullptr
 };
 
-extern tsettings settings;
+extern constinit thread_local tsettings settings;
 
 // Give every settings field its start value.
 void settings_defaults();
@@ -55,13 +55,13 @@ extern int32_t draw_score;
 // Total material of both sides at the node being evaluated (sum of the two
 // material counters); set by the node search and by the `score` command
 // before they evaluate.
-extern int32_t total_material;
+extern constinit thread_local int32_t total_material;
 // Positional (non-material) part of the last evaluation along the current
 // line and the uncertainty of the lazy estimate: a node at ply p reads entry
 // p and writes entry p + 1.  Entry 1 is never written and stays 0.
 inline constexpr int ply_slots = 64;
-extern int32_t positional_part[ply_slots];
-extern int32_t lazy_margin[ply_slots];
+extern constinit thread_local int32_t positional_part[ply_slots];
+extern constinit thread_local int32_t lazy_margin[ply_slots];
 
 // ---- tunables ------------------------------------------------------------
 //

@@ -2,9 +2,11 @@
 // the raise rule of the tuning configuration, cache store, and the lazy
 // values for the search; the same with a record of weights given at run
 // time, and the coefficient trace.  Also the `score` command's breakdown.
+#include <atomic>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "board/bitboard.h"
 #include "core/settings.h"
@@ -12,8 +14,8 @@
 #include "eval/policy.h"
 #include "eval/terms.h"
 
-uint32_t *eval_cache = nullptr;
-int32_t show_flag = 0;
+constinit thread_local uint32_t *eval_cache = nullptr;
+constinit thread_local int32_t show_flag = 0;
 teval_weights eval_runtime_weights = default_eval_weights;
 
 bool alloc_eval_cache() {
@@ -52,17 +54,30 @@ inline int cache_probe(const uint32_t *cache, uint32_t key, int32_t &score, int 
 // The cache of evaluate_with, apart from evaluate()'s: its scores belong to
 // another record.  Emptied whenever that record changes.  (A fixed array:
 // the evaluation allocates nothing.)
-uint32_t runtime_eval_cache[eval_cache_entries];
-// The record eval_runtime_weights was copied from, or none.
-const teval_weights *runtime_source = nullptr;
+constinit thread_local uint32_t runtime_eval_cache[eval_cache_entries];
+// The record eval_runtime_weights was copied from, or none.  Shared by every
+// search thread (the copy is one for all): the first thread to ask for a new
+// record makes the copy under the lock, which in play is the main thread
+// before its search starts the helpers.
+std::atomic<const teval_weights *> runtime_source = nullptr;
+std::mutex runtime_lock;
+// The record this thread's runtime cache and pawn table were filled for.
+constinit thread_local const teval_weights *thread_source = nullptr;
 
 // Make w the record of evaluate_with and of the trace.
 void use_weights(const teval_weights &w) {
-    if (runtime_source == &w)
+    if (thread_source == &w && runtime_source.load(std::memory_order_relaxed) == &w)
         return;
-    runtime_source = &w;
-    eval_runtime_weights = w;
-    eval_runtime_weights_changed();
+    {
+        std::lock_guard<std::mutex> guard(runtime_lock);
+        if (runtime_source.load() != &w) {
+            eval_runtime_weights = w;
+            eval_runtime_weights_changed();
+            runtime_source = &w;
+        }
+    }
+    thread_source = &w;
+    runtime_pawn_table_stale();
     for (int i = 0; i < eval_cache_entries; i++)
         runtime_eval_cache[i] = eval_cache_empty;
 }
@@ -76,7 +91,7 @@ int32_t record_material() {
     for (int i = 0; i < 5; i++)
         d += eval_runtime_weights.v[ids[i]] *
              (std::popcount(pieces_of(types[i] | WHITE)) - std::popcount(pieces_of(types[i] | BLACK)));
-    return side == WHITE ? d : -d;
+    return game.side == WHITE ? d : -d;
 }
 
 }  // namespace
@@ -132,9 +147,9 @@ template <class R>
         eval_cache_store(node.hash, S + D, Wknow.quiet, Bknow.quiet);
     else
         cache_store(runtime_eval_cache, node.hash, S + D, Wknow.quiet, Bknow.quiet);
-    if (ply + 1 >= 0 && ply + 1 < ply_slots) {
-        positional_part[ply + 1] = S;
-        lazy_margin[ply + 1] = 0;
+    if (game.ply + 1 >= 0 && game.ply + 1 < ply_slots) {
+        positional_part[game.ply + 1] = S;
+        lazy_margin[game.ply + 1] = 0;
     }
     return S + D;
 }
@@ -142,7 +157,7 @@ template <class R>
 }  // namespace
 
 int32_t evaluate() {
-    const tgamenode &node = G[gamecnt];
+    const tgamenode &node = game.G[game.gamecnt];
 
     // A hit gives back the stored score and quiet flags.
     int32_t score;
@@ -157,7 +172,7 @@ int32_t evaluate() {
 
 int32_t evaluate_with(const teval_weights &w) {
     use_weights(w);
-    const tgamenode &node = G[gamecnt];
+    const tgamenode &node = game.G[game.gamecnt];
     int32_t score;
     int wq, bq;
     if (cache_probe(runtime_eval_cache, node.hash, score, wq, bq)) {
@@ -175,21 +190,21 @@ void eval_weights_changed() {
 void eval_trace(const teval_weights &w, teval_trace &out) {
     use_weights(w);
     tlin v = static_eval_t<ttrace_record>();
-    const tgamenode &node = G[gamecnt];
+    const tgamenode &node = game.G[game.gamecnt];
     if (eval_handed_over) {
         v += node.mtrl - node.xmtrl;
     } else {
         // The material: each piece value counted White's pieces minus Black's.
         static constexpr int types[5] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN};
         static constexpr int ids[5] = {ew_pawn_value, ew_knight_value, ew_bishop_value, ew_rook_value, ew_queen_value};
-        const int sign = side == WHITE ? 1 : -1;
+        const int sign = game.side == WHITE ? 1 : -1;
         for (int i = 0; i < 5; i++) {
             const int n = std::popcount(pieces_of(types[i] | WHITE)) - std::popcount(pieces_of(types[i] | BLACK));
             if (n)
                 v += ttrace_record::w(ids[i]) * (sign * n);
         }
     }
-    if (side == BLACK)
+    if (game.side == BLACK)
         v *= -1;
     v.merge();
     out.score = v.value;
@@ -203,9 +218,9 @@ void eval_trace(const teval_weights &w, teval_trace &out) {
 }
 
 void print_score() {
-    const tgamenode &node = G[gamecnt];
+    const tgamenode &node = game.G[game.gamecnt];
     show_flag = 1;
-    depth = 100;
+    game.depth = 100;
     total_material = node.mtrl + node.xmtrl;
     printf("\n (stm) material = %i\n", node.mtrl - node.xmtrl);
     const int32_t v = static_eval();
@@ -214,4 +229,11 @@ void print_score() {
     printf("Bknow.hung=%i; Bknow.khung=%i\n", Bknow.hung, Bknow.khung);
     printf("\n");
     show_flag = 0;
+}
+
+void clear_eval_caches() {
+    if (eval_cache != nullptr)
+        for (int i = 0; i < eval_cache_entries; i++)
+            eval_cache[i] = eval_cache_empty;
+    thread_source = nullptr;
 }

@@ -42,8 +42,8 @@ struct tknow {
     uint8_t max_pawn_file;        // highest file holding an own pawn (start 0)
 };
 
-extern tknow Wknow;
-extern tknow Bknow;
+extern constinit thread_local tknow Wknow;
+extern constinit thread_local tknow Bknow;
 
 // ---- attack map bits ------------------------------------------------------------
 //
@@ -136,10 +136,14 @@ int32_t pawn_endgame();
 inline constexpr int eval_cache_entries = 65536;
 inline constexpr int32_t eval_cache_offset = 8192;
 inline constexpr uint32_t eval_cache_empty = 16383;
-extern uint32_t *eval_cache;
+extern constinit thread_local uint32_t *eval_cache;
 
 // Allocate the cache and mark every slot empty; false when it cannot be had.
+// Each search thread has its own cache (allocated when the thread starts).
 bool alloc_eval_cache();
+// Empty this thread's caches: the cache above, and the cache and pawn table
+// of evaluate_with (filled afresh at its next call).
+void clear_eval_caches();
 // Store a score and the two quiet flags for a key (an unfit score empties
 // the slot); probe gives 1 and sets score and flags on a hit, 0 on a miss.
 void eval_cache_store(uint32_t key, int32_t score, int wquiet, int bquiet);
@@ -203,7 +207,7 @@ void eval_trace(const teval_weights &w, teval_trace &out);
 // The show flag: on only while the `score` command runs static_eval.  In the
 // tuning configuration, with the show_scoring tunable on as well, the terms
 // print their labelled lines.
-extern int32_t show_flag;
+extern constinit thread_local int32_t show_flag;
 
 // The `score` command: prints the material balance, the breakdown (tuning
 // configuration with show_scoring on), " TOTAL EVALUATION = ..." and the

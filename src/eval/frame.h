@@ -39,8 +39,8 @@ constexpr tsquaremap empty_board = make_empty_board();
 
 // Pin list: squares of enemy pieces with the king or queen behind them.
 constexpr int max_pins = 256;
-uint8_t pins[max_pins];
-int pin_count;
+constinit thread_local uint8_t pins[max_pins];
+constinit thread_local int pin_count;
 
 // Mark one attack in the map: kind bit plus one in the count (saturating).
 // The count is the top three bits of the side's byte, so it is full (7)
@@ -56,15 +56,15 @@ enum : int { saturating = 0, unsaturated = 1, add_only = 2 };
 template <int mode>
 inline void mark(int sq, uint16_t kind, int shift) {
     if (mode == add_only) {
-        attack_map[sq] = static_cast<uint16_t>(attack_map[sq] + ((kind | att_count) << shift));
+        game.attack_map[sq] = static_cast<uint16_t>(game.attack_map[sq] + ((kind | att_count) << shift));
         return;
     }
-    uint16_t w = attack_map[sq];
+    uint16_t w = game.attack_map[sq];
     w |= static_cast<uint16_t>(kind << shift);
     const bool full = mode == saturating && (shift ? w >= 0xe000 : static_cast<uint8_t>(w) >= 0xe0);
     if (!full)
         w = static_cast<uint16_t>(w + (att_count << shift));
-    attack_map[sq] = w;
+    game.attack_map[sq] = w;
 }
 
 inline void add_pin(int sq) {
@@ -108,10 +108,10 @@ constexpr uint64_t no_pawn_mask = ~0ull;
 // One table for the default record, one for the record of evaluate_with:
 // the entries hold sums of weights, and a formation's entry must not answer
 // for the other record.  The second is emptied whenever that record changes.
-tpawn_entry pawn_cache[pawn_cache_entries];
-bool pawn_cache_ready = false;
-tpawn_entry runtime_pawn_cache[pawn_cache_entries];
-bool runtime_pawn_cache_ready = false;
+constinit thread_local tpawn_entry pawn_cache[pawn_cache_entries];
+constinit thread_local bool pawn_cache_ready = false;
+constinit thread_local tpawn_entry runtime_pawn_cache[pawn_cache_entries];
+constinit thread_local bool runtime_pawn_cache_ready = false;
 
 int pawn_slot(uint64_t wmask, uint64_t bmask) {
     const uint64_t h = wmask * 0x9e3779b97f4a7c15ull ^ (bmask + 0x632be59bd9b4e019ull) * 0xc2b2ae3d27d4eb4full;
@@ -452,7 +452,7 @@ const tpawn_entry &pawn_entry() {
     // straight from the board's sets, kept by make and unmake.
     assert(bitboards_match());
     const uint64_t wmask = pieces_of(PAWN | WHITE), bmask = pieces_of(PAWN | BLACK);
-    piece_occupancy = (occupied_by[WHITE] | occupied_by[BLACK]) & ~(wmask | bmask);
+    piece_occupancy = (game.occupied_by[WHITE] | game.occupied_by[BLACK]) & ~(wmask | bmask);
     tpawn_entry &t = cache[pawn_slot(wmask, bmask)];
     if (t.wmask != wmask || t.bmask != bmask)
         fill_pawn_entry<R>(t, wmask, bmask);
@@ -468,9 +468,9 @@ const tpawn_entry &pawn_entry() {
 // Walk past an enemy piece on x along dir and report what stands next.
 inline uint8_t behind(int x, int dir) {
     int y = x + dir;
-    while (board[y] == EMPTY)
+    while (game.board[y] == EMPTY)
         y += dir;
-    return board[y];
+    return game.board[y];
 }
 
 // The walks of one piece of colour c on square sq (the real board): attack
@@ -493,7 +493,7 @@ template <int c, int mode, int dir>
     constexpr uint8_t enemy_king = static_cast<uint8_t>(KING | enemy);
     constexpr uint8_t enemy_queen = static_cast<uint8_t>(QUEEN | enemy);
     int x = sq + dir;
-    while (board[x] == EMPTY) {
+    while (game.board[x] == EMPTY) {
         mark<mode>(x, att_bishop, shift);
         mob++;
         x += dir;
@@ -501,14 +501,14 @@ template <int c, int mode, int dir>
     // The walk ends on the first occupied square, the frame included,
     // and marks it.
     mark<mode>(x, att_bishop, shift);
-    const uint8_t hit = board[x];
+    const uint8_t hit = game.board[x];
     if (hit == EDGE) {
         mob--;
         return;
     }
     if ((hit & 3) == c) {
         // An own piece gives no square; a blocked own pawn one less.
-        if ((hit & 0x7c) == PAWN && board[x + fwd] != EMPTY)
+        if ((hit & 0x7c) == PAWN && game.board[x + fwd] != EMPTY)
             mob--;
     } else {
         mob++;
@@ -543,12 +543,12 @@ template <int c, int mode, int dir>
     constexpr uint8_t enemy_king = static_cast<uint8_t>(KING | enemy);
     constexpr uint8_t enemy_queen = static_cast<uint8_t>(QUEEN | enemy);
     int x = sq + dir;
-    while (board[x] == EMPTY) {
+    while (game.board[x] == EMPTY) {
         mark<mode>(x, att_rook, shift);
         count++;
         x += dir;
     }
-    const uint8_t hit = board[x];
+    const uint8_t hit = game.board[x];
     if (hit == EDGE)
         return;
     mark<mode>(x, att_rook, shift);
@@ -582,12 +582,12 @@ template <int c, int mode, int dir>
     constexpr uint8_t enemy_king = static_cast<uint8_t>(KING | enemy);
     constexpr bool straight = dir == 1 || dir == -1 || dir == 10 || dir == -10;
     int x = sq + dir;
-    while (board[x] == EMPTY) {
+    while (game.board[x] == EMPTY) {
         mark<mode>(x, att_queen, shift);
         x += dir;
     }
     mark<mode>(x, att_queen, shift);  // the end of the walk, the frame included
-    const uint8_t hit = board[x];
+    const uint8_t hit = game.board[x];
     if (hit == EDGE)
         return;
     if ((hit & 3) == enemy) {
@@ -621,7 +621,7 @@ void queen_walks(int sq) {
 // kind then marks by plain additions.
 template <class R, int c>
 void scan_piece(int sq, typename R::value &F, int &free) {
-    const uint8_t code = board[sq];
+    const uint8_t code = game.board[sq];
     const int type = code & 0x7c;
     // Pawns: their place on the mirrored board, files, spans, counts and
     // attack marks come from the pawn table.
@@ -708,13 +708,13 @@ void hung_pieces(typename R::value &F) {
     const int enemy_shift = 8 - own_shift;
     const int sign = c == WHITE ? 1 : -1;
     int hung = 0;
-    for (int sq = plist[plist[c].next].next; sq; sq = plist[sq].next) {
-        const uint16_t a = attack_map[sq];
+    for (int sq = game.plist[game.plist[c].next].next; sq; sq = game.plist[sq].next) {
+        const uint16_t a = game.attack_map[sq];
         const uint8_t enemy = static_cast<uint8_t>(a >> enemy_shift);
         if (!enemy)
             continue;
         const uint8_t mine = static_cast<uint8_t>(a >> own_shift);
-        const int type = board[sq] >> 4;
+        const int type = game.board[sq] >> 4;
         if (!mine || (cheaper_mask[type] & enemy)) {
             own.hung = static_cast<int16_t>(own.hung + hung_weight[type]);
             if (type != 1)
@@ -735,8 +735,8 @@ template <class R>
 void pinned_pieces(typename R::value &F) {
     for (int i = 0; i < pin_count; i++) {
         const int sq = pins[i];
-        const uint16_t a = attack_map[sq];
-        const uint8_t code = board[sq];
+        const uint16_t a = game.attack_map[sq];
+        const uint8_t code = game.board[sq];
         const int t = code & 0x7c;
         const bool white = (code & 3) == WHITE;
         tknow &own = white ? Wknow : Bknow;
@@ -770,36 +770,36 @@ template <int c, int dir, int kstep>
     constexpr int enemy_shift = 8 - own_shift;
     constexpr bool straight = dir == 1 || dir == -1 || dir == 10 || dir == -10;
     const int s = K + dir;
-    if (board[s] == EDGE)
+    if (game.board[s] == EDGE)
         return;
-    const uint16_t a = attack_map[s];
+    const uint16_t a = game.attack_map[s];
     const uint8_t theirs = static_cast<uint8_t>(a >> enemy_shift);
     const uint8_t mine = static_cast<uint8_t>(a >> own_shift);
     const int n = theirs >> 5;
     kh += n;
     if (!mine)
         kh += (n >= 2 && (theirs & att_queen)) ? 3 : 1;
-    if (board[s] == EMPTY && sliders) {
+    if (game.board[s] == EMPTY && sliders) {
         // Beyond the neighbour, over empty squares up to the first own
         // piece (an enemy piece or the frame ends the line untested): the
         // first square an enemy slider of the line's kind attacks and no
         // own piece defends.
         constexpr uint8_t slider = straight ? (att_rook | att_queen) : (att_bishop | att_queen);
         auto open = [](int x) {
-            const uint16_t ax = attack_map[x];
+            const uint16_t ax = game.attack_map[x];
             return !static_cast<uint8_t>(ax >> own_shift) && (static_cast<uint8_t>(ax >> enemy_shift) & slider);
         };
         int x = s + dir;
-        while (board[x] == EMPTY && !open(x))
+        while (game.board[x] == EMPTY && !open(x))
             x += dir;
-        if (board[x] == EMPTY || ((board[x] & 3) == c && open(x)))
+        if (game.board[x] == EMPTY || ((game.board[x] & 3) == c && open(x)))
             kh += 2;
     }
     if (!knights)
         return;
     const int k = K + kstep;
-    const uint16_t ak = attack_map[k];
-    if ((static_cast<uint8_t>(ak >> enemy_shift) & att_knight) && (board[k] & 3) != enemy &&
+    const uint16_t ak = game.attack_map[k];
+    if ((static_cast<uint8_t>(ak >> enemy_shift) & att_knight) && (game.board[k] & 3) != enemy &&
         !static_cast<uint8_t>(ak >> own_shift))
         kh += 2;
 }
@@ -850,15 +850,15 @@ bool mirror_ok() {
 
 int count_type(int c, int type) {
     int n = 0;
-    for (int sq = plist[plist[c].next].next; sq; sq = plist[sq].next)
-        if ((board[sq] & 0x7c) == type)
+    for (int sq = game.plist[game.plist[c].next].next; sq; sq = game.plist[sq].next)
+        if ((game.board[sq] & 0x7c) == type)
             n++;
     return n;
 }
 
 int count_pieces(int c) {
     int n = 0;
-    for (int sq = plist[plist[c].next].next; sq; sq = plist[sq].next)
+    for (int sq = game.plist[game.plist[c].next].next; sq; sq = game.plist[sq].next)
         n++;
     return n;
 }
@@ -889,13 +889,13 @@ inline typename R::value handed_over(int32_t v) {
 template <class R>
 typename R::value static_eval_t() {
     using V = typename R::value;
-    const tgamenode &node = G[gamecnt];
+    const tgamenode &node = game.G[game.gamecnt];
     const int32_t T = total_material;
-    const int32_t draw_value = (ply & 1) ? -draw_score : draw_score;
+    const int32_t draw_value = (game.ply & 1) ? -draw_score : draw_score;
     const bool show = showing_for<R>();
     if constexpr (!R::fixed)
         eval_handed_over = false;
-    const int wk = plist[WHITE].next, bk = plist[BLACK].next;
+    const int wk = game.plist[WHITE].next, bk = game.plist[BLACK].next;
 
     // The knowledge records and the attack map are cleared first, so that an
     // evaluation that ends in a hand-over below leaves nothing of an earlier
@@ -909,27 +909,27 @@ typename R::value static_eval_t() {
 
     // 1. Endgames with knowledge of their own.
     if (T <= 1200) {
-        memset(attack_map, 0, sizeof attack_map);
+        memset(game.attack_map, 0, sizeof game.attack_map);
         if (T == 450) {
             int32_t v = minor_pawn_score();
             if (v)
                 return handed_over<R>(v + draw_value);
         } else if (T == 700) {
             // A set position has no move below it: count it as no capture.
-            const int captured = gamecnt > 0 ? G[gamecnt - 1].m.captured : 0;
+            const int captured = game.gamecnt > 0 ? game.G[game.gamecnt - 1].m.captured : 0;
             if (node.mtrl == 350 && captured == 0)
                 return handed_over<R>(draw_value);
             const int wn = count_type(WHITE, KNIGHT);
             if (wn == 1)
                 return handed_over<R>(kbnk_score(WHITE));
             if (wn == 2)
-                return handed_over<R>(side == WHITE ? draw_value - 700 : draw_value + 700);
+                return handed_over<R>(game.side == WHITE ? draw_value - 700 : draw_value + 700);
             if (wn == 0) {
                 const int bn = count_type(BLACK, KNIGHT);
                 if (bn == 1)
                     return handed_over<R>(kbnk_score(BLACK));
                 if (bn == 2)
-                    return handed_over<R>(side == BLACK ? draw_value - 700 : draw_value + 700);
+                    return handed_over<R>(game.side == BLACK ? draw_value - 700 : draw_value + 700);
             }
         } else if (T == 1200 && abs(node.mtrl - node.xmtrl) == 100 && count_pieces(WHITE) + count_pieces(BLACK) == 3) {
             return handed_over<R>(krpkr_score());
@@ -945,7 +945,7 @@ typename R::value static_eval_t() {
     pawn_files[1] = &pe.files[1];
     pawn_sums[0] = &pe.sums[0];
     pawn_sums[1] = &pe.sums[1];
-    memcpy(attack_map, pe.map, sizeof attack_map);
+    memcpy(game.attack_map, pe.map, sizeof game.attack_map);
     memcpy(wpf, pe.wpf, sizeof wpf);
     memcpy(bpf, pe.bpf, sizeof bpf);
     memcpy(wpawn_rear, pe.wrear, sizeof wpawn_rear);
@@ -957,8 +957,8 @@ typename R::value static_eval_t() {
     Bknow.min_pawn_file = pe.bmin;
     Bknow.max_pawn_file = pe.bmax;
     memcpy(mboard, pe.mirror, sizeof mboard);
-    mboard[flip_rank[wk]] = static_cast<uint8_t>(board[wk] ^ 3);
-    mboard[flip_rank[bk]] = static_cast<uint8_t>(board[bk] ^ 3);
+    mboard[flip_rank[wk]] = static_cast<uint8_t>(game.board[wk] ^ 3);
+    mboard[flip_rank[bk]] = static_cast<uint8_t>(game.board[bk] ^ 3);
     pin_count = 0;
     memset(piece_counts, 0, sizeof piece_counts);
     V F = 0, M = 0, E = 0;
@@ -968,9 +968,9 @@ typename R::value static_eval_t() {
     // most once: with no more than 7 - min(2, pawns) pieces besides the
     // pawns and the king, no count of the side can pass 7.
     int wfree = 7 - (pe.wpawns < 2 ? pe.wpawns : 2), bfree = 7 - (pe.bpawns < 2 ? pe.bpawns : 2);
-    for (int sq = plist[wk].next; sq; sq = plist[sq].next)
+    for (int sq = game.plist[wk].next; sq; sq = game.plist[sq].next)
         scan_piece<R, WHITE>(sq, F, wfree);
-    for (int sq = plist[bk].next; sq; sq = plist[sq].next)
+    for (int sq = game.plist[bk].next; sq; sq = game.plist[sq].next)
         scan_piece<R, BLACK>(sq, F, bfree);
     assert(mirror_ok());
 
@@ -981,9 +981,9 @@ typename R::value static_eval_t() {
         tknow &opp = c == WHITE ? Bknow : Wknow;
         for (int i = 0; i < pe.nadvanced[c - 1]; i++) {
             const int sq = pe.advanced[c - 1][i];
-            if (board[sq + fwd] != EMPTY)
+            if (game.board[sq + fwd] != EMPTY)
                 continue;
-            const uint8_t two = board[sq + 2 * fwd];
+            const uint8_t two = game.board[sq + 2 * fwd];
             opp.hung = static_cast<int16_t>(opp.hung + ((two == EMPTY || two == EDGE) ? 20 : 4));
         }
     }
@@ -1022,17 +1022,17 @@ typename R::value static_eval_t() {
     // 10. Castling status: lost rights, or the king's path attacked.
     Wknow.castle_lost = node.castle & 3;
     Bknow.castle_lost = (node.castle >> 2) & 3;
-    if ((attack_map[F1] | attack_map[G1]) >> 8)
+    if ((game.attack_map[F1] | game.attack_map[G1]) >> 8)
         Wknow.castle_lost |= 1;
-    if ((attack_map[D1] | attack_map[C1]) >> 8)
+    if ((game.attack_map[D1] | game.attack_map[C1]) >> 8)
         Wknow.castle_lost |= 2;
-    if ((attack_map[F8] | attack_map[G8]) & 0xff)
+    if ((game.attack_map[F8] | game.attack_map[G8]) & 0xff)
         Bknow.castle_lost |= 1;
-    if ((attack_map[D8] | attack_map[C8]) & 0xff)
+    if ((game.attack_map[D8] | game.attack_map[C8]) & 0xff)
         Bknow.castle_lost |= 2;
 
     // 11. The per-side passes: White on the real board, Black on the mirror.
-    tpass_t<V> white{board, wpf, bpf, &Wknow, &Bknow, wk, bk, dist[bk], false, "(whi)", 0, 0};
+    tpass_t<V> white{game.board, wpf, bpf, &Wknow, &Bknow, wk, bk, dist[bk], false, "(whi)", 0, 0};
     side_pass_t<R>(white);
     M += white.m;
     E += white.e;
@@ -1046,9 +1046,9 @@ typename R::value static_eval_t() {
     if (T < 3000) {
         E += outside_pawns_t<R>() * spread_scale / (T - 100 * pawns + spread_scale);
     } else {
-        if (side == WHITE && Wknow.hung < 10 && Wknow.undeveloped > 1)
+        if (game.side == WHITE && Wknow.hung < 10 && Wknow.undeveloped > 1)
             Wknow.undeveloped -= 2;
-        if (side == BLACK && Bknow.hung < 10 && Bknow.undeveloped > 1)
+        if (game.side == BLACK && Bknow.hung < 10 && Bknow.undeveloped > 1)
             Bknow.undeveloped -= 2;
         const int w = Wknow.undeveloped, b = Bknow.undeveloped;
         const int x = w > b ? w : b;
@@ -1082,8 +1082,8 @@ typename R::value static_eval_t() {
 
     // 15. Traded pieces: the side ahead likes trading pieces, not pawns;
     // a small lead without pawns is worth only half.
-    const int wmat = side == WHITE ? node.mtrl : node.xmtrl;
-    const int bmat = side == WHITE ? node.xmtrl : node.mtrl;
+    const int wmat = game.side == WHITE ? node.mtrl : node.xmtrl;
+    const int bmat = game.side == WHITE ? node.xmtrl : node.mtrl;
     const int d = wmat - bmat;
     if (d) {
         V t;
@@ -1118,11 +1118,11 @@ typename R::value static_eval_t() {
         F /= 2;
         const int q = (node.mtrl - node.xmtrl) / 4;
         if (q > 0)
-            F += side == WHITE ? -50 - q : 50 + q;
+            F += game.side == WHITE ? -50 - q : 50 + q;
         if (q < 0)
-            F += side == WHITE ? 50 - q : -50 + q;
+            F += game.side == WHITE ? 50 - q : -50 + q;
     }
 
     // 18. For the side to move; the 4 always counts for White.
-    return side == WHITE ? F + 4 : -4 - F;
+    return game.side == WHITE ? F + 4 : -4 - F;
 }

@@ -289,7 +289,7 @@ template <class R>
         m += ps.m6;
         const int shift = p.black ? 8 : 0;
         for (int i = 0; i < ps.nop; i++)
-            m += ps.op5[i] * (static_cast<uint8_t>(attack_map[ps.op_sq[i]] >> shift) >> 5);
+            m += ps.op5[i] * (static_cast<uint8_t>(game.attack_map[ps.op_sq[i]] >> shift) >> 5);
         if (o.wing_k)
             m += ps.storm_k;
         else if (o.wing_q)

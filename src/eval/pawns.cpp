@@ -40,18 +40,18 @@ int32_t outside_pawns() {
 
 // Kings and pawns only, on the real board.  Result for the side to move.
 int32_t pawn_endgame() {
-    const tgamenode &node = G[gamecnt];
-    const int wk = plist[WHITE].next, bk = plist[BLACK].next;
+    const tgamenode &node = game.G[game.gamecnt];
+    const int wk = game.plist[WHITE].next, bk = game.plist[BLACK].next;
 
     // 1. A single pawn: king and pawn against king.
     if (total_material == 100) {
         int v;
-        const int wp = plist[wk].next;
+        const int wp = game.plist[wk].next;
         if (wp)
-            v = kpk_score(wk, wp, bk, side == WHITE);
+            v = kpk_score(wk, wp, bk, game.side == WHITE);
         else
-            v = -kpk_score(flip_rank[bk], flip_rank[plist[bk].next], flip_rank[wk], side == BLACK);
-        return side == WHITE ? v : -v;
+            v = -kpk_score(flip_rank[bk], flip_rank[game.plist[bk].next], flip_rank[wk], game.side == BLACK);
+        return game.side == WHITE ? v : -v;
     }
 
     // 2. King placement.
@@ -68,21 +68,21 @@ int32_t pawn_endgame() {
         const int kx = c == WHITE ? bk : wk;  // the enemy king
         int files[10] = {0};
         int gain = 0;
-        for (int s = plist[c == WHITE ? wk : bk].next; s; s = plist[s].next) {
-            if (board[s] != mine)
+        for (int s = game.plist[c == WHITE ? wk : bk].next; s; s = game.plist[s].next) {
+            if (game.board[s] != mine)
                 continue;
             // doubled
             if (++files[s % 10] > 1)
                 gain -= 8;
             // stopped: blocked, or its next square held by more enemy pawns
             const int ahead = s + d;
-            const int holders = (board[s + 2 * d - 1] == theirs) + (board[s + 2 * d + 1] == theirs);
-            const int beside = (board[s - 1] == mine) + (board[s + 1] == mine);
-            const bool stopped = board[ahead] != EMPTY || holders > beside;
+            const int holders = (game.board[s + 2 * d - 1] == theirs) + (game.board[s + 2 * d + 1] == theirs);
+            const int beside = (game.board[s - 1] == mine) + (game.board[s + 1] == mine);
+            const bool stopped = game.board[ahead] != EMPTY || holders > beside;
             if (stopped)
                 gain -= 6;
             // unprotected pawns are targets for the enemy king
-            const bool protectd = board[s - d - 1] == mine || board[s - d + 1] == mine;
+            const bool protectd = game.board[s - d - 1] == mine || game.board[s - d + 1] == mine;
             if (!protectd) {
                 const int g = dist[kx][s].max;
                 gain -= (stopped ? 4 : 2) * (8 - g);
@@ -90,14 +90,14 @@ int32_t pawn_endgame() {
                     gain -= stopped ? 30 : 20;
             }
             // passed pawn and the race
-            if (board[ahead] != theirs) {
+            if (game.board[ahead] != theirs) {
                 int occupied = 0;
                 bool passed = true;
                 int q = s + 2 * d;
-                for (; board[q] != EDGE; q += d) {
-                    if (board[q] != EMPTY)
+                for (; game.board[q] != EDGE; q += d) {
+                    if (game.board[q] != EMPTY)
                         occupied++;
-                    if (board[q] == theirs || board[q - 1] == theirs || board[q + 1] == theirs) {
+                    if (game.board[q] == theirs || game.board[q - 1] == theirs || game.board[q + 1] == theirs) {
                         passed = false;
                         break;
                     }
@@ -109,7 +109,7 @@ int32_t pawn_endgame() {
                     gain += y;
                     if (protectd)
                         gain += 2 * y;
-                    if (dist[kx][z].max - n + (side == c) > 1) {
+                    if (dist[kx][z].max - n + (game.side == c) > 1) {
                         gain += 2 * y;
                         if (n < best[ci])
                             best[ci] = n;
@@ -145,7 +145,7 @@ int32_t pawn_endgame() {
         v += outside_pawns();
 
     // 6. For the side to move, with a little of the material.
-    if (side == BLACK)
+    if (game.side == BLACK)
         v = -v;
     if (node.mtrl > node.xmtrl)
         v += node.mtrl / 20;

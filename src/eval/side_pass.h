@@ -426,7 +426,7 @@ template <class R>
 template <class R>
 void list_terms(tpass_t<typename R::value> &p) {
     const int king = p.black ? flip_rank[p.K] : p.K;
-    for (int sq = king; sq; sq = plist[sq].next) {
+    for (int sq = king; sq; sq = game.plist[sq].next) {
         const int s = p.black ? flip_rank[sq] : sq;
         switch (p.b[s] & 0x7c) {
         case PAWN: pawn_term<R>(p, s); break;

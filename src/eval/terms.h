@@ -48,14 +48,14 @@ inline bool showing_for() {
 }
 
 // ---- scratch data of the current evaluation (static_eval.cpp) ------------------------
-extern uint8_t mboard[120];       // mirrored board: ranks flipped, colours exchanged
-extern uint8_t wpf[10], bpf[10];  // pawns per file, index 1 = a ... 8 = h
+extern constinit thread_local uint8_t mboard[120];       // mirrored board: ranks flipped, colours exchanged
+extern constinit thread_local uint8_t wpf[10], bpf[10];  // pawns per file, index 1 = a ... 8 = h
 // Per file, the row of the colour's rearmost pawn as it stands on the board
 // of the other side's pass (where that side moves up), 0 for none: White's
 // pawns by their rows on the mirrored board, Black's by their rows on the
 // real board.  On a pass's board an enemy pawn stands ahead of row r on
 // file f exactly when the enemy's entry for f is above r.
-extern uint8_t wpawn_rear[10], bpawn_rear[10];
+extern constinit thread_local uint8_t wpawn_rear[10], bpawn_rear[10];
 
 // What the pawns alone decide about one pawn, on the board of its side's
 // pass (kept in the pawn table, static_eval.cpp), by square index
@@ -115,17 +115,17 @@ struct tpawn_sums {
 
 // The squares (bit 8 * rank + file of the real board) of the pieces other
 // than pawns, kings included, of the current evaluation.
-extern uint64_t piece_occupancy;
+extern constinit thread_local uint64_t piece_occupancy;
 
 // The pawn information of the current evaluation: White's pass, Black's pass.
-extern const tpawn_info *pawn_info[2];
-extern const tpawn_files *pawn_files[2];
-extern const tpawn_sums *pawn_sums[2];
+extern constinit thread_local const tpawn_info *pawn_info[2];
+extern constinit thread_local const tpawn_files *pawn_files[2];
+extern constinit thread_local const tpawn_sums *pawn_sums[2];
 
 // The pieces of each side by type (0 knights, 1 bishops, 2 rooks, 3
 // queens), squares of the side's pass board, gathered by the scan.
-extern uint8_t piece_squares[2][4][64];
-extern uint8_t piece_counts[2][4];
+extern constinit thread_local uint8_t piece_squares[2][4][64];
+extern constinit thread_local uint8_t piece_counts[2][4];
 
 // Square helpers: board row (2 = rank 1 ... 9 = rank 8) and file (1 = a ... 8 = h),
 // looked up rather than divided out (the terms ask for them at every piece).
@@ -185,12 +185,12 @@ using tpass = tpass_t<int32_t>;
 // Own and enemy halves of the attack-map word of a square of the pass's board.
 template <class V>
 inline uint8_t own_attacks(const tpass_t<V> &p, int sq) {
-    uint16_t w = attack_map[p.black ? flip_rank[sq] : sq];
+    uint16_t w = game.attack_map[p.black ? flip_rank[sq] : sq];
     return p.black ? static_cast<uint8_t>(w >> 8) : static_cast<uint8_t>(w);
 }
 template <class V>
 inline uint8_t enemy_attacks(const tpass_t<V> &p, int sq) {
-    uint16_t w = attack_map[p.black ? flip_rank[sq] : sq];
+    uint16_t w = game.attack_map[p.black ? flip_rank[sq] : sq];
     return p.black ? static_cast<uint8_t>(w) : static_cast<uint8_t>(w >> 8);
 }
 
@@ -217,7 +217,9 @@ template <class R>
 typename R::value static_eval_t();
 // Set by an evaluation with a given record when endgame knowledge decided
 // the score (the caller adds the board's material then).
-extern bool eval_handed_over;
+extern constinit thread_local bool eval_handed_over;
 // evaluate_with() was given another record: remake what the pawn table
 // keeps of it.
 void eval_runtime_weights_changed();
+// This thread's pawn table of evaluate_with emptied (a new record).
+void runtime_pawn_table_stale();

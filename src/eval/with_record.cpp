@@ -15,3 +15,7 @@ void eval_runtime_weights_changed() {
     runtime_pawn_squares = make_pawn_squares<truntime_record>();
     runtime_pawn_cache_ready = false;
 }
+
+void runtime_pawn_table_stale() {
+    runtime_pawn_cache_ready = false;
+}

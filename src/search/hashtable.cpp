@@ -70,7 +70,7 @@ bool alloc_hash_table() {
 const thashentry *tt_find() {
     if (hash_table == nullptr)
         return nullptr;
-    const uint32_t key = G[gamecnt].hash;
+    const uint32_t key = game.G[game.gamecnt].hash;
     const uint32_t size = hash_size;
     const uint32_t slot0 = tt_home(key);
     for (uint32_t j = 0; j < 3; j++) {
@@ -84,7 +84,7 @@ const thashentry *tt_find() {
 void tt_store(int score, int alpha, int beta) {
     if (hash_table == nullptr)
         return;
-    const uint32_t key = G[gamecnt].hash;
+    const uint32_t key = game.G[game.gamecnt].hash;
     const uint16_t age = static_cast<uint16_t>(hash_age);
     const uint32_t size = hash_size;
     const uint32_t slot0 = tt_home(key);
@@ -114,29 +114,29 @@ void tt_store(int score, int alpha, int beta) {
 
     // 2. A deeper exact or upper-bound result of this position stays.
     bool same = e->key == key;
-    if (same && tt_depth(*e) > depth && tt_bound(*e) != 3)
+    if (same && tt_depth(*e) > game.depth && tt_bound(*e) != 3)
         return;
 
     // 3. Mate scores are stored as seen from the root of the subtree.
     int stored = score;
     if (score > mate_found)
-        stored = score + ply;
+        stored = score + game.ply;
     else if (score < -mate_found)
-        stored = score - ply;
+        stored = score - game.ply;
 
     // 4. Bound.
     uint32_t bound = score <= alpha ? 2u : score < beta ? 1u : 3u;
 
     // 5. Best move.
     if (bound != 2)
-        e->move = move_code(pv[ply][ply]);
+        e->move = move_code(pv[game.ply][game.ply]);
     else if (!same)
         e->move = 0;
 
     // 6. The rest.
     e->key = key;
     e->score = static_cast<int16_t>(stored);
-    e->depth_word = static_cast<uint16_t>((e->depth_word & 0xc000u) | (static_cast<uint32_t>(depth) & 0x3fffu));
+    e->depth_word = static_cast<uint16_t>((e->depth_word & 0xc000u) | (static_cast<uint32_t>(game.depth) & 0x3fffu));
     e->bound_word = bound;
     e->age = age;
 }

@@ -27,7 +27,10 @@ constexpr tsearch_host quiet_host = {no_input, go_on, no_thinking, no_progress, 
 
 }  // namespace
 
-const tsearch_host *search_host = &quiet_host;
+// Per thread: the main thread's is the one installed; a helper thread of the
+// parallel search keeps the quiet host, so that it never reads input or
+// shows anything.
+constinit thread_local const tsearch_host *search_host = &quiet_host;
 
 void set_search_host(const tsearch_host *host) {
     search_host = host != nullptr ? host : &quiet_host;

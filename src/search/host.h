@@ -46,7 +46,8 @@ struct tsearch_host {
     void (*interrupt)(int on);
 };
 
-// The installed host; never nullptr.
-extern const tsearch_host *search_host;
+// The installed host; never nullptr.  One per thread: the helpers of the
+// parallel search have the quiet host.
+extern constinit thread_local const tsearch_host *search_host;
 // Install a host (nullptr: the quiet host again).
 void set_search_host(const tsearch_host *host);

@@ -15,10 +15,10 @@
 #include "search/node_shared.h"
 #include "search/search.h"
 
-uint64_t nodes = 0;
-int32_t follow_pv = 0;
-int32_t root_scoring = 0;
-tmove pv[pv_size][pv_size];
+constinit thread_local uint64_t nodes = 0;
+constinit thread_local int32_t follow_pv = 0;
+constinit thread_local int32_t root_scoring = 0;
+constinit thread_local tmove pv[pv_size][pv_size];
 
 namespace {
 
@@ -33,25 +33,25 @@ constexpr int mate_threat_alpha = tuning_build ? -29100 : -28950;
 constexpr int last_search_node = game_stack_size - 2;
 
 inline void empty_row() {
-    pv[ply][ply].from = 0;
+    pv[game.ply][game.ply].from = 0;
 }
 
 // The line of row ply becomes m followed by the line of row ply + 1.
 inline void update_pv(const tmove &m) {
-    update_pv_row(pv[ply], pv[ply + 1], ply, pv_size, m);
+    update_pv_row(pv[game.ply], pv[game.ply + 1], game.ply, pv_size, m);
 }
 
 // Bonus of a repetition for the side to move: positive when the opponent's
 // moves on the way were extended more than its own (the opponent was forced).
 int path_bonus() {
     int sum = 0;
-    for (int k = gamecnt - 1; k > gamecnt - ply; k -= 2)
-        sum += G[k - 1].m.cost - G[k].m.cost;
+    for (int k = game.gamecnt - 1; k > game.gamecnt - game.ply; k -= 2)
+        sum += game.G[k - 1].m.cost - game.G[k].m.cost;
     int b = 0;
     if (sum > 0)
-        b = (sum < 500 ? sum : 500) + 20 * ply;
+        b = (sum < 500 ? sum : 500) + 20 * game.ply;
     else if (sum < 0)
-        b = (sum > -500 ? sum : -500) - 20 * ply;
+        b = (sum > -500 ? sum : -500) - 20 * game.ply;
     return b / 10;
 }
 
@@ -65,27 +65,27 @@ inline int captured_of(const tmove &m) {
 // replies' list does not enlarge every node's frame.
 __attribute__((noinline)) int null_move(int est, int alpha, int beta, int saved_total) {
     int v;
-    const int saved_depth = depth;
+    const int saved_depth = game.depth;
     make_null_move();
-    depth -= 300;
+    game.depth -= 300;
     tmove replies[max_moves];
     int rcount = 0;
-    if (depth > 0) {
+    if (game.depth > 0) {
         generate(replies, rcount, 0);
     } else {
-        depth = 0;
+        game.depth = 0;
         if (quiesce_captures_only)
-            generate_captures(replies, rcount, 0, depth);
+            generate_captures(replies, rcount, 0, game.depth);
         else
-            generate_checks(replies, rcount, depth);
+            generate_checks(replies, rcount, game.depth);
     }
     if (rcount == 0)
-        v = depth == 0 ? est : alpha;
+        v = game.depth == 0 ? est : alpha;
     else
         v = -search_moves(replies, rcount, -beta, score_infinite);
     unmake_null_move();
     total_material = saved_total;
-    depth = saved_depth;
+    game.depth = saved_depth;
     return v;
 }
 
@@ -95,12 +95,12 @@ int search_threat_list(tmove *moves, int count, int alpha, int beta, int extensi
 }  // namespace
 
 int search(int alpha, int beta) {
-    tgamenode &n = G[gamecnt];
+    tgamenode &n = game.G[game.gamecnt];
     const int mat = n.mtrl - n.xmtrl;
     const int saved_total = n.mtrl + n.xmtrl;
     total_material = saved_total;
     int threat = 0;
-    const int rs = (ply & 1) ? -root_score : root_score;
+    const int rs = (game.ply & 1) ? -root_score : root_score;
 
     // Start loading the table slots now; the draw rules run meanwhile.
     const bool table = hash_table != nullptr;
@@ -116,7 +116,7 @@ int search(int alpha, int beta) {
     node_checks_if_due();
 
     // Horizon of the tables.
-    if (ply >= max_ply || gamecnt >= last_search_node) {
+    if (game.ply >= max_ply || game.gamecnt >= last_search_node) {
         empty_row();
         return mat;
     }
@@ -130,12 +130,12 @@ int search(int alpha, int beta) {
         return draw_value();
     }
     if (n.rule50 >= 3) {
-        for (int i = gamecnt - 2; i >= 0; i -= 2) {
-            if (G[i].hash == n.hash) {
+        for (int i = game.gamecnt - 2; i >= 0; i -= 2) {
+            if (game.G[i].hash == n.hash) {
                 empty_row();
                 return draw_value() + path_bonus();
             }
-            if (G[i].rule50 <= 1)
+            if (game.G[i].rule50 <= 1)
                 break;
         }
     }
@@ -154,11 +154,11 @@ int search(int alpha, int beta) {
         }
         if (entry != nullptr) {
             int s = entry->score;
-            if (tt_depth(*entry) >= depth || (depth < 300 && std::abs(s) > mate_zone)) {
+            if (tt_depth(*entry) >= game.depth || (game.depth < 300 && std::abs(s) > mate_zone)) {
                 if (s > mate_zone)
-                    s -= ply;
+                    s -= game.ply;
                 else if (s < -mate_zone)
-                    s += ply;
+                    s += game.ply;
                 switch (tt_bound(*entry)) {
                 case 1: empty_row(); return s;
                 case 3:
@@ -189,54 +189,54 @@ int search(int alpha, int beta) {
 
     // Lazy estimate: the parent's positional part seen from this side, with a
     // margin that grows after captures.
-    const tmove &last = G[gamecnt - 1].m;
-    positional_part[ply + 1] = -positional_part[ply];
-    lazy_margin[ply + 1] =
-        std::abs(positional_part[ply + 1]) / 8 + (2 * lazy_margin[ply]) / 3 + (captured_of(last) != 0 ? 60 : 40);
-    int est = positional_part[ply + 1] + mat;
+    const tmove &last = game.G[game.gamecnt - 1].m;
+    positional_part[game.ply + 1] = -positional_part[game.ply];
+    lazy_margin[game.ply + 1] = std::abs(positional_part[game.ply + 1]) / 8 + (2 * lazy_margin[game.ply]) / 3 +
+                                (captured_of(last) != 0 ? 60 : 40);
+    int est = positional_part[game.ply + 1] + mat;
 
     tmove moves[max_moves];
     int count = 0;
     int v;
-    const bool quiescence = depth <= 0 && !incheck;
+    const bool quiescence = game.depth <= 0 && !incheck;
 
     if (quiescence) {
-        if (depth < -400) {
+        if (game.depth < -400) {
             empty_row();
             v = est;
             goto store;
         }
         {
-            const int margin = lazy_margin[ply + 1];
+            const int margin = lazy_margin[game.ply + 1];
             if ((alpha - margin < est && est < beta + margin) || total_material <= qs_exact_material)
                 est = evaluate();
         }
         if (est >= beta)
             return est;
-        if (est <= alpha - qs_hopeless_margin && depth <= -100)
+        if (est <= alpha - qs_hopeless_margin && game.depth <= -100)
             return alpha;
         if (quiesce_captures_only) {
-            generate_captures(moves, count, alpha - est - 100, depth);
+            generate_captures(moves, count, alpha - est - 100, game.depth);
         } else {
-            const tknow &enemy = side == WHITE ? Bknow : Wknow;
-            if (depth > -100 && mat < 400 && enemy.khung >= 2)
-                generate_checks(moves, count, depth);
+            const tknow &enemy = game.side == WHITE ? Bknow : Wknow;
+            if (game.depth > -100 && mat < 400 && enemy.khung >= 2)
+                generate_checks(moves, count, game.depth);
             else
-                generate_captures(moves, count, alpha - est - 100, depth);
+                generate_captures(moves, count, alpha - est - 100, game.depth);
         }
     } else {
         // Frontier pruning on the estimate, then on the evaluation.
-        const bool frontier = depth < 100 && !incheck && total_material > 2000;
-        if (frontier && (side == WHITE ? Wknow.quiet : Bknow.quiet)) {
-            const int d = est - lazy_margin[ply + 1];
+        const bool frontier = game.depth < 100 && !incheck && total_material > 2000;
+        if (frontier && (game.side == WHITE ? Wknow.quiet : Bknow.quiet)) {
+            const int d = est - lazy_margin[game.ply + 1];
             if (d >= beta)
                 return beta;
             if (d > alpha)
                 alpha = d;
         }
-        if (depth > 0)
+        if (game.depth > 0)
             est = evaluate();
-        if (frontier && (side == WHITE ? Wknow.quiet : Bknow.quiet)) {
+        if (frontier && (game.side == WHITE ? Wknow.quiet : Bknow.quiet)) {
             if (est >= beta)
                 return beta;
             if (est > alpha)
@@ -245,22 +245,23 @@ int search(int alpha, int beta) {
 
         // Null move: let the opponent move twice; if even that does not bring
         // the score below beta, the node fails high.
-        if (depth >= 100 && est + 100 >= beta && (est >= beta || depth > 300) && !follow_pv && !incheck &&
+        if (game.depth >= 100 && est + 100 >= beta && (est >= beta || game.depth > 300) && !follow_pv && !incheck &&
             n.mtrl > null_move_material &&
-            (entry == nullptr || tt_depth(*entry) <= depth - 300 || tt_bound(*entry) == 3 || entry->score >= beta)) {
+            (entry == nullptr || tt_depth(*entry) <= game.depth - 300 || tt_bound(*entry) == 3 ||
+             entry->score >= beta)) {
             v = null_move(est, alpha, beta, saved_total);
             if (v >= beta)
                 goto cutoff;
             if (v > alpha)
                 alpha = v;
-            else if (v < -mate_found && depth <= 300 && alpha > mate_threat_alpha)
+            else if (v < -mate_found && game.depth <= 300 && alpha > mate_threat_alpha)
                 threat = 100;
         }
 
         generate(moves, count, incheck);
         if (count == 0) {
             empty_row();
-            return incheck ? ply - mate_score : draw_value();
+            return incheck ? game.ply - mate_score : draw_value();
         }
 
         if (incheck)
@@ -270,26 +271,26 @@ int search(int alpha, int beta) {
 
         // Enhanced transposition cut-off: a child already known to refute
         // the opponent ends the node before anything is searched.
-        if (ettc_on && depth > 200 && table) {
+        if (ettc_on && game.depth > 200 && table) {
             for (int i = 0; i < count; i++) {
                 child_hash(moves[i]);
                 const thashentry *e = tt_find();
                 int s = 0;
-                bool usable = e != nullptr && tt_depth(*e) >= depth && tt_bound(*e) != 3;
+                bool usable = e != nullptr && tt_depth(*e) >= game.depth && tt_bound(*e) != 3;
                 if (usable) {
                     s = -e->score;
                     if (s > mate_found)
-                        s -= ply;
+                        s -= game.ply;
                     else if (s < -mate_found)
-                        s += ply;
+                        s += game.ply;
                 }
-                gamecnt--;
-                depth += moves[i].cost;
+                game.gamecnt--;
+                game.depth += moves[i].cost;
                 if (usable && s > alpha) {
                     if (s >= beta) {
                         n.m = moves[i];
-                        pv[ply][ply] = moves[i];
-                        pv[ply][ply + 1].from = 0;
+                        pv[game.ply][game.ply] = moves[i];
+                        pv[game.ply][game.ply + 1].from = 0;
                         v = beta;
                         goto cutoff;
                     }
@@ -344,21 +345,21 @@ int search(int alpha, int beta) {
     }
 
 cutoff:
-    if (v >= beta && depth > 0 && board[n.m.to] == EMPTY)
+    if (v >= beta && game.depth > 0 && game.board[n.m.to] == EMPTY)
         record_cutoff(n.m);
 
 store:
     if (table && abort_search == 0)
         tt_store(v, alpha, beta);
 
-    if (depth > 300 && settings.learn && (depth > 400 || ply < 3)) {
+    if (game.depth > 300 && settings.learn && (game.depth > 400 || game.ply < 3)) {
         int l = learn_lookup();
         if (l != learn_none) {
             empty_row();
             if (l > mate_zone)
-                l -= ply;
+                l -= game.ply;
             else if (l < -mate_zone)
-                l += ply;
+                l += game.ply;
             v = l;
         }
     }
@@ -383,11 +384,11 @@ int search_list(tmove *moves, int count, int alpha, int beta, int first, torderi
 
     // Internal deepening: without a known best move, a search 2 plies
     // shallower finds one and marks it to come first.
-    if (depth > 200 && count > 0) {
+    if (game.depth > 200 && count > 0) {
         if (moves[first >= 0 ? first : select_move(moves, 0, count)].value != first_move_value) {
-            depth -= 200;
+            game.depth -= 200;
             search_list(moves, count, alpha, beta, first, nullptr, loaded);
-            depth += 200;
+            game.depth += 200;
             // The shallower search reordered the list and changed values.
             first = -1;
         }
@@ -402,7 +403,7 @@ int search_list(tmove *moves, int count, int alpha, int beta, int first, torderi
             tt_prefetch(child_key(moves[j]));
         make_move(moves[j]);
         int v;
-        if (depth > 0 && i > 0) {
+        if (game.depth > 0 && i > 0) {
             v = -search(-alpha - 1, -alpha);
             if (alpha < v && v < beta)
                 v = -search(-beta, -alpha);
@@ -414,7 +415,7 @@ int search_list(tmove *moves, int count, int alpha, int beta, int first, torderi
         if (v > alpha) {
             update_pv(moves[j]);
             if (v >= beta) {
-                moves[j].value = static_cast<int16_t>(depth + 25000);
+                moves[j].value = static_cast<int16_t>(game.depth + 25000);
                 return v;
             }
             alpha = v;
@@ -435,7 +436,7 @@ int search_list(tmove *moves, int count, int alpha, int beta, int first, torderi
         }
     }
     if (best_index >= 0)
-        moves[best_index].value = static_cast<int16_t>(depth + 25000);
+        moves[best_index].value = static_cast<int16_t>(game.depth + 25000);
     return alpha;
 }
 
@@ -458,9 +459,9 @@ int search_threat_list(tmove *moves, int count, int alpha, int beta, int extensi
         make_move(moves[j]);
         int v = -search(-alpha - 1, -alpha);
         if (v > alpha) {
-            depth += extension;
+            game.depth += extension;
             v = -search(-beta, -alpha);
-            depth -= extension;
+            game.depth -= extension;
         }
         unmake_move(moves[j]);
         follow_pv = 0;

@@ -31,9 +31,9 @@ inline constexpr tline_table line_table = [] {
 // moves along that line.
 inline bool slider_on_line(int k, int step, int opp) {
     int s = k + step;
-    while (board[s] == EMPTY)
+    while (game.board[s] == EMPTY)
         s += step;
-    const uint8_t p = board[s];
+    const uint8_t p = game.board[s];
     if ((p & 3) != opp)
         return false;
     const int type = p & 0x7c;
@@ -45,23 +45,23 @@ inline bool slider_on_line(int k, int step, int opp) {
 // knight or slider gives check, 1 when only the enemy king stands next to the
 // own king, else 0 (the value of attacked() for the own king).
 inline int in_check_full() {
-    const int k = plist[side].next;
-    const int opp = side ^ 3;
+    const int k = game.plist[game.side].next;
+    const int opp = game.side ^ 3;
     const uint8_t pawn = static_cast<uint8_t>(PAWN | opp);
     if (opp == BLACK) {
-        if (board[k + 9] == pawn || board[k + 11] == pawn)
+        if (game.board[k + 9] == pawn || game.board[k + 11] == pawn)
             return 2;
-    } else if (board[k - 9] == pawn || board[k - 11] == pawn) {
+    } else if (game.board[k - 9] == pawn || game.board[k - 11] == pawn) {
         return 2;
     }
     const uint8_t knight = static_cast<uint8_t>(KNIGHT | opp);
     for (int s : knight_steps)
-        if (board[k + s] == knight)
+        if (game.board[k + s] == knight)
             return 2;
     for (int step : line_steps)
         if (slider_on_line(k, step, opp))
             return 2;
-    return dist[k][plist[opp].next].max == 1 ? 1 : 0;
+    return dist[k][game.plist[opp].next].max == 1 ? 1 : 0;
 }
 
 // The same value, found from the opponent's last move alone: before it the
@@ -70,13 +70,13 @@ inline int in_check_full() {
 // and the first ply below the root (whose position was set from outside)
 // take the full test.
 inline int in_check() {
-    const tmove &last = G[gamecnt - 1].m;
-    if (last.special != 0 || ply <= 1)
+    const tmove &last = game.G[game.gamecnt - 1].m;
+    if (last.special != 0 || game.ply <= 1)
         return in_check_full();
-    const int k = plist[side].next;
-    const int opp = side ^ 3;
+    const int k = game.plist[game.side].next;
+    const int opp = game.side ^ 3;
     const int to = last.to;
-    const uint8_t p = board[to];
+    const uint8_t p = game.board[to];
     int check = 0;
     switch (p & 0x7c) {
     case PAWN: check = opp == BLACK ? (to == k + 9 || to == k + 11) : (to == k - 9 || to == k - 11); break;
@@ -100,13 +100,13 @@ inline int in_check() {
     }
     if (check)
         return 2;
-    return dist[k][plist[opp].next].max == 1 ? 1 : 0;
+    return dist[k][game.plist[opp].next].max == 1 ? 1 : 0;
 }
 
 // The value of a draw for the side to move at distance `ply` from the root
 // (draw_score is the engine's, the root side's, view).
 inline int draw_value() {
-    return (ply & 1) ? -draw_score : draw_score;
+    return (game.ply & 1) ? -draw_score : draw_score;
 }
 
 // Entry `at` of row becomes m, followed by the line of the next row from
@@ -131,7 +131,7 @@ inline void prefetch_children(const tmove *moves, int count) {
     const uint32_t *cache = eval_cache != nullptr ? eval_cache : &hash_table[0].key;
     const uint32_t cache_mask = eval_cache != nullptr ? eval_cache_entries - 1 : 0;
     const uint64_t magic = hash_magic;
-    const uint32_t base = G[gamecnt].hash ^ side_key;
+    const uint32_t base = game.G[game.gamecnt].hash ^ side_key;
     for (int i = 0; i < count; i++) {
         const tmove &m = moves[i];
         uint32_t key;

@@ -11,9 +11,9 @@
 
 #include "search/search.h"
 
-uint32_t history[99][99];
-uint32_t history_max = 1;
-treply reply_move[99][99];
+constinit thread_local uint32_t history[99][99];
+constinit thread_local uint32_t history_max = 1;
+constinit thread_local treply reply_move[99][99];
 
 void clear_ordering() {
     memset(history, 0, sizeof history);
@@ -41,8 +41,8 @@ inline bool same_move(const tmove &a, const tmove &b) {
 // 2^40), all in 64 bits.  History counts are halved above 16000, so x and
 // the divisor stay far inside those bounds; outside them it divides.  The
 // magic is kept until history_max changes.
-uint32_t history_divisor = 0;
-uint64_t history_magic = 0;
+constinit thread_local uint32_t history_divisor = 0;
+constinit thread_local uint64_t history_magic = 0;
 
 inline uint64_t magic_of(uint32_t divisor) {
     if (divisor != history_divisor) {
@@ -75,13 +75,13 @@ namespace {
 // a move's value.
 inline tordering_inputs value_inputs(const thashentry *entry) {
     tordering_inputs in;
-    in.pv_move = pv[0][ply];
-    in.ply_move = pv[ply][ply];
-    const tmove &last = G[gamecnt - 1].m;
+    in.pv_move = pv[0][game.ply];
+    in.ply_move = pv[game.ply][game.ply];
+    const tmove &last = game.G[game.gamecnt - 1].m;
     // The square the opponent's last move went to (none after castling,
     // whose record names a1).
     in.last_to = is_castling(last) ? 0 : last.to;
-    in.d = depth;
+    in.d = game.depth;
     in.pv_node = follow_pv != 0;
     in.deep = in.d > 0;
     in.shallow = in.d <= 200;
@@ -94,7 +94,7 @@ inline tordering_inputs value_inputs(const thashentry *entry) {
     // from other squares cannot match it and need no code.
     in.entry_from = in.entry_move >> 8;
     // Attack-map half of the opponent: the high byte when White is to move.
-    in.enemy_mask = side == WHITE ? 0xff00 : 0x00ff;
+    in.enemy_mask = game.side == WHITE ? 0xff00 : 0x00ff;
     return in;
 }
 
@@ -163,7 +163,7 @@ int order_moves_first(int count, tmove *moves, const thashentry *entry) {
     int first_value = INT32_MIN;
     for (int i = 0; i < count; i++) {
         tmove &m = moves[i];
-        m.value = static_cast<int16_t>(move_value(m, in, attack_map, [&] { return history[m.from][m.to]; }));
+        m.value = static_cast<int16_t>(move_value(m, in, game.attack_map, [&] { return history[m.from][m.to]; }));
         if (m.value > first_value) {
             first_value = m.value;
             first = i;
@@ -174,7 +174,7 @@ int order_moves_first(int count, tmove *moves, const thashentry *entry) {
 
 int first_move_index(int count, const tmove *moves, const thashentry *entry) {
     if (follow_pv != 0) {
-        const tmove pv_move = pv[0][ply];
+        const tmove pv_move = pv[0][game.ply];
         for (int i = 0; i < count; i++) {
             assert(moves[i].value == 0);
             if (same_move(moves[i], pv_move))
@@ -203,7 +203,7 @@ int defer_ordering(int count, tmove *moves, const thashentry *entry, int first, 
     const tordering_inputs in = value_inputs(entry);
     later.in = in;
     later.first = first;
-    memcpy(later.attacks, attack_map, sizeof later.attacks);
+    memcpy(later.attacks, game.attack_map, sizeof later.attacks);
     // History counts stay far below 2^16: they are halved once one passes
     // 16000.
     if (in.deep)
@@ -232,10 +232,10 @@ void order_moves(int count, tmove *moves, const thashentry *entry) {
 }
 
 void record_cutoff(const tmove &m) {
-    const tmove &last = G[gamecnt - 1].m;
+    const tmove &last = game.G[game.gamecnt - 1].m;
     reply_move[last.from][last.to] = treply{m.from, m.to};
     uint32_t &h = history[m.from][m.to];
-    h += static_cast<uint32_t>(depth / 10 + 1);
+    h += static_cast<uint32_t>(game.depth / 10 + 1);
     if (h > history_max) {
         history_max = h;
         if (h > 16000) {

@@ -14,27 +14,27 @@
 #include "search/search.h"
 #include "search/strong.h"
 
-int32_t iteration = 2;
-int32_t root_score = 0;
-int32_t easy_move = 0;
-int32_t best_changes = 0;
-int32_t best_time = 0;
-int32_t forcing_moves = 0;
-tmove *root_moves = nullptr;
-int32_t root_move_count = 0;
-int32_t root_move_index = 0;
+constinit thread_local int32_t iteration = 2;
+constinit thread_local int32_t root_score = 0;
+constinit thread_local int32_t easy_move = 0;
+constinit thread_local int32_t best_changes = 0;
+constinit thread_local int32_t best_time = 0;
+constinit thread_local int32_t forcing_moves = 0;
+constinit thread_local tmove *root_moves = nullptr;
+constinit thread_local int32_t root_move_count = 0;
+constinit thread_local int32_t root_move_index = 0;
 int32_t book_misses = 0;
-int32_t learn_depth = 0;
-int32_t learn_score = 0;
-int32_t report_line = 0;
-int32_t search_lines = 1;
-int32_t deepest_ply = 0;
+constinit thread_local int32_t learn_depth = 0;
+constinit thread_local int32_t learn_score = 0;
+constinit thread_local int32_t report_line = 0;
+constinit thread_local int32_t search_lines = 1;
+constinit thread_local int32_t deepest_ply = 0;
 
 namespace {
 
 // The root list and the nodes each root move took in the current search.
-tmove root_list[max_moves];
-uint64_t root_nodes[max_moves];
+constinit thread_local tmove root_list[max_moves];
+constinit thread_local uint64_t root_nodes[max_moves];
 
 // Deepening stops at 40 plies.
 constexpr int32_t max_depth = 4000;
@@ -103,7 +103,7 @@ void root_line(const tmove &m) {
 }
 
 inline bool gives_check() {
-    return attacked(plist[side].next, side ^ 3) != 0;
+    return attacked(game.plist[game.side].next, game.side ^ 3) != 0;
 }
 
 }  // namespace
@@ -114,7 +114,7 @@ int score_root_moves(tmove *list, int count) {
     forcing_moves = 0;
     follow_pv = 0;
     easy_move = 0;
-    depth = 100;
+    game.depth = 100;
     int best = -score_infinite, second = -score_infinite;
     for (int i = 0; i < count; i++) {
         tmove &m = list[i];
@@ -182,9 +182,9 @@ void log_position() {
     FILE *log = settings.log;
     if (log == nullptr)
         return;
-    if (gamecnt > 0) {
+    if (game.gamecnt > 0) {
         char text[move_buffer_size];
-        move_text(G[gamecnt - 1].m, text);
+        move_text(game.G[game.gamecnt - 1].m, text);
         fprintf(log, "\n%s%s\n", settings.ponder == 2 ? "  pondering move " : "  opponent plays ", text);
     }
     char display[1024];
@@ -218,7 +218,7 @@ bool prepare_root(tmove *list, int &count, tmove &decided, const tsearch_request
     abort_search = 0;
     root_scoring = 1;
     decided = tmove{};
-    if (gamecnt >= game_stack_size - 2) {
+    if (game.gamecnt >= game_stack_size - 2) {
         // The game record is full: no move can be made any more.
         printf(settings.xboard ? "tellusererror game record full\n" : "game record full\n");
         root_scoring = 0;
@@ -249,11 +249,11 @@ bool prepare_root(tmove *list, int &count, tmove &decided, const tsearch_request
     report_line = 0;
 
     // Book.
-    if (settings.book && !restricted && (gamecnt < 20 || book_misses < 4 || settings.analyze)) {
+    if (settings.book && !restricted && (game.gamecnt < 20 || book_misses < 4 || settings.analyze)) {
         bool skip = false;
-        if (settings.easy != 0 && gamecnt > 4) {
+        if (settings.easy != 0 && game.gamecnt > 4) {
             const int r = std::rand() % 128;
-            skip = r < settings.easy + 4 * gamecnt;
+            skip = r < settings.easy + 4 * game.gamecnt;
         }
         const int index = skip ? -1 : book_move(list, count);
         if (index < 0 || index >= count) {
@@ -285,7 +285,7 @@ bool prepare_root(tmove *list, int &count, tmove &decided, const tsearch_request
     root_move_index = 0;
     pv[0][0].from = 0;
     allocate_time();
-    ply = 0;
+    game.ply = 0;
     return true;
 }
 
@@ -392,8 +392,8 @@ bool classic_iterate(tmove *list, int count) {
     memset(root_nodes, 0, sizeof root_nodes);
     follow_pv = 1;
     root_scoring = 0;
-    depth = 290;
-    ply = 0;
+    game.depth = 290;
+    game.ply = 0;
     // The root moves' scoring counts as depth 2 (every reply is searched);
     // a search asked for one ply (UCI's go depth 1) ends with it and says so.
     iteration = settings.time_mode == 3 && settings.depth_limit < 200 ? 1 : 2;
@@ -401,8 +401,10 @@ bool classic_iterate(tmove *list, int count) {
         search_host->interrupt(1);
     best_changes = count;
 
+    // Helpers: every other one a ply deeper, until the stop request.
+    game.depth += 100 * (helper_index & 1);
     int lo = root_score;
-    while ((keep_iterating() || settings.analyze) && abort_search == 0 && depth < max_depth) {
+    while ((keep_iterating() || settings.analyze || search_helper) && abort_search == 0 && game.depth < max_depth) {
         iteration++;
         lo = root_score - 60;
         int hi = root_score + 60;
@@ -434,16 +436,18 @@ bool classic_iterate(tmove *list, int count) {
             }
         }
 
-        if (abort_search == 0 && depth > 300) {
-            learn_depth = depth;
+        if (abort_search == 0 && game.depth > 300) {
+            learn_depth = game.depth;
             learn_score = lo;
         }
+        if (abort_search == 0)
+            note_iteration(game.depth, lo);
         search_host->thinking(3);
-        depth += 100;
+        game.depth += 100;
         follow_pv = 1;
         root_score = lo;
         if (std::abs(lo) > mate_zone) {
-            if (depth / 100 + std::abs(lo) > mate_score)
+            if (game.depth / 100 + std::abs(lo) > mate_score)
                 break;
             if (easy_move < 2) {
                 easy_move = 2;
@@ -453,7 +457,7 @@ bool classic_iterate(tmove *list, int count) {
         }
     }
 
-    depth -= 100;
+    game.depth -= 100;
     return true;
 }
 
@@ -477,15 +481,22 @@ tmove root_search(const tsearch_request *request) {
     tmove decided;
     if (!prepare_root(list, count, decided, request))
         return decided;
-    // The one place that chooses the search.  Easy levels weaken the
-    // classic search by leaving out moves, so they always play it.
-    const bool strong = search_kind == search_strong && settings.easy == 0;
-    const bool full = strong ? strong_iterate(list, count) : classic_iterate(list, count);
+    completed_iteration = tcompleted{};
+    start_helpers(list, count);
+    const bool full = iterate_root(list, count);
+    finish_helpers();
     if (!full) {
         make_move(list[0]);
         return list[0];
     }
     return finish_root(list);
+}
+
+bool iterate_root(tmove *list, int count) {
+    // The one place that chooses the search.  Easy levels weaken the
+    // classic search by leaving out moves, so they always play it.
+    const bool strong = search_kind == search_strong && settings.easy == 0;
+    return strong ? strong_iterate(list, count) : classic_iterate(list, count);
 }
 
 int keep_searching() {
@@ -499,13 +510,13 @@ tmove ponder_guess(tmove *list, int count) {
     // stop request from cutting it short (up to its node cap, counted from
     // here: the engine's search has been reported).
     pv[1][1].from = 0;
-    depth = -100;
-    ply = 1;
+    game.depth = -100;
+    game.ply = 1;
     nodes = 0;
     root_scoring = 1;
     search_moves(list, count, -score_infinite, score_infinite);
     root_scoring = 0;
-    ply = 0;
+    game.ply = 0;
     return pv[1][1];
 }
 
@@ -548,6 +559,7 @@ void clear_search_state() {
     memset(pv, 0, sizeof pv);
     hash_age = 0;
     root_score = 0;
+    note_search_cleared();
 }
 
 bool set_search_kind(int32_t kind) {

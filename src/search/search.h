@@ -37,18 +37,18 @@ extern const char *const bench_positions[10];
 
 // ---- root search and iterative deepening (root.cpp) -------------------------
 
-extern int32_t iteration;      // depth shown: 2 before the first iteration, +1 at each
-extern int32_t root_score;     // score of the last completed iteration (root side's view)
-extern int32_t easy_move;      // 0 none, 1 clear best, 2 very clear / forced mate, 3 one legal move
-extern int32_t best_changes;   // best-move changes in the current iteration
-extern int32_t best_time;      // clock reading when the best move last changed
-extern int32_t forcing_moves;  // root moves that capture, are special or give check
-extern tmove *root_moves;      // the root list (for the progress line)
-extern int32_t root_move_count;
-extern int32_t root_move_index;  // root move being searched
-extern int32_t book_misses;      // consecutive root searches without a book move
-extern int32_t learn_depth;      // depth and score of the last deep iteration, for learning
-extern int32_t learn_score;      // (learn_depth 0: nothing remembered)
+extern constinit thread_local int32_t iteration;   // depth shown: 2 before the first iteration, +1 at each
+extern constinit thread_local int32_t root_score;  // score of the last completed iteration (root side's view)
+extern constinit thread_local int32_t easy_move;   // 0 none, 1 clear best, 2 very clear / forced mate, 3 one legal move
+extern constinit thread_local int32_t best_changes;   // best-move changes in the current iteration
+extern constinit thread_local int32_t best_time;      // clock reading when the best move last changed
+extern constinit thread_local int32_t forcing_moves;  // root moves that capture, are special or give check
+extern constinit thread_local tmove *root_moves;      // the root list (for the progress line)
+extern constinit thread_local int32_t root_move_count;
+extern constinit thread_local int32_t root_move_index;  // root move being searched
+extern int32_t book_misses;                             // consecutive root searches without a book move
+extern constinit thread_local int32_t learn_depth;      // depth and score of the last deep iteration, for learning
+extern constinit thread_local int32_t learn_score;      // (learn_depth 0: nothing remembered)
 
 // What a front end may ask of one search besides its limits (UCI's MultiPV
 // and searchmoves): how many of the best root moves to search and report,
@@ -69,9 +69,9 @@ tmove root_search(const tsearch_request *request = nullptr);
 // about (0 the best, row 0 of pv holds it while it is reported), the lines
 // searched, the deepest ply seen in the current iteration (seldepth), and
 // how full the chosen search's table is, in per mille of a sample.
-extern int32_t report_line;
-extern int32_t search_lines;
-extern int32_t deepest_ply;
+extern constinit thread_local int32_t report_line;
+extern constinit thread_local int32_t search_lines;
+extern constinit thread_local int32_t deepest_ply;
 int table_permille();
 // Whether the running search may start another iteration (asked by the
 // front end at a ponder hit: with no time left it plays at once).
@@ -117,9 +117,9 @@ int score_root_moves(tmove *list, int count);
 inline constexpr int pv_size = 40;  // rows and entries of the triangular PV table
 inline constexpr int max_ply = 38;  // nodes at this ply return the material balance
 
-extern uint64_t nodes;        // calls of search() since the search started
-extern int32_t follow_pv;     // set while descending the first move of every node
-extern int32_t root_scoring;  // set while the root moves are scored (abort ignored, see below)
+extern constinit thread_local uint64_t nodes;        // calls of search() since the search started
+extern constinit thread_local int32_t follow_pv;     // set while descending the first move of every node
+extern constinit thread_local int32_t root_scoring;  // set while the root moves are scored (abort ignored, see below)
 // Scoring the root moves ignores a stop request, so that every root move has
 // a value and the engine a move even when its time is up at once.  A stop
 // counts there too once the scoring has used this many nodes: in a crowded
@@ -130,7 +130,7 @@ extern int32_t root_scoring;  // set while the root moves are scored (abort igno
 inline constexpr uint64_t root_scoring_node_cap = 100000;
 // Triangular principal-variation table: row p holds the best line from ply p in
 // its entries p, p + 1, ...; a line ends at the first move whose from is 0.
-extern tmove pv[pv_size][pv_size];
+extern constinit thread_local tmove pv[pv_size][pv_size];
 
 int search(int alpha, int beta);
 int search_moves(tmove *moves, int count, int alpha, int beta);
@@ -222,9 +222,9 @@ struct treply {
     uint32_t from;
     uint32_t to;
 };
-extern uint32_t history[99][99];
-extern uint32_t history_max;
-extern treply reply_move[99][99];
+extern constinit thread_local uint32_t history[99][99];
+extern constinit thread_local uint32_t history_max;
+extern constinit thread_local treply reply_move[99][99];
 
 // Clear the history and reply tables (start of every search).
 void clear_ordering();
@@ -278,6 +278,50 @@ int defer_ordering(int count, tmove *moves, const thashentry *entry, int first, 
 // when defer_ordering was called.
 void finish_ordering(int count, tmove *moves, const tordering_state &later);
 
+// ---- parallel search (threads.cpp) -------------------------------------------------
+//
+// The search runs on search_threads() threads: the main thread (the one
+// that calls root_search) and helpers that search the same root with their
+// own position and tables, sharing the transposition table.  Every record
+// declared thread_local in the board, evaluation and search headers is one
+// per thread; the rest of the process-wide state is read-only while a search
+// runs, except the table and the stop request, which are shared on purpose.
+
+inline constexpr int32_t max_search_threads = 256;
+// True on a helper thread, which searches until the stop request and never
+// keeps time, polls input, prints or plays.
+extern constinit thread_local bool search_helper;
+// 0 on the main thread, 1, 2, ... on the helpers (odd ones start deeper).
+extern constinit thread_local int32_t helper_index;
+// The processors the machine has: the most threads a search may use.
+int32_t processor_count();
+int32_t search_threads();
+// Between searches: n threads from the next search on (1 to
+// processor_count()); false when n is outside or the threads cannot be had.
+bool set_search_threads(int32_t n);
+// The deepest completed iteration of this thread's search: its depth (the
+// search's own units), score and line.
+struct tcompleted {
+    int32_t depth;  // 0: none
+    int32_t score;
+    tmove line[pv_size];
+};
+extern constinit thread_local tcompleted completed_iteration;
+// An iteration was completed with this score; its line is pv[0].
+void note_iteration(int32_t depth, int32_t score);
+// The root driver: the helpers start on the root list (before the main
+// thread iterates), then stop, and the line of the thread with the deepest
+// completed iteration becomes pv[0].
+void start_helpers(const tmove *list, int count);
+void finish_helpers();
+// The nodes the helpers searched in the last search.
+uint64_t helper_nodes();
+// clear_search_state() tells the helpers to empty their tables too.
+void note_search_cleared();
+// Iterate over the root list with the search the settings choose (classic
+// or strong); false when the only legal move is to be played at once.
+bool iterate_root(tmove *list, int count);
+
 // ---- time control (timecontrol.cpp) -----------------------------------------------
 
 extern int32_t search_start;         // clock reading at the start of the search
@@ -322,8 +366,8 @@ void node_checks();
 // cost one subtraction and one comparison.  A reset of the node counter to
 // fewer nodes wraps the difference round to a huge value, and the next node
 // runs the checks at once.
-extern uint64_t node_check_base;
-extern uint64_t node_check_gap;
+extern constinit thread_local uint64_t node_check_base;
+extern constinit thread_local uint64_t node_check_gap;
 inline void node_checks_if_due() {
     if (nodes - node_check_base >= node_check_gap)
         node_checks();

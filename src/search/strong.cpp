@@ -51,10 +51,10 @@ constexpr uint8_t castle_king_to[3][2] = {{0, 0}, {G1, C1}, {G8, C8}};
 // The moving piece and its destination, castling read as the king's move;
 // for the side to move (before the move is made).
 inline int mover_of(const tmove &m) {
-    return is_castling(m) ? (KING | side) : m.piece;
+    return is_castling(m) ? (KING | game.side) : m.piece;
 }
 inline int destination_of(const tmove &m) {
-    return is_castling(m) ? castle_king_to[side][m.special - 1] : m.to;
+    return is_castling(m) ? castle_king_to[game.side][m.special - 1] : m.to;
 }
 // Index of a piece code on a square in the continuation tables (0..767).
 inline int piece_to(int code, int sq) {
@@ -70,26 +70,26 @@ inline int victim_value(const tmove &m) {
 // Material of the side to move without its pawns: the null move needs
 // pieces (zugzwang is rare while a side has them).
 inline int pieces_material() {
-    return G[gamecnt].mtrl - 100 * __builtin_popcountll(pieces_of(PAWN | side));
+    return game.G[game.gamecnt].mtrl - 100 * __builtin_popcountll(pieces_of(PAWN | game.side));
 }
 
 // Whether quiet move m (no castling) gives check, from the board before it
 // is made: the piece attacks the enemy king from its destination, or it
 // leaves a line from the king to a slider of its own.
 bool quiet_gives_check(const tmove &m) {
-    const int k = plist[side ^ 3].next;
+    const int k = game.plist[game.side ^ 3].next;
     const int from = m.from, to = m.to, type = m.piece & 0x7c;
     auto slider_sees = [&](int s, int step, int type_needed_straight) {
         // From s along step, over empty squares (and the vacated origin),
         // to the king.
         for (int q = s + step; q != k; q += step)
-            if (board[q] != EMPTY && q != from)
+            if (game.board[q] != EMPTY && q != from)
                 return false;
         return type_needed_straight != 0;
     };
     switch (type) {
     case PAWN:
-        if (side == WHITE ? (to + 9 == k || to + 11 == k) : (to - 9 == k || to - 11 == k))
+        if (game.side == WHITE ? (to + 9 == k || to + 11 == k) : (to - 9 == k || to - 11 == k))
             return true;
         break;
     case KNIGHT: {
@@ -118,13 +118,13 @@ bool quiet_gives_check(const tmove &m) {
     if (step == 0 || line_table.step[k][to] == step)
         return false;
     for (int q = k + step; q != from; q += step)
-        if (board[q] != EMPTY)
+        if (game.board[q] != EMPTY)
             return false;
     int q = from + step;
-    while (board[q] == EMPTY)
+    while (game.board[q] == EMPTY)
         q += step;
-    const uint8_t p = board[q];
-    if ((p & 3) != side)
+    const uint8_t p = game.board[q];
+    if ((p & 3) != game.side)
         return false;
     const bool straight = step == 1 || step == -1 || step == 10 || step == -10;
     return (p & 0x7c) == QUEEN || (p & 0x7c) == (straight ? ROOK : BISHOP);
@@ -156,9 +156,9 @@ inline int32_t strong_evaluate() {
 }
 
 inline tstatic static_value() {
-    total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
+    total_material = game.G[game.gamecnt].mtrl + game.G[game.gamecnt].xmtrl;
     const int v = clamp_eval(strong_evaluate());
-    return tstatic{v, (side == WHITE ? Wknow.quiet : Bknow.quiet) != 0};
+    return tstatic{v, (game.side == WHITE ? Wknow.quiet : Bknow.quiet) != 0};
 }
 
 // The table keeps both in its evaluation field: twice the evaluation, plus
@@ -181,16 +181,16 @@ inline tstrong_frame &frame(tstrong_thread &t, int at) {
 // Draw by the fifty-move rule, bare material or a repetition of a position
 // since the last irreversible move.
 inline bool is_draw() {
-    const tgamenode &n = G[gamecnt];
+    const tgamenode &n = game.G[game.gamecnt];
     if (n.rule50 >= 100)
         return true;
     if (n.mtrl < 400 && no_material())
         return true;
     if (n.rule50 >= 4) {
-        for (int i = gamecnt - 4; i >= 0; i -= 2) {
-            if (G[i].hash == n.hash)
+        for (int i = game.gamecnt - 4; i >= 0; i -= 2) {
+            if (game.G[i].hash == n.hash)
                 return true;
-            if (G[i].rule50 <= 1)
+            if (game.G[i].rule50 <= 1)
                 break;
         }
     }
@@ -199,12 +199,12 @@ inline bool is_draw() {
 
 // Make m and set the child's key; the child's frame records the move.
 inline void make_child(tstrong_thread &t, const tmove &m, int cont) {
-    const int parent = ply;
-    const uint8_t castle_before = G[gamecnt].castle;
-    const tmove before = gamecnt >= 1 ? G[gamecnt - 1].m : tmove{};
+    const int parent = game.ply;
+    const uint8_t castle_before = game.G[game.gamecnt].castle;
+    const tmove before = game.gamecnt >= 1 ? game.G[game.gamecnt - 1].m : tmove{};
     frame(t, parent).cont = cont;
     make_move(m);
-    t.key[ply] = strong_child_key(t.key[parent], m, before, castle_before, G[gamecnt].castle);
+    t.key[game.ply] = strong_child_key(t.key[parent], m, before, castle_before, game.G[game.gamecnt].castle);
 }
 
 // History update that moves a counter towards +-strong_history_max by the
@@ -259,12 +259,12 @@ struct tcontinuation {
     int two;
 };
 inline tcontinuation continuation_of(tstrong_thread &t) {
-    return tcontinuation{frame(t, ply - 1).cont, frame(t, ply - 2).cont};
+    return tcontinuation{frame(t, game.ply - 1).cont, frame(t, game.ply - 2).cont};
 }
 
 inline int quiet_score(const tstrong_thread &t, const tmove &m, const tcontinuation &c) {
     const int pt = piece_to(mover_of(m), destination_of(m));
-    int s = t.history[side][hsquare_table.v[m.from]][hsquare_table.v[destination_of(m)]];
+    int s = t.history[game.side][hsquare_table.v[m.from]][hsquare_table.v[destination_of(m)]];
     if (c.one >= 0)
         s += t.continuation[c.one][pt];
     if (c.two >= 0)
@@ -273,7 +273,7 @@ inline int quiet_score(const tstrong_thread &t, const tmove &m, const tcontinuat
 }
 
 void score_moves(tstrong_thread &t, tmove_picker &p, uint16_t table_move, const tcontinuation &c) {
-    const tstrong_frame &f = frame(t, ply);
+    const tstrong_frame &f = frame(t, game.ply);
     const uint16_t counter = c.one >= 0 ? t.counter_move[c.one] : 0;
     for (int i = 0; i < p.count; i++) {
         const tmove &m = p.moves[i];
@@ -306,7 +306,7 @@ void score_moves(tstrong_thread &t, tmove_picker &p, uint16_t table_move, const 
 
 // The principal variation of ply p becomes m followed by that of ply p + 1.
 inline void update_line(tstrong_thread &t, const tmove &m) {
-    update_pv_row(t.pv[ply], t.pv[ply + 1], ply, strong_pv_size, m);
+    update_pv_row(t.pv[game.ply], t.pv[game.ply + 1], game.ply, strong_pv_size, m);
 }
 
 // The counters after a cut-off by `best`: the quiet moves tried before it
@@ -317,7 +317,7 @@ void update_histories(tstrong_thread &t, const tmove &best, int depth, const tmo
     const int bonus = history_bonus(depth);
     auto quiet_update = [&](const tmove &m, int b) {
         const int to = destination_of(m);
-        nudge(t.history[side][hsquare_table.v[m.from]][hsquare_table.v[to]], b);
+        nudge(t.history[game.side][hsquare_table.v[m.from]][hsquare_table.v[to]], b);
         const int pt = piece_to(mover_of(m), to);
         if (c.one >= 0)
             nudge(t.continuation[c.one][pt], b);
@@ -329,7 +329,7 @@ void update_histories(tstrong_thread &t, const tmove &best, int depth, const tmo
     };
     if (!is_capture(best) && !is_promotion(best)) {
         const uint16_t code = move_code(best);
-        tstrong_frame &f = frame(t, ply);
+        tstrong_frame &f = frame(t, game.ply);
         if (f.killer[0] != code) {
             f.killer[1] = f.killer[0];
             f.killer[0] = code;
@@ -357,20 +357,20 @@ int quiesce(tstrong_thread &t, int alpha, int beta, bool pv_node, bool checks) {
     if (stopped(t))
         return 0;
     if (pv_node)
-        t.pv[ply][ply].from = 0;
-    if (ply > t.sel_depth)
-        t.sel_depth = ply;
+        t.pv[game.ply][game.ply].from = 0;
+    if (game.ply > t.sel_depth)
+        t.sel_depth = game.ply;
     if (is_draw())
         return draw_value();
     const bool incheck = in_check() == 2;
-    if (ply >= strong_max_ply || gamecnt >= last_search_node)
+    if (game.ply >= strong_max_ply || game.gamecnt >= last_search_node)
         return incheck ? draw_value() : static_value().eval;
 
     // The first ply looks at more moves than the later ones: its results
     // count as depth 0, the others' as depth -1.
     const int qdepth = checks ? 0 : -1;
-    const uint64_t key = t.key[ply];
-    const tstrong_probe tt = strong_probe(key, ply);
+    const uint64_t key = t.key[game.ply];
+    const tstrong_probe tt = strong_probe(key, game.ply);
     if (!pv_node && tt.hit && tt.depth >= qdepth &&
         (tt.bound == strong_bound_exact || (tt.bound == strong_bound_lower && tt.score >= beta) ||
          (tt.bound == strong_bound_upper && tt.score <= alpha)))
@@ -387,7 +387,7 @@ int quiesce(tstrong_thread &t, int alpha, int beta, bool pv_node, bool checks) {
     if (incheck) {
         generate(moves, p.count, 2);
         if (p.count == 0)
-            return ply - mate_score;
+            return game.ply - mate_score;
         best = -score_infinite;
     } else {
         const tstatic e = static_of(tt);
@@ -398,7 +398,7 @@ int quiesce(tstrong_thread &t, int alpha, int beta, bool pv_node, bool checks) {
             best = tt.score;
         if (best >= beta) {
             if (!tt.hit)
-                strong_store(key, ply, qdepth, strong_bound_lower, best, eval, 0);
+                strong_store(key, game.ply, qdepth, strong_bound_lower, best, eval, 0);
             return best;
         }
         if (best > alpha)
@@ -429,7 +429,7 @@ int quiesce(tstrong_thread &t, int alpha, int beta, bool pv_node, bool checks) {
     for (int i; (i = pick(p)) >= 0;) {
         const tmove &m = moves[i];
         make_child(t, m, -1);
-        strong_prefetch(t.key[ply]);
+        strong_prefetch(t.key[game.ply]);
         const int v = -quiesce(t, -beta, -alpha, pv_node, false);
         unmake_move(m);
         if (stopped(t))
@@ -449,7 +449,7 @@ int quiesce(tstrong_thread &t, int alpha, int beta, bool pv_node, bool checks) {
     const int bound = best >= beta                  ? strong_bound_lower
                       : pv_node && best > old_alpha ? strong_bound_exact
                                                     : strong_bound_upper;
-    strong_store(key, ply, qdepth, bound, best, eval, best_move.from != 0 ? move_code(best_move) : tt.move);
+    strong_store(key, game.ply, qdepth, bound, best, eval, best_move.from != 0 ? move_code(best_move) : tt.move);
     return best;
 }
 
@@ -470,30 +470,30 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
     if (stopped(t))
         return 0;
     if (pv_node)
-        t.pv[ply][ply].from = 0;
-    if (ply > t.sel_depth)
-        t.sel_depth = ply;
+        t.pv[game.ply][game.ply].from = 0;
+    if (game.ply > t.sel_depth)
+        t.sel_depth = game.ply;
 
     if (is_draw())
         return draw_value();
     const int incheck_value = in_check();
     const bool incheck = incheck_value == 2;
-    if (ply >= strong_max_ply || gamecnt >= last_search_node)
+    if (game.ply >= strong_max_ply || game.gamecnt >= last_search_node)
         return incheck ? draw_value() : static_value().eval;
 
     // Mate-distance pruning: no line from here can end better than a mate
     // on the next ply or worse than being mated now.
-    if (alpha < ply - mate_score)
-        alpha = ply - mate_score;
-    if (beta > mate_score - ply - 1)
-        beta = mate_score - ply - 1;
+    if (alpha < game.ply - mate_score)
+        alpha = game.ply - mate_score;
+    if (beta > mate_score - game.ply - 1)
+        beta = mate_score - game.ply - 1;
     if (alpha >= beta)
         return alpha;
 
-    tstrong_frame &f = frame(t, ply);
+    tstrong_frame &f = frame(t, game.ply);
     const uint16_t excluded = f.excluded;
-    const uint64_t key = t.key[ply];
-    tstrong_probe tt = excluded ? tstrong_probe{false, 0, 0, strong_no_eval, 0, 0} : strong_probe(key, ply);
+    const uint64_t key = t.key[game.ply];
+    tstrong_probe tt = excluded ? tstrong_probe{false, 0, 0, strong_no_eval, 0, 0} : strong_probe(key, game.ply);
     if (!pv_node && tt.hit && tt.depth >= depth &&
         (tt.bound == strong_bound_exact || (tt.bound == strong_bound_lower && tt.score >= beta) ||
          (tt.bound == strong_bound_upper && tt.score <= alpha)))
@@ -516,21 +516,21 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
             estimate = tt.score;
         // Improving: better than two plies ago (or four, when that side was
         // in check then).
-        int before = frame(t, ply - 2).eval;
-        if (before == strong_no_eval && ply >= 2)
-            before = frame(t, ply - 4).eval;
+        int before = frame(t, game.ply - 2).eval;
+        if (before == strong_no_eval && game.ply >= 2)
+            before = frame(t, game.ply - 4).eval;
         improving = before == strong_no_eval || eval > before;
     }
     f.eval = eval;
     // The grandchildren's killers start afresh; the children's stay from
     // their siblings.  A null move's verification turns the null move off
     // at this ply only.
-    frame(t, ply + 2).killer[0] = frame(t, ply + 2).killer[1] = 0;
-    frame(t, ply + 1).excluded = 0;
-    frame(t, ply + 1).null_allowed = true;
+    frame(t, game.ply + 2).killer[0] = frame(t, game.ply + 2).killer[1] = 0;
+    frame(t, game.ply + 1).excluded = 0;
+    frame(t, game.ply + 1).null_allowed = true;
 
     const tcontinuation cont = continuation_of(t);
-    const bool null_before = frame(t, ply - 1).cont < 0 && ply > 0;
+    const bool null_before = frame(t, game.ply - 1).cont < 0 && game.ply > 0;
 
     if (!pv_node && !incheck && !excluded) {
         // Razoring: far below alpha at low depth, only captures can help.
@@ -548,10 +548,10 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
         if (depth >= 2 && !null_before && f.null_allowed && estimate >= beta && eval >= beta - 20 * depth + 150 &&
             beta > -mate_zone && pieces_material() > 0) {
             int r = 3 + depth / 3 + ((estimate - beta) / 200 < 3 ? (estimate - beta) / 200 : 3);
-            const tmove before = gamecnt >= 1 ? G[gamecnt - 1].m : tmove{};
+            const tmove before = game.gamecnt >= 1 ? game.G[game.gamecnt - 1].m : tmove{};
             f.cont = -1;
             make_null_move();
-            t.key[ply] = strong_null_key(key, before);
+            t.key[game.ply] = strong_null_key(key, before);
             int v = -strong_search(t, -beta, -beta + 1, depth - r, false, !cut_node);
             unmake_null_move();
             if (stopped(t))
@@ -588,7 +588,7 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
     if (p.count == 0) {
         if (excluded)
             return alpha;
-        return incheck ? ply - mate_score : draw_value();
+        return incheck ? game.ply - mate_score : draw_value();
     }
     score_moves(t, p, tt.move, cont);
 
@@ -616,7 +616,7 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
         // mate; quiet checks are searched.
         // Whether a quiet move gives check is worked out only where the
         // pruning asks (and always in a debug build, which checks it).
-        const bool may_prune = ply > 0 && best > -mate_zone && has_pieces;
+        const bool may_prune = game.ply > 0 && best > -mate_zone && has_pieces;
         const bool quiet_check = quiet && (may_prune || debug_build) && (is_castling(m) || quiet_gives_check(m));
         if (may_prune) {
             const int lmr_depth = depth - 1 - dr > 0 ? depth - 1 - dr : 0;
@@ -636,7 +636,7 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
         // Singular extension: the table move alone holds the score, when a
         // reduced search of the other moves falls short of it.
         int extension = 0;
-        if (code == tt.move && !excluded && depth >= 7 && ply > 0 && ply < 2 * t.root_depth &&
+        if (code == tt.move && !excluded && depth >= 7 && game.ply > 0 && game.ply < 2 * t.root_depth &&
             (tt.bound & strong_bound_lower) && tt.depth >= depth - 3 && std::abs(tt.score) < mate_zone) {
             const int singular_beta = tt.score - 2 * depth;
             f.excluded = code;
@@ -645,7 +645,7 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
             if (stopped(t))
                 return 0;
             if (pv_node)
-                t.pv[ply][ply].from = 0;
+                t.pv[game.ply][game.ply].from = 0;
             if (v < singular_beta)
                 extension = 1;
             else if (singular_beta >= beta)
@@ -657,9 +657,9 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
         make_child(t, m, piece_to(mover_of(m), destination_of(m)));
         const bool gives_check = in_check() == 2;
         assert(!quiet || gives_check == quiet_check || is_castling(m));
-        strong_prefetch(t.key[ply]);
+        strong_prefetch(t.key[game.ply]);
         move_count++;
-        if (gives_check && extension == 0 && ply < 2 * t.root_depth)
+        if (gives_check && extension == 0 && game.ply < 2 * t.root_depth)
             extension = 1;
         const int new_depth = depth - 1 + extension;
 
@@ -730,7 +730,7 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
         const int bound = best >= beta                  ? strong_bound_lower
                           : pv_node && best > old_alpha ? strong_bound_exact
                                                         : strong_bound_upper;
-        strong_store(key, ply, depth, bound, best,
+        strong_store(key, game.ply, depth, bound, best,
                      eval == strong_no_eval ? eval : packed(tstatic{eval, quiet_position}),
                      best_move.from != 0 ? move_code(best_move) : tt.move);
     }

@@ -131,10 +131,14 @@ struct tstrong_thread {
     int8_t reduction[64][64];                // late-move reductions by depth and move number
 };
 
-// The thread record of the one search thread: allocated once, on the first
-// strong search, and kept for the engine's life (the ordering tables are
-// aged between searches, never cleared, except by clear_search_state()).
+// This thread's record: the main thread's is a static record, set up on
+// its first strong search and kept for the engine's life (the ordering
+// tables are aged between searches, never cleared, except by
+// clear_search_state()); a helper thread brings its own (strong_use_thread).
 tstrong_thread &strong_main_thread();
+void strong_use_thread(tstrong_thread *t);
+// This thread's ordering tables and line emptied.
+void strong_clear_thread();
 
 // Index of move m of the side to move in the continuation tables (its
 // piece and destination, castling as the king's move).

@@ -24,7 +24,8 @@ namespace {
 // for now, and this is the one place that owns its record; every function
 // of the strong search receives it by reference.
 tstrong_thread main_thread;
-bool main_thread_ready = false;
+// This thread's record: the main thread's above, or a helper's own.
+constinit thread_local tstrong_thread *own_thread = nullptr;
 
 // What the root keeps from one iteration to the next: the stability of the
 // best move and the score, for the time scaling.
@@ -37,7 +38,7 @@ struct troot_state {
     double instability;          // best-move changes, halved at every iteration
     uint64_t effort[max_moves];  // nodes of each root move in the current iteration
 };
-troot_state root_state;
+constinit thread_local troot_state root_state;
 
 void init_reductions(tstrong_thread &t) {
     for (int d = 0; d < 64; d++)
@@ -110,7 +111,7 @@ int64_t scaled_soft_limit() {
 bool iterate_again(int completed) {
     if (completed >= strong_max_depth)
         return false;
-    if (settings.analyze || settings.ponder >= 2)
+    if (settings.analyze || settings.ponder >= 2 || search_helper)
         return true;
     const int mode = settings.time_mode;
     if (mode == 3)
@@ -160,11 +161,11 @@ int root_pass(tstrong_thread &t, tmove *list, int count, int alpha, int beta, in
         const tmove m = list[i];
         const uint64_t before = t.nodes;
         const bool quiet = m.captured == 0 && (m.special == 1 || m.special == 2 || m.newpiece == m.piece);
-        const tmove previous = gamecnt >= 1 ? G[gamecnt - 1].m : tmove{};
-        const uint8_t castle_before = G[gamecnt].castle;
+        const tmove previous = game.gamecnt >= 1 ? game.G[game.gamecnt - 1].m : tmove{};
+        const uint8_t castle_before = game.G[game.gamecnt].castle;
         t.stack[2].cont = strong_move_index(m);
         make_move(m);
-        t.key[1] = strong_child_key(t.key[0], m, previous, castle_before, G[gamecnt].castle);
+        t.key[1] = strong_child_key(t.key[0], m, previous, castle_before, game.G[game.gamecnt].castle);
         const bool gives_check = in_check() == 2;
         const int new_depth = depth - 1 + (gives_check ? 1 : 0);
         int v;
@@ -305,11 +306,18 @@ bool further_lines(tstrong_thread &t, tmove *list, int count, int depth, int &v)
 }  // namespace
 
 tstrong_thread &strong_main_thread() {
-    if (!main_thread_ready) {
-        init_reductions(main_thread);
-        main_thread_ready = true;
-    }
-    return main_thread;
+    if (own_thread == nullptr)
+        strong_use_thread(&main_thread);
+    return *own_thread;
+}
+
+void strong_use_thread(tstrong_thread *t) {
+    init_reductions(*t);
+    own_thread = t;
+}
+
+void strong_clear_thread() {
+    clear_tables(strong_main_thread());
 }
 
 void strong_clear() {
@@ -358,7 +366,8 @@ bool strong_iterate(tmove *list, int count) {
     if (!settings.polling)
         search_host->interrupt(1);
 
-    for (int depth = 1; iterate_again(root_state.completed) && abort_search == 0; depth++) {
+    // Helpers: every other one a ply deeper.
+    for (int depth = 1 + (helper_index & 1); iterate_again(root_state.completed) && abort_search == 0; depth++) {
         iteration = depth;
         t.root_depth = depth;
         t.sel_depth = 0;
@@ -418,6 +427,7 @@ bool strong_iterate(tmove *list, int count) {
         root_state.completed = depth;
         root_score = v;
         publish_line(t, v);
+        note_iteration(depth, v);
         search_host->thinking(3);
         sort_root(list, count, search_lines < count ? search_lines : count);
         if (std::abs(v) > mate_zone && depth >= 2 * (mate_score - std::abs(v)) + 2 && !settings.analyze)

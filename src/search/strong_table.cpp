@@ -87,15 +87,15 @@ void *table_block = nullptr;
 uint64_t strong_key_of_position() {
     uint64_t key = 0;
     for (int sq = 21; sq <= 98; sq++) {
-        const int code = board[sq];
+        const int code = game.board[sq];
         if (code != EMPTY && code != EDGE)
             key ^= piece_term(code, sq);
     }
-    if (side == BLACK)
+    if (game.side == BLACK)
         key ^= key_terms.side;
-    key ^= key_terms.castle[G[gamecnt].castle & 15];
-    if (gamecnt > 0)
-        key ^= ep_term(G[gamecnt - 1].m);
+    key ^= key_terms.castle[game.G[game.gamecnt].castle & 15];
+    if (game.gamecnt > 0)
+        key ^= ep_term(game.G[game.gamecnt - 1].m);
     return key;
 }
 
@@ -108,11 +108,11 @@ uint64_t strong_child_key(uint64_t parent, const tmove &m, const tmove &before, 
             key ^= piece_term(m.captured, m.to);
     } else if (m.special <= 2) {
         // The mover is the side that was to move in the parent.
-        const int c = side ^ 3, w = m.special - 1;
+        const int c = game.side ^ 3, w = m.special - 1;
         key ^= piece_term(KING | c, king_from[c]) ^ piece_term(KING | c, king_to[c][w]) ^
                piece_term(ROOK | c, rook_from[c][w]) ^ piece_term(ROOK | c, rook_to[c][w]);
     } else {
-        key ^= piece_term(m.piece, m.from) ^ piece_term(m.newpiece, m.to) ^ piece_term(PAWN | side, m.special);
+        key ^= piece_term(m.piece, m.from) ^ piece_term(m.newpiece, m.to) ^ piece_term(PAWN | game.side, m.special);
     }
     return key;
 }

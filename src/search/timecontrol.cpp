@@ -30,8 +30,8 @@ int32_t time_at_poll = 0;
 int32_t average_is_move_cap = 0;
 uint64_t node_limit = 0;
 int32_t average_hard_limit = 0;
-uint64_t node_check_base = 0;
-uint64_t node_check_gap = 0;
+constinit thread_local uint64_t node_check_base = 0;
+constinit thread_local uint64_t node_check_gap = 0;
 int64_t move_overhead_ms = default_move_overhead_ms;
 
 // The clock reading at which the engine's turn began, when that came before
@@ -168,7 +168,7 @@ tclock_limits allocate_moves_in_time() {
     const bool exact_increment = settings.increment == precise.increment_s;
     in.clock_ms = exact_clock ? precise.clock_ms : 10 * static_cast<int64_t>(engine_clock);
     in.increment_ms = exact_increment ? precise.increment_ms : 1000 * static_cast<int64_t>(settings.increment);
-    const int64_t played = gamecnt > base_gamecnt ? (gamecnt - base_gamecnt) / 2 : 0;
+    const int64_t played = game.gamecnt > game.base_gamecnt ? (game.gamecnt - game.base_gamecnt) / 2 : 0;
     in.moves_played = static_cast<int32_t>(played);
     const int64_t control = settings.moves_per_control;
     in.moves_to_go = control > 0 ? static_cast<int32_t>(control - played % control) : 0;
@@ -342,7 +342,7 @@ void allocate_time() {
 int keep_iterating() {
     int mode = settings.time_mode;
     if (mode == 3)
-        return depth < settings.depth_limit ? 1 : 0;
+        return game.depth < settings.depth_limit ? 1 : 0;
     if (mode != 0 && mode != 1)
         return 1;
     const int64_t t = elapsed_ms();
@@ -411,8 +411,8 @@ void note_next_check() {
 void node_checks() {
     // The deepest ply these checks have seen in the iteration, for the
     // front end's seldepth (they run every thousand nodes or so: a sample).
-    if (ply > deepest_ply)
-        deepest_ply = ply;
+    if (game.ply > deepest_ply)
+        deepest_ply = game.ply;
     // Hard limit, checked every time_check_interval nodes; the interval is
     // re-estimated so that a check falls about when two thirds of the
     // remaining time are used.

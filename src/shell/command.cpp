@@ -726,6 +726,11 @@ int command() {
         set_depth(text);
         return done();
     }
+    if (starts(line, "cores ")) {
+        STOPS_PONDERING;
+        set_cores(line + 6);
+        return done();
+    }
     if (starts(line, "memory ")) {
         STOPS_PONDERING;
         set_memory(line + 7);

@@ -96,7 +96,7 @@ void show_more_features() {
         limit_on = 1;
         wanted_elo = strength_elo;
     }
-    printf("feature ping=1 memory=1 colors=0 option=\"Book -check %i\" option=\"Learning -check %i\""
+    printf("feature ping=1 memory=1 smp=1 colors=0 option=\"Book -check %i\" option=\"Learning -check %i\""
            " option=\"Resign threshold -spin %i 0 30000\" option=\"Easy level -spin %i 0 100\""
            " option=\"Search -combo %sclassic /// %sstrong\" option=\"Tuned weights -check %i\""
            " option=\"Limit strength -check %i\" option=\"Elo -spin %i %i %i\""
@@ -138,6 +138,21 @@ void set_memory(const char *text) {
         copy_line(arg, sizeof arg, text);
         printf("Error (bad value): memory %s\n", arg);
     }
+}
+
+void set_cores(const char *text) {
+    long long n = 0;
+    if (!parse_whole_int(text, n) || set_threads(n) != 0) {
+        char arg[input_line_size];
+        copy_line(arg, sizeof arg, text);
+        printf("Error (bad value): cores %s\n", arg);
+    }
+}
+
+int set_threads(long long n) {
+    if (n < 1 || n > processor_count())
+        return 1;
+    return set_search_threads(static_cast<int32_t>(n)) ? 0 : 1;
 }
 
 namespace {

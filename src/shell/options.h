@@ -13,6 +13,8 @@ void show_more_features();
 void answer_ping(const char *text);
 // `memory N`: N megabytes for the transposition table.
 void set_memory(const char *text);
+// `cores N`: the search runs on N threads.
+void set_cores(const char *text);
 // `option NAME=VALUE`: set one of the options of the feature line; a bad
 // value or an unknown name gets an error line and changes nothing.
 void set_option(const char *text);
@@ -24,6 +26,8 @@ void set_option(const char *text);
 inline constexpr int32_t max_hash_mb = 32767;
 int set_hash_mb(long long mb);
 void set_easy_level(int level);
+// Threads of the search, 1 .. the processors: 0 set, 1 refused.
+int set_threads(long long n);
 // The search to play with, by name ("classic" or "strong"): 0 set, 1 an
 // unknown name.  A change clears the tables (set_search_kind); an allocation
 // failure prints the usual message and leaves no table.

@@ -52,6 +52,7 @@ void show_settings() {
     printf(" Permanent brain ....... %s\n", settings.ponder == 0   ? "off"
                                             : settings.ponder == 1 ? "on"
                                                                    : "on (pondering)");
+    printf(" Threads ............... %i\n", search_threads());
     printf(" Transposition table ... ");
     if (settings.hash_entries != 0)
         printf("hashing %i positions in %lu bytes\n", settings.hash_entries,

@@ -38,6 +38,7 @@ void show_usage() {
            "          -a <classic/strong> search          default: classic\n"
            "          -w <+/->  tuned weights (strong)    default: on\n"
            "          -y <strength in Elo, 1350...2100>   default: 0 (full strength)\n"
+           "          -j <threads of the search>          default: 1\n"
            "          -v        print version and exit\n"
            "          -P <primary book directory>\n"
            "          -S <secondary book directory>\n"
@@ -99,7 +100,7 @@ void parse_command_line(int argc, char **argv) {
             printf("vantrel %s\n", VANTREL_VERSION);
             exit(0);
         }
-        c = vt_getopt(argc, argv, "vf:T:t:p:s:x:c:o:r:b:e:l:a:w:y:S:P:L:E:g:");
+        c = vt_getopt(argc, argv, "vf:T:t:p:s:x:c:o:r:b:e:l:a:w:y:j:S:P:L:E:g:");
         if (c == -1)
             break;
         switch (c) {
@@ -155,6 +156,12 @@ void parse_command_line(int argc, char **argv) {
             break;
         }
         case 'w': strong_tuned_weights = switch_or_usage(vt_optarg); break;
+        case 'j': {
+            const long long n = number_or_usage(vt_optarg);
+            if (n < 1 || n > processor_count() || !set_search_threads(static_cast<int32_t>(n)))
+                usage_exit();
+            break;
+        }
         case 'v': exit(0);
         case 'P': pbook_dir = vt_optarg; break;
         case 'S': sbook_dir = vt_optarg; break;

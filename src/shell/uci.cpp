@@ -198,6 +198,7 @@ void identify() {
     printf("option name UCI_LimitStrength type check default false\n");
     printf("option name UCI_Elo type spin default %i min %i max %i\n", max_strength_elo, min_strength_elo,
            max_strength_elo);
+    printf("option name Threads type spin default %i min 1 max %i\n", search_threads(), processor_count());
     printf("option name Ponder type check default %s\n", ponder_wanted ? "true" : "false");
     printf("option name OwnBook type check default %s\n", settings.book ? "true" : "false");
     printf("option name Book folder type string default %s\n", or_empty(pbook_dir));
@@ -284,6 +285,8 @@ void set_uci_option(const char *args) {
     int bad = 0;
     if (strcasecmp(name, "Hash") == 0) {
         bad = !parse_whole_int(value, n) || set_hash_mb(n) != 0;
+    } else if (strcasecmp(name, "Threads") == 0) {
+        bad = !parse_whole_int(value, n) || set_threads(n) != 0;
     } else if (strcasecmp(name, "Ponder") == 0) {
         bad = !check_value(value, on);
         if (!bad)

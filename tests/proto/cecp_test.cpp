@@ -103,6 +103,9 @@ TEST(Cecp, MemoryOptionsAndOtherCommands) {
         {"memory 4", "", "hashing 262144 positions"},
         {"memory 0", "Error (bad value): memory 0\n", "hashing 70000 positions"},
         {"memory lots", "Error (bad value): memory lots\n", "hashing 70000 positions"},
+        {"cores 2", "", " Threads ............... 2"},
+        {"cores 0", "Error (bad value): cores 0\n", " Threads ............... 1"},
+        {"cores 100000", "Error (bad value): cores 100000\n", " Threads ............... 1"},
         {"option Book=0", "", " Book .................. off"},
         {"option Book=2", "Error (bad value): option Book=2\n", " Book .................. on"},
         {"option Resign threshold=500", "", " Resigning ............. 5.00"},
@@ -118,7 +121,6 @@ TEST(Cecp, MemoryOptionsAndOtherCommands) {
         {"sd 7", "search depth 7\n", " Level ................. 7 search depth"},
         // A word that is no command gets the protocol's error reply, and
         // only a word shaped like a move is an illegal move.
-        {"cores 4", "Error (unknown command): cores\n", ""},
         {"egtpath syzygy /tmp", "Error (unknown command): egtpath\n", ""},
         {"pause", "Error (unknown command): pause\n", ""},
         {"e2e5", "Illegal move: e2e5\n", ""},
@@ -154,9 +156,9 @@ TEST(Cecp, MemoryOptionsAndOtherCommands) {
 
 // The console keeps its replies: no protocol error, st an average.
 TEST(Cecp, ConsoleKeepsItsReplies) {
-    run_result r = run("-l-", "hint\ncores 4\nst 1\nabout\n");
+    run_result r = run("-l-", "hint\npause\nst 1\nabout\n");
     EXPECT_NE(r.out.find("Illegal move: hint\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Illegal move: cores 4\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Illegal move: pause\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(" Level ................. average time 1 seconds"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Error (unknown command)"), std::string::npos) << r.out;
 }

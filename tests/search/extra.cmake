@@ -21,3 +21,11 @@ if(TARGET vantrel)
                        e2e.strong.xboard_st1_ponder e2e.strong.polyglot_inc_ponder
                        PROPERTIES LABELS "e2e" SKIP_RETURN_CODE 77 TIMEOUT 1500 PROCESSORS 2)
 endif()
+
+# A short game of the engine against itself on three search threads, in each
+# search (tests/search/threaded_game.py).
+if(TARGET vantrel)
+  add_test(NAME e2e.threads.game
+           COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/search/threaded_game.py $<TARGET_FILE:vantrel> 3 12 1)
+  set_tests_properties(e2e.threads.game PROPERTIES LABELS "e2e" TIMEOUT 600 PROCESSORS 3)
+endif()

@@ -15,7 +15,7 @@ const std::string W1 = "[ white, 1 ]\n";
 const std::string B1 = "[ black, 1 ]\n";
 const std::string FEATURES =
     "feature myname=\"Vantrel REZUZ QX\" analyze=1 setboard=1 sigint=1 time=1 draw=0 reuse=0 \n"
-    "feature ping=1 memory=1 colors=0 option=\"Book -check 1\" option=\"Learning -check 0\""
+    "feature ping=1 memory=1 smp=1 colors=0 option=\"Book -check 1\" option=\"Learning -check 0\""
     " option=\"Resign threshold -spin 0 0 30000\" option=\"Easy level -spin 0 0 100\""
     " option=\"Search -combo *classic /// strong\" option=\"Tuned weights -check 1\" option=\"Limit strength -check 0\""
     " option=\"Elo -spin 2100 1350 2100\" option=\"Move Overhead -spin 30 0 5000\""
@@ -81,6 +81,7 @@ std::string about(const std::string &level, const std::string &table, const std:
            " Permanent brain ....... " +
            brain +
            "\n"
+           " Threads ............... 1\n"
            " Transposition table ... " +
            table + "\n" + extra + " Resigning ............. " + resign +
            "\n"

@@ -91,6 +91,7 @@ const std::string USAGE = "\n"
                           "          -a <classic/strong> search          default: classic\n"
                           "          -w <+/->  tuned weights (strong)    default: on\n"
                           "          -y <strength in Elo, 1350...2100>   default: 0 (full strength)\n"
+                          "          -j <threads of the search>          default: 1\n"
                           "          -v        print version and exit\n"
                           "          -P <primary book directory>\n"
                           "          -S <secondary book directory>\n"
@@ -120,6 +121,8 @@ TEST(CommandLine, ErrorsPrintTheUsage) {
         "-t abc",     // no number
         "-e 101",     // easy levels end at 100
         "-e -1",      // nor are they negative
+        "-j 0",       // at least one search thread
+        "-j 100000",  // at most one a processor
         "-q",         // unknown option
         "1 2 3 4",    // four trailing numbers
         "-l- bench",  // bench only alone
@@ -153,6 +156,8 @@ TEST(CommandLine, OptionsReachTheSettings) {
         {"-t 0", " Transposition table ... ", "not used"},
         {"-e 20", " Transposition table ... ", "not used"},
         {"-e 20", " Easy level ............ ", "20"},
+        {"-j 1", " Threads ............... ", "1"},
+        {"-j 2", " Threads ............... ", "2"},
         {"-e 100", " Easy level ............ ", "100"},
         {"-e 20 -p+", " Permanent brain ....... ", "off"},
         {"-p+", " Permanent brain ....... ", "on"},

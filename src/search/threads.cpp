@@ -1,0 +1,270 @@
+// The parallel search: helper threads that search the same root as the main
+// thread, sharing only the transposition table.
+//
+// Each helper waits for a root (a copy of the main thread's position, the
+// root list and the settings), searches it with its own position, ordering
+// tables, evaluation scratch and caches (the thread_local records of the
+// board, the evaluation and the search), and stops when the main thread's
+// stop request is set.  What one thread stores in the table steers the
+// others' move ordering and cut-offs, and so their searches diverge; the
+// odd-numbered helpers also start one ply deeper.  The main thread alone
+// keeps time, reads input, prints, consults the books and the learning
+// file, and plays the move: the helpers run with the quiet host, no
+// thinking output, no learning and no log, and never run the node checks.
+//
+// At the end the main thread chooses the line of the thread with the
+// deepest completed iteration (its own on a tie, else the better score).
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/settings.h"
+#include "eval/eval.h"
+#include "search/search.h"
+#include "search/strong.h"
+
+constinit thread_local int32_t helper_index = 0;
+constinit thread_local tcompleted completed_iteration = {};
+
+namespace {
+
+// One helper thread and what it hands back after a search.  Written by the
+// helper while it searches, read by the main thread only after the helper
+// has reported that it is done (under the pool's lock).
+struct thelper {
+    pthread_t thread;
+    int32_t index;           // 1, 2, ...
+    tstrong_thread *strong;  // its strong-search record (allocated with the helper)
+    tcompleted result;       // its deepest completed iteration
+    uint64_t nodes;          // nodes it searched
+    uint32_t seen;           // the last job it took (set at its start, by the creator)
+    uint32_t cleared;        // the clear_search_state() calls its tables have seen
+};
+
+// The root a search hands to the helpers.  Written by the main thread under
+// the lock before it raises the job number; read by the helpers after they
+// have seen the new number under the lock, while the main thread leaves it
+// alone until every helper is done.
+struct tjob {
+    tposition root;
+    tsettings settings;
+    tmove list[max_moves];
+    int32_t count;
+    int32_t root_score;
+    uint32_t clear_number;  // clear_search_state() calls so far
+};
+
+// The pool: shared by the main thread and the helpers, guarded by `lock`.
+// (POSIX objects with static initializers: nothing to destroy at exit,
+// when the helpers may still be waiting on them.)
+pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t wake = PTHREAD_COND_INITIALIZER;  // a new job, or the pool shrinks
+pthread_cond_t done = PTHREAD_COND_INITIALIZER;  // a helper finished its job
+tjob job;
+uint32_t job_number = 0;
+int32_t running = 0;       // helpers still searching the current job
+int32_t live = 0;          // helpers started (threads - 1)
+int32_t keep_helpers = 0;  // helpers with an index above this leave
+thelper *helpers[max_search_threads];
+// Written by the main thread between searches, read by it alone.
+int32_t threads_wanted = 1;
+bool helpers_searching = false;
+uint64_t last_helper_nodes = 0;
+// clear_search_state() calls, so that helpers empty their own tables too.
+uint32_t clears = 0;
+
+void helper_search(thelper &h, uint32_t &cleared) {
+    game = job.root;
+    settings = job.settings;
+    // The main thread's alone: output, learning, the log, the books and
+    // the input.
+    settings.post = 0;
+    settings.learn = 0;
+    settings.book = 0;
+    settings.log = nullptr;
+    root_score = job.root_score;
+    if (cleared != job.clear_number) {
+        cleared = job.clear_number;
+        memset(pv, 0, sizeof pv);
+        clear_ordering();
+        strong_clear_thread();
+    }
+    // The clock and the input are the main thread's: the node checks
+    // never come due here.
+    node_check_base = 0;
+    node_check_gap = ~0ull;
+    nodes = 0;
+    clear_eval_caches();
+    tmove list[max_moves];
+    memcpy(list, job.list, sizeof(tmove) * static_cast<size_t>(job.count));
+    completed_iteration = tcompleted{};
+    iterate_root(list, job.count);
+    h.result = completed_iteration;
+    h.nodes = nodes;
+}
+
+void *helper_main(void *arg) {
+    thelper &h = *static_cast<thelper *>(arg);
+    search_helper = true;
+    helper_index = h.index;
+    alloc_eval_cache();
+    strong_use_thread(h.strong);
+    pthread_mutex_lock(&lock);
+    for (;;) {
+        while (h.index <= keep_helpers && job_number == h.seen)
+            pthread_cond_wait(&wake, &lock);
+        if (h.index > keep_helpers)
+            break;
+        h.seen = job_number;
+        pthread_mutex_unlock(&lock);
+        helper_search(h, h.cleared);
+        pthread_mutex_lock(&lock);
+        if (--running == 0)
+            pthread_cond_broadcast(&done);
+    }
+    pthread_mutex_unlock(&lock);
+    free(eval_cache);
+    eval_cache = nullptr;
+    return nullptr;
+}
+
+// Start or end helpers until there are n - 1; between searches only.
+bool resize_pool(int32_t n) {
+    const int32_t want = n - 1;
+    if (want < live) {
+        pthread_mutex_lock(&lock);
+        keep_helpers = want;
+        pthread_cond_broadcast(&wake);
+        pthread_mutex_unlock(&lock);
+        for (int32_t i = want; i < live; i++) {
+            pthread_join(helpers[i]->thread, nullptr);
+            delete helpers[i]->strong;
+            delete helpers[i];
+            helpers[i] = nullptr;
+        }
+        live = want;
+        return true;
+    }
+    pthread_mutex_lock(&lock);
+    keep_helpers = want;
+    while (live < want) {
+        auto *h = new thelper{};
+        h->index = live + 1;
+        h->seen = job_number;
+        h->cleared = clears;
+        h->strong = new tstrong_thread;
+        // Room for the thread's records (the evaluation's tables are large)
+        // and a deep recursion.
+        pthread_attr_t attr;
+        pthread_attr_init(&attr);
+        pthread_attr_setstacksize(&attr, 64u << 20);
+        const int err = pthread_create(&h->thread, &attr, helper_main, h);
+        pthread_attr_destroy(&attr);
+        if (err != 0) {
+            delete h->strong;
+            delete h;
+            keep_helpers = live;
+            pthread_mutex_unlock(&lock);
+            return false;
+        }
+        helpers[live++] = h;
+    }
+    pthread_mutex_unlock(&lock);
+    return true;
+}
+
+}  // namespace
+
+constinit thread_local bool search_helper = false;
+
+int32_t processor_count() {
+    const long n = sysconf(_SC_NPROCESSORS_ONLN);
+    if (n < 1)
+        return 1;
+    return n > max_search_threads ? max_search_threads : static_cast<int32_t>(n);
+}
+
+int32_t search_threads() {
+    return threads_wanted;
+}
+
+bool set_search_threads(int32_t n) {
+    if (n < 1 || n > processor_count())
+        return false;
+    if (!resize_pool(n)) {
+        threads_wanted = live + 1;
+        return false;
+    }
+    threads_wanted = n;
+    return true;
+}
+
+void note_search_cleared() {
+    clears++;
+}
+
+void start_helpers(const tmove *list, int count) {
+    if (threads_wanted <= 1 || live == 0)
+        return;
+    pthread_mutex_lock(&lock);
+    {
+        job.root = game;
+        job.root.ply = 0;
+        job.settings = settings;
+        memcpy(job.list, list, sizeof(tmove) * static_cast<size_t>(count));
+        job.count = count;
+        job.root_score = root_score;
+        job.clear_number = clears;
+        running = live;
+        job_number++;
+    }
+    pthread_cond_broadcast(&wake);
+    pthread_mutex_unlock(&lock);
+    helpers_searching = true;
+}
+
+void finish_helpers() {
+    if (!helpers_searching)
+        return;
+    helpers_searching = false;
+    // The helpers stop at the stop request: set it (to play, which is what
+    // the main thread does now) until they are done, then give it back.
+    const int32_t request = abort_search.load();
+    abort_search = search_stop_play;
+    pthread_mutex_lock(&lock);
+    while (running != 0)
+        pthread_cond_wait(&done, &lock);
+    pthread_mutex_unlock(&lock);
+    abort_search = request;
+    last_helper_nodes = 0;
+    const tcompleted *best = &completed_iteration;
+    for (int32_t i = 0; i < live; i++) {
+        const tcompleted &r = helpers[i]->result;
+        last_helper_nodes += helpers[i]->nodes;
+        if (r.depth > best->depth || (r.depth == best->depth && r.depth > 0 && r.score > best->score))
+            best = &r;
+    }
+    if (best != &completed_iteration && best->line[0].from != 0) {
+        int k = 0;
+        for (; k < pv_size - 1 && best->line[k].from != 0; k++)
+            pv[0][k] = best->line[k];
+        pv[0][k].from = 0;
+        pv[0][0].value = static_cast<int16_t>(best->score);
+    }
+}
+
+uint64_t helper_nodes() {
+    return last_helper_nodes;
+}
+
+void note_iteration(int32_t depth, int32_t score) {
+    tcompleted &c = completed_iteration;
+    c.depth = depth;
+    c.score = score;
+    int k = 0;
+    for (; k < pv_size - 1 && pv[0][k].from != 0; k++)
+        c.line[k] = pv[0][k];
+    c.line[k].from = 0;
+}
