@@ -66,7 +66,10 @@ tmove root_search(const tsearch_request *request = nullptr);
 // Read by the thinking output with every report: the line a report is
 // about (0 the best, row 0 of pv holds it while it is reported), the lines
 // searched, the deepest ply seen in the current iteration (seldepth), and
-// how full the chosen search's table is, in per mille of a sample.
+// how full the chosen search's table is, in per mille of a sample.  They
+// are root-side state of the one search, shared as root_moves and pv are,
+// because the host's thinking output reads them with those; they go into
+// the search's own record when the root does.
 extern int32_t report_line;
 extern int32_t search_lines;
 extern int32_t deepest_ply;
