@@ -68,7 +68,9 @@ tmove root_search(const tsearch_request *request = nullptr);
 // Read by the thinking output with every report: the line a report is
 // about (0 the best, row 0 of pv holds it while it is reported), the lines
 // searched, the deepest ply seen in the current iteration (seldepth), and
-// how full the chosen search's table is, in per mille of a sample.
+// how full the chosen search's table is, in per mille of a sample.  Kept
+// per thread, as root_moves and pv are: the main thread's are the ones the
+// host's thinking output reads (helpers report nothing).
 extern constinit thread_local int32_t report_line;
 extern constinit thread_local int32_t search_lines;
 extern constinit thread_local int32_t deepest_ply;

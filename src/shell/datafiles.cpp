@@ -366,8 +366,8 @@ void open_data_files() {
     }
 }
 
-void show_configuration() {
-    printf("tellics set 1 Vantrel ");
+void show_configuration(const char *prefix) {
+    printf("%sVantrel ", prefix);
     printf("REZUZ QX");
     if (settings.easy)
         printf(", easy level %i\n", settings.easy);

@@ -87,8 +87,9 @@ char *data_path(const char *dir, const char *name, const char *env, const char *
 // create a learning file when needed, print their sizes and the
 // missing-book message.
 void open_data_files();
-// The configuration line for the front end ("tellics set 1 ...").
-void show_configuration();
+// The configuration line for the front end ("tellics set 1 ...", or
+// another prefix).
+void show_configuration(const char *prefix = "tellics set 1 ");
 
 // ---- input (input.cpp) ------------------------------------------------------------
 //

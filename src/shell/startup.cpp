@@ -281,6 +281,12 @@ void release_startup_output(int as_info) {
             fputs(line, stdout);
             continue;
         }
+        // The configuration line names the table's size, which a UCI GUI's
+        // mode has changed since (Hash is 16 MB there): it is made afresh.
+        if (strncmp(line, "tellics set 1 ", 14) == 0) {
+            show_configuration("info string ");
+            continue;
+        }
         size_t n = strlen(line);
         while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r'))
             line[--n] = 0;

@@ -116,7 +116,9 @@ TEST(Uci, HandshakeOptionsAndReady) {
     EXPECT_EQ(r.out.rfind("id name Vantrel REZUZ QX\n", 0), 0u) << r.out;
     const size_t ok = r.out.find("uciok\n");
     EXPECT_NE(r.out.find("info string Vantrel REZUZ QX\n", ok), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("info string Vantrel REZUZ QX, ", ok), std::string::npos) << r.out;
+    // The configuration line names the table of UCI mode, not the one of
+    // start-up.
+    EXPECT_NE(r.out.find("info string Vantrel REZUZ QX, 16384 kB hashtable, ", ok), std::string::npos) << r.out;
 }
 
 // Only a first line "uci" starts the mode.
