@@ -367,6 +367,8 @@ tmove root_search() {
     if (!prepare_root(list, count, decided))
         return decided;
     completed_iteration = tcompleted{};
+    if (search_kind == search_strong && settings.easy == 0)
+        strong_begin_search(count);
     start_helpers(list, count);
     const bool full = iterate_root(list, count);
     finish_helpers();
