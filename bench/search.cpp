@@ -6,10 +6,12 @@
 // depth 8 are the deeper signature of the tests); the program prints the wall time to reach the depth, the nodes and
 // the node rate, per position and in total.
 //
-//   bench-search [-s strong] [-p 1,8,10] [depth ...]
+//   bench-search [-s strong] [-t threads] [-p 1,8,10] [depth ...]
 //
-// -s chooses the search (classic, the default, or strong); -p limits the
-// run to the listed positions (numbered from 1).
+// -s chooses the search (classic, the default, or strong); -t runs it on
+// that many threads (the time is the main thread's to the depth, the nodes
+// those of every thread); -p limits the run to the listed positions
+// (numbered from 1).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,7 +39,12 @@ int main(int argc, char **argv) {
     bool wanted[10] = {true, true, true, true, true, true, true, true, true, true};
     bool depths_given = false;
     int32_t kind = search_classic;
+    int32_t threads = 1;
     for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "-t") == 0 && i + 1 < argc) {
+            threads = atoi(argv[++i]);
+            continue;
+        }
         if (strcmp(argv[i], "-s") == 0 && i + 1 < argc) {
             kind = search_kind_named(argv[++i]);
             if (kind < 0) {
@@ -86,6 +93,10 @@ int main(int argc, char **argv) {
         printf("cannot alloc hashtable\n");
         return 0;
     }
+    if (!set_search_threads(threads)) {
+        printf("cannot search on %d threads (1 to %d)\n", threads, processor_count());
+        return 1;
+    }
 
     for (int k = 0; k < depth_count; k++) {
         const int d = depths[k];
@@ -102,10 +113,11 @@ int main(int argc, char **argv) {
             tmove m = root_search();
             const double t = wall_seconds() - start;
             unmake_move(m);
-            total_nodes += nodes;
+            const uint64_t n = nodes + (threads > 1 ? helper_nodes() : 0);
+            total_nodes += n;
             total_time += t;
-            printf("  %2d  %8.3f s  %12llu nodes  %9.0f N/s  score %6d\n", p + 1, t,
-                   static_cast<unsigned long long>(nodes), t > 0 ? static_cast<double>(nodes) / t : 0.0, m.value);
+            printf("  %2d  %8.3f s  %12llu nodes  %9.0f N/s  score %6d\n", p + 1, t, static_cast<unsigned long long>(n),
+                   t > 0 ? static_cast<double>(n) / t : 0.0, m.value);
         }
         printf("  all %8.3f s  %12llu nodes  %9.0f N/s\n\n", total_time, static_cast<unsigned long long>(total_nodes),
                total_time > 0 ? static_cast<double>(total_nodes) / total_time : 0.0);

@@ -67,16 +67,16 @@ bool alloc_hash_table() {
     return true;
 }
 
-const thashentry *tt_find() {
+const thashentry *tt_find(thashentry &copy) {
     if (hash_table == nullptr)
         return nullptr;
     const uint32_t key = game.G[game.gamecnt].hash;
     const uint32_t size = hash_size;
     const uint32_t slot0 = tt_home(key);
     for (uint32_t j = 0; j < 3; j++) {
-        const thashentry *e = &hash_table[tt_slot(key, slot0, j, size)];
-        if (e->key == key)
-            return e;
+        copy = tt_read(hash_table[tt_slot(key, slot0, j, size)]);
+        if (copy.key == key)
+            return &copy;
     }
     return nullptr;
 }
@@ -88,13 +88,19 @@ void tt_store(int score, int alpha, int beta) {
     const uint16_t age = static_cast<uint16_t>(hash_age);
     const uint32_t size = hash_size;
     const uint32_t slot0 = tt_home(key);
-    thashentry *s[3];
-    for (uint32_t j = 0; j < 3; j++)
-        s[j] = &hash_table[tt_slot(key, slot0, j, size)];
+    // The three slots as read now; the chosen one is written back whole.
+    thashentry *at[3];
+    thashentry slots[3];
+    const thashentry *s[3];
+    for (uint32_t j = 0; j < 3; j++) {
+        at[j] = &hash_table[tt_slot(key, slot0, j, size)];
+        slots[j] = tt_read(*at[j]);
+        s[j] = &slots[j];
+    }
 
     // 1. Choose the slot: this position or a free slot; else the oldest slot
     //    of an earlier search; else the shallowest, lower bounds first.
-    thashentry *e = nullptr;
+    const thashentry *e = nullptr;
     for (int j = 0; j < 3 && e == nullptr; j++)
         if (s[j]->key == key || s[j]->key == 0)
             e = s[j];
@@ -112,9 +118,12 @@ void tt_store(int score, int alpha, int beta) {
         }
     }
 
+    thashentry v = *e;
+    thashentry *const home = at[e - slots];
+
     // 2. A deeper exact or upper-bound result of this position stays.
-    bool same = e->key == key;
-    if (same && tt_depth(*e) > game.depth && tt_bound(*e) != 3)
+    bool same = v.key == key;
+    if (same && tt_depth(v) > game.depth && tt_bound(v) != 3)
         return;
 
     // 3. Mate scores are stored as seen from the root of the subtree.
@@ -129,14 +138,15 @@ void tt_store(int score, int alpha, int beta) {
 
     // 5. Best move.
     if (bound != 2)
-        e->move = move_code(pv[game.ply][game.ply]);
+        v.move = move_code(pv[game.ply][game.ply]);
     else if (!same)
-        e->move = 0;
+        v.move = 0;
 
     // 6. The rest.
-    e->key = key;
-    e->score = static_cast<int16_t>(stored);
-    e->depth_word = static_cast<uint16_t>((e->depth_word & 0xc000u) | (static_cast<uint32_t>(game.depth) & 0x3fffu));
-    e->bound_word = bound;
-    e->age = age;
+    v.key = key;
+    v.score = static_cast<int16_t>(stored);
+    v.depth_word = static_cast<uint16_t>((v.depth_word & 0xc000u) | (static_cast<uint32_t>(game.depth) & 0x3fffu));
+    v.bound_word = bound;
+    v.age = age;
+    tt_write(*home, v);
 }

@@ -141,14 +141,18 @@ int search(int alpha, int beta) {
     }
 
     // Transposition table.
+    // (The slot is read once, into `found`: other threads write the table.)
     const thashentry *entry = nullptr;
+    thashentry found;
+    const thashentry *entry_slot = nullptr;
     if (table) {
         const uint32_t key = n.hash;
         const uint32_t size = hash_size;
         for (uint32_t j = 0; j < 3; j++) {
-            const thashentry *e = &hash_table[tt_slot(key, slot0, j, size)];
-            if (e->key == key) {
-                entry = e;
+            entry_slot = &hash_table[tt_slot(key, slot0, j, size)];
+            found = tt_read(*entry_slot);
+            if (found.key == key) {
+                entry = &found;
                 break;
             }
         }
@@ -256,6 +260,10 @@ int search(int alpha, int beta) {
                 alpha = v;
             else if (v < -mate_found && game.depth <= 300 && alpha > mate_threat_alpha)
                 threat = 100;
+            // The null move's subtree may have written the node's slot:
+            // the ordering below reads the slot as it is now.
+            if (entry != nullptr)
+                found = tt_read(*entry_slot);
         }
 
         generate(moves, count, incheck);
@@ -274,7 +282,8 @@ int search(int alpha, int beta) {
         if (ettc_on && game.depth > 200 && table) {
             for (int i = 0; i < count; i++) {
                 child_hash(moves[i]);
-                const thashentry *e = tt_find();
+                thashentry child;
+                const thashentry *e = tt_find(child);
                 int s = 0;
                 bool usable = e != nullptr && tt_depth(*e) >= game.depth && tt_bound(*e) != 3;
                 if (usable) {

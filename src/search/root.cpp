@@ -482,6 +482,8 @@ tmove root_search(const tsearch_request *request) {
     if (!prepare_root(list, count, decided, request))
         return decided;
     completed_iteration = tcompleted{};
+    if (search_kind == search_strong && settings.easy == 0)
+        strong_begin_search(count);
     start_helpers(list, count);
     const bool full = iterate_root(list, count);
     finish_helpers();

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 
 #include "board/movecode.h"
 #include "board/position.h"
@@ -158,6 +159,15 @@ struct thashentry {
 };
 static_assert(sizeof(thashentry) == 16, "a table slot is 16 bytes");
 
+// Shared by every search thread, without a lock.  A slot is read and
+// written only as two 64-bit words with relaxed atomic operations (tt_read,
+// tt_write): the key, the score and the depth travel together in the first
+// word, so a key always comes with its own score and depth.  The bound, the
+// move and the age in the second word can come from another thread's write
+// of the same slot (a torn slot); that is harmless: a move is used only when
+// it matches a generated move of the node, and a bound that belongs to
+// another result of the slot is a wrong bound at one node, of the kind a
+// key collision gives, which the search already tolerates.
 extern thashentry *hash_table;  // hash_size slots, or nullptr
 extern uint32_t hash_size;      // slots of hash_table, 0 without a table
 extern uint32_t hash_age;       // +1 at every search not answered from the book
@@ -168,6 +178,22 @@ extern uint32_t hash_age;       // +1 at every search not answered from the book
 // message and sets hash_entries to 0).  The table's size and its division
 // magic (below) are set here, and nowhere else.
 bool alloc_hash_table();
+// A slot's two words, read or written at once each (see hash_table).
+using tt_word [[gnu::may_alias]] = uint64_t;
+inline thashentry tt_read(const thashentry &slot) {
+    const tt_word *w = reinterpret_cast<const tt_word *>(&slot);
+    const uint64_t v[2] = {__atomic_load_n(&w[0], __ATOMIC_RELAXED), __atomic_load_n(&w[1], __ATOMIC_RELAXED)};
+    thashentry e;
+    memcpy(&e, v, sizeof e);
+    return e;
+}
+inline void tt_write(thashentry &slot, const thashentry &e) {
+    uint64_t v[2];
+    memcpy(v, &e, sizeof v);
+    tt_word *w = reinterpret_cast<tt_word *>(&slot);
+    __atomic_store_n(&w[0], v[0], __ATOMIC_RELAXED);
+    __atomic_store_n(&w[1], v[1], __ATOMIC_RELAXED);
+}
 // Stored depth of a slot (the signed 14-bit field, sign-extended) and its bound.
 inline int tt_depth(const thashentry &e) {
     return static_cast<int16_t>(static_cast<uint16_t>(e.depth_word << 2)) >> 2;
@@ -209,8 +235,9 @@ inline void tt_prefetch(uint32_t key) {
     __builtin_prefetch(&hash_table[slot0]);
     __builtin_prefetch(&hash_table[slot0 + 2 < size ? slot0 + 2 : 0]);
 }
-// The slot of the current game-stack node's hash among its 3 slots, or nullptr.
-const thashentry *tt_find();
+// The slot of the current game-stack node's hash among its 3 slots, or
+// nullptr: a copy, in `copy`, read at once (see hash_table).
+const thashentry *tt_find(thashentry &copy);
 // Store the result of the current node (hash, depth, ply, row ply of pv).
 void tt_store(int score, int alpha, int beta);
 

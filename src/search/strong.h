@@ -154,6 +154,9 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
 // driver); false when the only legal move is to be played at once.  The
 // best line is left in pv[0].
 bool strong_iterate(tmove *list, int count);
+// A new search of `count` root moves: the table's age moves on (the main
+// thread, before the helpers start).
+void strong_begin_search(int count);
 // Whether another iteration may start now (the ponder hit asks).
 int strong_keep_iterating();
 // The table and the thread's ordering tables emptied.

@@ -325,6 +325,15 @@ void strong_clear() {
     clear_tables(strong_main_thread());
 }
 
+void strong_begin_search(int count) {
+    // The table ages once a search, by the main thread before its helpers
+    // start (they only read the age); a single move played at once is no
+    // search.
+    if (count == 1 && !settings.analyze)
+        return;
+    strong_table.age = static_cast<uint8_t>((strong_table.age + 1) & 63);
+}
+
 int strong_keep_iterating() {
     return iterate_again(root_state.completed) ? 1 : 0;
 }
@@ -341,7 +350,6 @@ bool strong_iterate(tmove *list, int count) {
     }
     tstrong_thread &t = strong_main_thread();
     age_tables(t);
-    strong_table.age = static_cast<uint8_t>((strong_table.age + 1) & 63);
     t.nodes = 0;
     t.stoppable = false;
     for (tstrong_frame &f : t.stack) {

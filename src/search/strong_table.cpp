@@ -160,6 +160,34 @@ void clear_strong_table() {
 
 namespace {
 
+// An entry is read and written as its three 32-bit words, each with a
+// relaxed atomic operation: the table is shared by every search thread
+// without a lock.  The first word stores the check XOR the other two, so an
+// entry torn by two threads' writes (words of both) fails its check and is
+// not used: decoded, its check is the key's only when all three words are
+// of one write (but for a chance of 1 in 2^32, that of a false hit).
+using tentry_word [[gnu::may_alias]] = uint32_t;
+
+inline tstrong_entry entry_read(const tstrong_entry &slot) {
+    const tentry_word *w = reinterpret_cast<const tentry_word *>(&slot);
+    uint32_t v[3] = {__atomic_load_n(&w[0], __ATOMIC_RELAXED), __atomic_load_n(&w[1], __ATOMIC_RELAXED),
+                     __atomic_load_n(&w[2], __ATOMIC_RELAXED)};
+    v[0] ^= v[1] ^ v[2];
+    tstrong_entry e;
+    memcpy(&e, v, sizeof e);
+    return e;
+}
+
+inline void entry_write(tstrong_entry &slot, const tstrong_entry &e) {
+    uint32_t v[3];
+    memcpy(v, &e, sizeof v);
+    v[0] ^= v[1] ^ v[2];
+    tentry_word *w = reinterpret_cast<tentry_word *>(&slot);
+    __atomic_store_n(&w[0], v[0], __ATOMIC_RELAXED);
+    __atomic_store_n(&w[1], v[1], __ATOMIC_RELAXED);
+    __atomic_store_n(&w[2], v[2], __ATOMIC_RELAXED);
+}
+
 inline tstrong_bucket &bucket_of(uint64_t key) {
     return strong_table.buckets[(static_cast<uint64_t>(static_cast<uint32_t>(key)) * strong_table.count) >> 32];
 }
@@ -172,7 +200,8 @@ tstrong_probe strong_probe(uint64_t key, int at_ply) {
         return p;
     const uint32_t check = static_cast<uint32_t>(key >> 32);
     tstrong_bucket &b = bucket_of(key);
-    for (tstrong_entry &e : b.e) {
+    for (tstrong_entry &slot : b.e) {
+        tstrong_entry e = entry_read(slot);
         if (e.check != check || e.depth == 0)
             continue;
         p.hit = true;
@@ -188,6 +217,7 @@ tstrong_probe strong_probe(uint64_t key, int at_ply) {
         p.bound = e.flags & 3;
         // Seen in this search: the entry is not aged out.
         e.flags = static_cast<uint8_t>((strong_table.age << 2) | (e.flags & 3));
+        entry_write(slot, e);
         return p;
     }
     return p;
@@ -198,28 +228,32 @@ void strong_store(uint64_t key, int at_ply, int depth, int bound, int score, int
         return;
     const uint32_t check = static_cast<uint32_t>(key >> 32);
     tstrong_bucket &b = bucket_of(key);
-    tstrong_entry *slot = nullptr;
+    tstrong_entry read[strong_bucket_entries];
+    int chosen = 0;
     int worst = 1 << 30;
-    for (tstrong_entry &e : b.e) {
+    for (int i = 0; i < strong_bucket_entries; i++) {
+        const tstrong_entry &e = read[i] = entry_read(b.e[i]);
         if (e.check == check && e.depth != 0) {
-            slot = &e;
+            chosen = i;
             break;
         }
         const int aged = (strong_table.age - (e.flags >> 2)) & 63;
         const int value = e.depth - 8 * aged;
         if (value < worst) {
             worst = value;
-            slot = &e;
+            chosen = i;
         }
     }
-    tstrong_entry &e = *slot;
+    tstrong_entry &e = read[chosen];
     const bool same = e.check == check && e.depth != 0;
     // A shallower result of the same position keeps the deeper one, unless
     // it is exact or the old one is of an earlier search.
     if (same && bound != strong_bound_exact && depth + strong_depth_offset + 3 < e.depth &&
         (e.flags >> 2) == strong_table.age) {
-        if (move != 0 && e.move == 0)
+        if (move != 0 && e.move == 0) {
             e.move = move;
+            entry_write(b.e[chosen], e);
+        }
         return;
     }
     if (move != 0 || !same)
@@ -235,6 +269,7 @@ void strong_store(uint64_t key, int at_ply, int depth, int bound, int score, int
     int d = depth + strong_depth_offset;
     e.depth = static_cast<uint8_t>(d < 1 ? 1 : d > 255 ? 255 : d);
     e.flags = static_cast<uint8_t>((strong_table.age << 2) | bound);
+    entry_write(b.e[chosen], e);
 }
 
 int strong_table_permille() {
@@ -242,7 +277,9 @@ int strong_table_permille() {
         return 0;
     int used = 0;
     for (int i = 0; i < 200; i++)
-        for (const tstrong_entry &e : strong_table.buckets[i].e)
+        for (const tstrong_entry &slot : strong_table.buckets[i].e) {
+            const tstrong_entry e = entry_read(slot);
             used += e.depth != 0 && (e.flags >> 2) == strong_table.age;
+        }
     return used;
 }

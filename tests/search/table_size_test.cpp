@@ -49,7 +49,8 @@ TEST(TableSize, AnUnavailableSizeIsHalvedUntilItFits) {
         // The smaller table is in use: a stored position is found again.
         set_fen(start_fen);
         tt_store(37, -100, 100);
-        const thashentry *e = tt_find();
+        thashentry copy;
+        const thashentry *e = tt_find(copy);
         printf("found %d\n", e != nullptr && e->key == G[gamecnt].hash ? 1 : 0);
         fflush(stdout);
         _exit(ok ? 0 : 1);

@@ -29,9 +29,8 @@ def play(engine, search, threads, plies, seconds):
         p.stdin.write(line + "\n")
         p.stdin.flush()
 
-    # A move is announced as "move e2e4" or "1. ... e2e4", castling as
-    # "1. ... o-o" or "o-o-o".
-    move_line = re.compile(r"^(move |\d+\. (\.\.\. )?([a-h][1-8][a-h][1-8]|o-o))")
+    # A move is announced as "move e2e4" or "1. ... e2e4" (castling "o-o").
+    move_line = re.compile(r"^(move \S|\d+\. \.\.\. \S)")
 
     def wait_for(prefixes, bound):
         end = time.monotonic() + bound
