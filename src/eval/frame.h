@@ -458,7 +458,7 @@ const tpawn_entry &pawn_entry() {
         fill_pawn_entry<R>(t, wmask, bmask);
 #ifndef NDEBUG
     // Debug builds: a kept entry is what the pawns give now.
-    static tpawn_entry fresh;
+    static thread_local tpawn_entry fresh;  // one per search thread
     fill_pawn_entry<R>(fresh, wmask, bmask);
     assert(memcmp(&fresh, &t, sizeof t) == 0);
 #endif
@@ -839,7 +839,7 @@ template <int c>
 // and the colours exchanged.
 bool mirror_ok() {
     for (int sq = 21; sq <= 98; sq++) {
-        const uint8_t c = board[sq];
+        const uint8_t c = game.board[sq];
         const uint8_t want = (c == EMPTY || c == EDGE) ? c : static_cast<uint8_t>(c ^ 3);
         if (mboard[flip_rank[sq]] != want)
             return false;

@@ -211,7 +211,7 @@ int defer_ordering(int count, tmove *moves, const thashentry *entry, int first, 
             assert(history[moves[i].from][moves[i].to] <= UINT16_MAX);
             later.history_of[i] = static_cast<uint16_t>(history[moves[i].from][moves[i].to]);
         }
-    assert(move_value(moves[first], in, attack_map, [] { return 0u; }) == first_move_value);
+    assert(move_value(moves[first], in, game.attack_map, [] { return 0u; }) == first_move_value);
     moves[first].value = first_move_value;
     return first;
 }

@@ -68,8 +68,13 @@ inline void engine_reset(int hash_entries = 70000) {
     memset(attack_map, 0, sizeof attack_map);
     memset(&Wknow, 0, sizeof Wknow);
     memset(&Bknow, 0, sizeof Bknow);
-    memset(positional_part, 0, sizeof positional_part);
-    memset(lazy_margin, 0, sizeof lazy_margin);
+    // (Per-thread arrays, cleared element by element: the sanitizers'
+    // check of memset's pointer misreads a thread-local array that lies at
+    // the start of its file's thread-local block as a null pointer.)
+    for (int32_t &v : positional_part)
+        v = 0;
+    for (int32_t &v : lazy_margin)
+        v = 0;
     abort_search = 0;
     draw_score = 0;
     root_score = 0;
