@@ -654,12 +654,19 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
                 extension = -1;
         }
 
+        // A check that loses material by the exchange count is not
+        // extended once the node has a move that escapes mate: the line
+        // after such a sacrifice gets the reductions' judgement like any
+        // other late move, which keeps the checks of a hopeless attack from
+        // deepening the tree ply after ply.
+        const bool losing_check = may_prune && ((capture && score < score_good_capture / 2) ||
+                                                (quiet_check && !is_castling(m) && see_move(m.from, m.to) < 0));
         make_child(t, m, piece_to(mover_of(m), destination_of(m)));
         const bool gives_check = in_check() == 2;
         assert(!quiet || gives_check == quiet_check || is_castling(m));
         strong_prefetch(t.key[game.ply]);
         move_count++;
-        if (gives_check && extension == 0 && game.ply < 2 * t.root_depth)
+        if (gives_check && !losing_check && extension == 0 && game.ply < 2 * t.root_depth)
             extension = 1;
         const int new_depth = depth - 1 + extension;
 

@@ -118,11 +118,12 @@ bool iterate_again(int completed) {
         return (completed + 1) * 100 <= settings.depth_limit;
     if (mode != 0 && mode != 1)
         return true;
-    // A time per move that cannot be saved for later (xboard's st): a new
-    // iteration until three fifths of it are used; the hard stop ends the last one,
-    // whose best move counts once its first move has a score.
+    // A time per move that cannot be saved for later (xboard's st), as a
+    // fixed move time: iterations until the hard stop ends one, whose best
+    // move counts once its first move has a score (a better move found
+    // part-way through goes to the front at once).
     if (mode == 1 && average_is_move_cap && average_hard_limit > 0)
-        return clock_now() - search_start <= average_hard_limit * 3 / 5;
+        return true;
     return clock_now() - search_start <= scaled_soft_limit();
 }
 
