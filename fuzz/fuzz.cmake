@@ -31,7 +31,7 @@ foreach(src ${VT_FUZZ_TARGETS})
   # The targets that run searches bound them and the hash table (session.h):
   # every call of root_search() and alloc_hash_table() reaches a wrapper.
   if(name STREQUAL "command" OR name STREQUAL "session" OR name STREQUAL "uci")
-    target_link_options(fuzz-${name} PRIVATE -Wl,--wrap=_Z11root_searchv -Wl,--wrap=_Z16alloc_hash_tablev)
+    target_link_options(fuzz-${name} PRIVATE -Wl,--wrap=_Z11root_searchPK15tsearch_request -Wl,--wrap=_Z16alloc_hash_tablev)
   endif()
   # The UCI target runs the UCI loop, which reads standard input and ends
   # with exit(): its reads (of lines and of bytes), its poll and its end

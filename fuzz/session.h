@@ -3,9 +3,9 @@
 // go wtime ...) can be fuzzed, and the process set-up.
 //
 // The bound: the program is linked with --wrap for root_search (see
-// fuzz.cmake), so that every search the shell or the UCI dialogue starts
-// first passes through __wrap__Z11root_searchv.  It sets the search's node
-// budget (node_limit, which the node checks read at every node) to the
+// fuzz.cmake; the name is the mangled root_search(const tsearch_request *)),
+// so that every search the shell or the UCI dialogue starts first passes
+// through the wrapper below.  It sets the search's node budget (node_limit, which the node checks read at every node) to the
 // smaller of a budget per search and what is left of a budget per input,
 // and keeps a smaller budget the caller set (UCI's go nodes).  A search
 // past its budget stops as a node budget stops it: it plays its best move
@@ -41,9 +41,9 @@ inline int in_root_search = 0;  // set while a search runs
 // the search input to meet.
 inline void (*search_starting)() = nullptr;
 
-extern "C" tmove __real__Z11root_searchv();
+extern "C" tmove __real__Z11root_searchPK15tsearch_request(const tsearch_request *request);
 
-extern "C" tmove __wrap__Z11root_searchv() {
+extern "C" tmove __wrap__Z11root_searchPK15tsearch_request(const tsearch_request *request) {
     const uint64_t caller_limit = node_limit;
     uint64_t limit = search_node_budget < input_nodes_left ? search_node_budget : input_nodes_left;
     if (limit == 0)
@@ -55,7 +55,7 @@ extern "C" tmove __wrap__Z11root_searchv() {
     if (search_starting)
         search_starting();
     in_root_search = 1;
-    const tmove m = __real__Z11root_searchv();
+    const tmove m = __real__Z11root_searchPK15tsearch_request(request);
     in_root_search = 0;
     node_limit = caller_limit;
     input_nodes_left -= nodes < input_nodes_left ? nodes : input_nodes_left;

@@ -11,7 +11,7 @@
 tdist dist[120][120];  // square distances, filled once at start-up
 
 // One position per thread (board/game.h): the main thread's is the game.
-constinit thread_local tposition game;
+constinit thread_local tposition game{};
 
 void sync_bitboards(tposition &pos) {
     for (uint64_t &b : pos.occupied_by)

@@ -54,7 +54,7 @@ inline int cache_probe(const uint32_t *cache, uint32_t key, int32_t &score, int 
 // The cache of evaluate_with, apart from evaluate()'s: its scores belong to
 // another record.  Emptied whenever that record changes.  (A fixed array:
 // the evaluation allocates nothing.)
-constinit thread_local uint32_t runtime_eval_cache[eval_cache_entries];
+constinit thread_local uint32_t runtime_eval_cache[eval_cache_entries]{};
 // The record eval_runtime_weights was copied from, or none.  Shared by every
 // search thread (the copy is one for all): the first thread to ask for a new
 // record makes the copy under the lock, which in play is the main thread

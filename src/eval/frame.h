@@ -39,8 +39,8 @@ constexpr tsquaremap empty_board = make_empty_board();
 
 // Pin list: squares of enemy pieces with the king or queen behind them.
 constexpr int max_pins = 256;
-constinit thread_local uint8_t pins[max_pins];
-constinit thread_local int pin_count;
+constinit thread_local uint8_t pins[max_pins]{};
+constinit thread_local int pin_count{};
 
 // Mark one attack in the map: kind bit plus one in the count (saturating).
 // The count is the top three bits of the side's byte, so it is full (7)
@@ -108,9 +108,9 @@ constexpr uint64_t no_pawn_mask = ~0ull;
 // One table for the default record, one for the record of evaluate_with:
 // the entries hold sums of weights, and a formation's entry must not answer
 // for the other record.  The second is emptied whenever that record changes.
-constinit thread_local tpawn_entry pawn_cache[pawn_cache_entries];
+constinit thread_local tpawn_entry pawn_cache[pawn_cache_entries]{};
 constinit thread_local bool pawn_cache_ready = false;
-constinit thread_local tpawn_entry runtime_pawn_cache[pawn_cache_entries];
+constinit thread_local tpawn_entry runtime_pawn_cache[pawn_cache_entries]{};
 constinit thread_local bool runtime_pawn_cache_ready = false;
 
 int pawn_slot(uint64_t wmask, uint64_t bmask) {

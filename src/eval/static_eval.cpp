@@ -6,18 +6,18 @@
 #include "eval/frame.h"
 #include "eval/side_pass.h"
 
-constinit thread_local tknow Wknow;
-constinit thread_local tknow Bknow;
+constinit thread_local tknow Wknow{};
+constinit thread_local tknow Bknow{};
 
-constinit thread_local uint8_t mboard[120];
-constinit thread_local uint8_t wpf[10], bpf[10];
-constinit thread_local uint8_t wpawn_rear[10], bpawn_rear[10];
-constinit thread_local const tpawn_info *pawn_info[2];
-constinit thread_local const tpawn_files *pawn_files[2];
-constinit thread_local const tpawn_sums *pawn_sums[2];
-constinit thread_local uint64_t piece_occupancy;
-constinit thread_local uint8_t piece_squares[2][4][64];
-constinit thread_local uint8_t piece_counts[2][4];
+constinit thread_local uint8_t mboard[120]{};
+constinit thread_local uint8_t wpf[10]{}, bpf[10]{};
+constinit thread_local uint8_t wpawn_rear[10]{}, bpawn_rear[10]{};
+constinit thread_local const tpawn_info *pawn_info[2]{};
+constinit thread_local const tpawn_files *pawn_files[2]{};
+constinit thread_local const tpawn_sums *pawn_sums[2]{};
+constinit thread_local uint64_t piece_occupancy{};
+constinit thread_local uint8_t piece_squares[2][4][64]{};
+constinit thread_local uint8_t piece_counts[2][4]{};
 
 constinit thread_local bool eval_handed_over = false;
 

@@ -18,7 +18,7 @@
 constinit thread_local uint64_t nodes = 0;
 constinit thread_local int32_t follow_pv = 0;
 constinit thread_local int32_t root_scoring = 0;
-constinit thread_local tmove pv[pv_size][pv_size];
+constinit thread_local tmove pv[pv_size][pv_size]{};
 
 namespace {
 

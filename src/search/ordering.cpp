@@ -11,9 +11,9 @@
 
 #include "search/search.h"
 
-constinit thread_local uint32_t history[99][99];
+constinit thread_local uint32_t history[99][99]{};
 constinit thread_local uint32_t history_max = 1;
-constinit thread_local treply reply_move[99][99];
+constinit thread_local treply reply_move[99][99]{};
 
 void clear_ordering() {
     memset(history, 0, sizeof history);

@@ -33,8 +33,8 @@ constinit thread_local int32_t deepest_ply = 0;
 namespace {
 
 // The root list and the nodes each root move took in the current search.
-constinit thread_local tmove root_list[max_moves];
-constinit thread_local uint64_t root_nodes[max_moves];
+constinit thread_local tmove root_list[max_moves]{};
+constinit thread_local uint64_t root_nodes[max_moves]{};
 
 // Deepening stops at 40 plies.
 constexpr int32_t max_depth = 4000;

@@ -38,7 +38,7 @@ struct troot_state {
     double instability;          // best-move changes, halved at every iteration
     uint64_t effort[max_moves];  // nodes of each root move in the current iteration
 };
-constinit thread_local troot_state root_state;
+constinit thread_local troot_state root_state{};
 
 void init_reductions(tstrong_thread &t) {
     for (int d = 0; d < 64; d++)
