@@ -163,8 +163,8 @@ data_folder() {
 # and eng_uci (1 when the engine speaks UCI and runs through polyglot) for
 # an engine given on the command line.
 resolve_engine() {
-    local spec=$1 name=${1%% *} rest=
-    [ "$name" != "$spec" ] && rest=" ${spec#* }"
+    local engine_line=$1 name=${1%% *} rest=
+    [ "$name" != "$engine_line" ] && rest=" ${engine_line#* }"
     eng_uci=0
     case "$name" in
     # Debian's fairymax crashes now and then on a command it does not know
@@ -175,10 +175,10 @@ resolve_engine() {
     hoichess | sjeng) eng_cmd="$name$rest <&0" ;;
     gnuchess) eng_cmd="gnuchess --uci$rest <&0" eng_uci=1 ;;
     stockfish | toga2 | glaurung) eng_cmd="$name$rest <&0" eng_uci=1 ;;
-    uci:*) eng_cmd="${spec#uci:} <&0" eng_uci=1 ;;
-    *) eng_cmd="$spec <&0" ;;
+    uci:*) eng_cmd="${engine_line#uci:} <&0" eng_uci=1 ;;
+    *) eng_cmd="$engine_line <&0" ;;
     esac
-    local plain=${spec#uci:}
+    local plain=${engine_line#uci:}
     if is_vantrel "$plain"; then
         [ "$nobook" = 1 ] && eng_cmd="${eng_cmd% <&0} -b- <&0"
         local d
@@ -191,8 +191,8 @@ resolve_engine() {
 
 # The name of an engine in the PGN: its program's name.
 engine_label() {
-    local spec=${1#uci:}
-    basename "${spec%% *}"
+    local engine_line=${1#uci:}
+    basename "${engine_line%% *}"
 }
 
 # ---- one match ----------------------------------------------------------
@@ -200,15 +200,15 @@ engine_label() {
 # Writes an engine's wrapper (and, for a UCI engine, its polyglot settings)
 # into the match folder and prints the command xboard starts.
 engine_start() {
-    local dir=$1 tag=$2 spec=$3
+    local dir=$1 tag=$2 engine_line=$3
     shift 3
-    resolve_engine "$spec"
+    resolve_engine "$engine_line"
     mkdir -p "$dir/$tag"
     write_wrapper "$dir/$tag.sh" "$tag" "VANTRELLEARNDIR='$dir/$tag' $eng_vars $eng_cmd"
     if [ "$eng_uci" = 1 ]; then
         {
             echo "[PolyGlot]"
-            echo "EngineName = $(engine_label "$spec")"
+            echo "EngineName = $(engine_label "$engine_line")"
             echo "EngineCommand = $dir/$tag.sh"
             echo "EngineDir = $dir/$tag"
             echo "Log = false"
@@ -518,10 +518,10 @@ parse_control "$control" || { echo "match: unknown time control $control"; exit 
 [ "$jobs" -ge 1 ] || { echo "match: at least one match at a time"; exit 2; }
 [ "$start" -ge 1 ] || { echo "match: openings are numbered from 1"; exit 2; }
 need=(xboard Xvfb)
-for spec in "$first" "$second"; do
-    resolve_engine "$spec"
+for engine_line in "$first" "$second"; do
+    resolve_engine "$engine_line"
     [ "$eng_uci" = 1 ] && need+=(polyglot)
-    prog=${spec#uci:}
+    prog=${engine_line#uci:}
     prog=${prog%% *}
     need+=("$prog")
 done
