@@ -73,6 +73,17 @@ inline void toggle_sets(tposition &pos, const tmove &m) {
         pieces_of(pos, m.captured) ^= t;
     }
 }
+// Castling moves the king of colour c from kf to kt and its rook from rf to
+// rt; taking it back is the same with the squares swapped.
+inline void shift_castling_pieces(tposition &pos, int c, int kf, int rf, int kt, int rt) {
+    pos.board[kf] = EMPTY;
+    pos.board[rf] = EMPTY;
+    pos.board[kt] = static_cast<uint8_t>(KING | c);
+    pos.board[rt] = static_cast<uint8_t>(ROOK | c);
+    relink(pos, kf, kt);
+    relink(pos, rf, rt);
+}
+
 inline void toggle_castling_sets(tposition &pos, int c, int w) {
     bb_toggle(pos, KING | c, king_home[c]);
     bb_toggle(pos, KING | c, king_dest[c][w]);
@@ -172,12 +183,7 @@ namespace {
     } else if (m.special <= 2) {
         const int c = pos.side, w = m.special - 1;
         const int kf = king_home[c], kt = king_dest[c][w], rf = rook_home[c][w], rt = rook_dest[c][w];
-        pos.board[kt] = EMPTY;
-        pos.board[rt] = EMPTY;
-        pos.board[kf] = static_cast<uint8_t>(KING | c);
-        pos.board[rf] = static_cast<uint8_t>(ROOK | c);
-        relink(pos, kt, kf);
-        relink(pos, rt, rf);
+        shift_castling_pieces(pos, c, kt, rt, kf, rf);
         toggle_castling_sets(pos, c, w);
     } else {
         const int sp = m.special;
@@ -254,12 +260,7 @@ void perft_make(tposition &pos, const tmove &m) {
         const int c = pos.side, w = m.special - 1;
         const int kf = king_home[c], kt = king_dest[c][w], rf = rook_home[c][w], rt = rook_dest[c][w];
         castle |= c == WHITE ? 3 : 12;
-        pos.board[kf] = EMPTY;
-        pos.board[rf] = EMPTY;
-        pos.board[kt] = static_cast<uint8_t>(KING | c);
-        pos.board[rt] = static_cast<uint8_t>(ROOK | c);
-        relink(pos, kf, kt);
-        relink(pos, rf, rt);
+        shift_castling_pieces(pos, c, kf, rf, kt, rt);
         toggle_castling_sets(pos, c, w);
     } else {
         const int sp = m.special;

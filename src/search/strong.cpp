@@ -348,18 +348,27 @@ void update_histories(tstrong_thread &t, const tmove &best, int depth, const tmo
 
 // ---- quiescence search ---------------------------------------------------------------
 
-// `checks`: the first ply of the quiescence search, which looks at quiet
-// checks too.
-int quiesce(tstrong_thread &t, int alpha, int beta, bool pv_node, bool checks) {
+// What every node does first: count itself, let the clock be read when a
+// check is due, clear its line and note the deepest ply reached.  False
+// when the search must stop.
+inline bool enter_node(tstrong_thread &t, bool pv_node) {
     t.nodes++;
     nodes = t.nodes;
     node_checks_if_due();
     if (stopped(t))
-        return 0;
+        return false;
     if (pv_node)
         t.pv[game.ply][game.ply].from = 0;
     if (game.ply > t.sel_depth)
         t.sel_depth = game.ply;
+    return true;
+}
+
+// `checks`: the first ply of the quiescence search, which looks at quiet
+// checks too.
+int quiesce(tstrong_thread &t, int alpha, int beta, bool pv_node, bool checks) {
+    if (!enter_node(t, pv_node))
+        return 0;
     if (is_draw())
         return draw_value();
     const bool incheck = in_check() == 2;
@@ -464,15 +473,8 @@ int strong_move_index(const tmove &m) {
 int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_node, bool cut_node) {
     if (depth <= 0)
         return quiesce(t, alpha, beta, pv_node, true);
-    t.nodes++;
-    nodes = t.nodes;
-    node_checks_if_due();
-    if (stopped(t))
+    if (!enter_node(t, pv_node))
         return 0;
-    if (pv_node)
-        t.pv[game.ply][game.ply].from = 0;
-    if (game.ply > t.sel_depth)
-        t.sel_depth = game.ply;
 
     if (is_draw())
         return draw_value();
