@@ -136,8 +136,8 @@ struct teval_scratch {
     bool handed_over;
 };
 
-// eval_cache: 65536 entries of 32 bits (262144 bytes), slot = low 16 bits
-// of the position's hashkey.  Entry layout:
+// The evaluation cache (caches.scores): 65536 entries of 32 bits (262144
+// bytes), slot = low 16 bits of the position's hashkey.  Entry layout:
 //   bits 31..16  check: high 16 bits of the hashkey
 //   bit  15      Bknow.quiet when stored
 //   bit  14      Wknow.quiet when stored

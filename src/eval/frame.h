@@ -806,7 +806,7 @@ bool mirror_ok(const tposition &pos, const teval_scratch &sc) {
     for (int sq = 21; sq <= 98; sq++) {
         const uint8_t c = pos.board[sq];
         const uint8_t want = (c == EMPTY || c == EDGE) ? c : static_cast<uint8_t>(c ^ 3);
-        if (es.scratch.mboard[flip_rank[sq]] != want)
+        if (sc.mboard[flip_rank[sq]] != want)
             return false;
     }
     return true;

@@ -1,10 +1,11 @@
 // The evaluation cache and the evaluation entry: hits give back exactly
 // what was stored (scores and quiet flags), keys sharing a slot evict each
 // other, scores the field cannot hold are never given back wrong, and a
-// computed score fills the search's lazy values.
+// computed score fills the search's lazy values; two states keep apart.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "eval/eval.h"
 #include "eval_fixture.h"
@@ -94,6 +95,43 @@ TEST_F(EvalTest, SecondEvaluateHitsTheCache) {
         state().search.positional_part[1] = 0;
         state().search.lazy_margin[1] = 0;
     }
+}
+
+// Two states evaluate apart: what one computes, caches and leaves for the
+// search never shows in the other, and a fresh state gives the same scores
+// and knowledge as the thread's own.
+TEST_F(EvalTest, StatesKeepApart) {
+    const auto other = std::make_unique<teval_state>();
+    ASSERT_TRUE(alloc_eval_cache(*other));
+    const char *a = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+    const char *b = "k7/8/8/8/3b4/6p1/5RP1/6K1 w - - 0 1";
+    ASSERT_TRUE(load(a));
+    const int32_t score_a = evaluate(state(), game);
+    const tknow white = state().Wknow, black = state().Bknow;
+    const int32_t part = state().search.positional_part[1];
+
+    ASSERT_TRUE(load(b));
+    other->search.total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
+    evaluate(*other, game);
+    EXPECT_EQ(memcmp(&state().Wknow, &white, sizeof white), 0);
+    EXPECT_EQ(memcmp(&state().Bknow, &black, sizeof black), 0);
+    EXPECT_EQ(state().search.positional_part[1], part);
+
+    // The other state has not seen a: computed afresh, the same result.
+    ASSERT_TRUE(load(a));
+    other->search.total_material = state().search.total_material;
+    int32_t cached;
+    int wq, bq;
+    EXPECT_EQ(eval_cache_probe(*other, G[gamecnt].hash, cached, wq, bq), 0);
+    EXPECT_EQ(evaluate(*other, game), score_a);
+    EXPECT_EQ(memcmp(&other->Wknow, &white, sizeof white), 0);
+    EXPECT_EQ(memcmp(&other->Bknow, &black, sizeof black), 0);
+    EXPECT_EQ(other->search.positional_part[1], part);
+    EXPECT_EQ(evaluate_with(*other, game, default_eval_weights), score_a);
+
+    free_eval_cache(*other);
+    EXPECT_EQ(other->caches.scores, nullptr);
+    EXPECT_EQ(eval_cache_probe(*other, G[gamecnt].hash, cached, wq, bq), 0);
 }
 
 // Evaluate stores the positional part for the search at ply + 1.
