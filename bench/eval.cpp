@@ -111,11 +111,11 @@ double run(int64_t &sum, long &n) {
             for (int i = -1; i < count; i++) {
                 if (i >= 0)
                     make_move(list[i]);
-                total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
+                thread_eval_state().search.total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
                 if (how == uncached)
-                    sum += static_eval();
+                    sum += static_eval(thread_eval_state(), game);
                 if (how == cached)
-                    sum += evaluate();
+                    sum += evaluate(thread_eval_state(), game);
                 n++;
                 if (i >= 0)
                     unmake_move(list[i]);
@@ -139,7 +139,7 @@ int main(int argc, char **argv) {
     }
     settings_defaults();
     init_distances();
-    if (!alloc_eval_cache()) {
+    if (!alloc_eval_cache(thread_eval_state())) {
         printf("cannot alloc static eval cache!\n");
         return 0;
     }

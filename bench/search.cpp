@@ -78,7 +78,7 @@ int main(int argc, char **argv) {
 
     settings_defaults();
     init_distances();
-    if (!alloc_eval_cache()) {
+    if (!alloc_eval_cache(thread_eval_state())) {
         printf("cannot alloc static eval cache!\n");
         return 0;
     }

@@ -113,7 +113,7 @@ inline void setup_engine(int32_t hash_entries) {
     install_shell_host();
     settings_defaults();
     settings.hash_entries = hash_entries;
-    if (!alloc_hash_table() || !alloc_eval_cache())
+    if (!alloc_hash_table() || !alloc_eval_cache(thread_eval_state()))
         abort();
     init_distances();
 }

@@ -133,7 +133,7 @@ int main(int argc, char **argv) {
     const auto t0 = std::chrono::steady_clock::now();
     settings_defaults();
     init_distances();
-    if (!alloc_eval_cache()) {
+    if (!alloc_eval_cache(thread_eval_state())) {
         printf("cannot alloc static eval cache!\n");
         return 1;
     }

@@ -1,5 +1,4 @@
-// Homes of the settings record, the shared game and evaluation state and the
-// tunables.
+// Homes of the settings record, the draw score and the tunables.
 #include "core/settings.h"
 
 // The settings record: written by the command line, the interpreter and the
@@ -8,15 +7,6 @@ constinit thread_local tsettings settings{};
 
 // Score of a draw from the engine's side; set up with every new position.
 int32_t draw_score = 0;
-
-// Material of both sides at the node being evaluated, set before every
-// evaluation by the node search (and the `score` command).
-constinit thread_local int32_t total_material = 0;
-// The positional part of the evaluation along the current line and the
-// margin of the lazy estimate, by ply; written by the evaluation for the
-// next ply, read by the node search for its futility estimate.
-constinit thread_local int32_t positional_part[ply_slots]{};
-constinit thread_local int32_t lazy_margin[ply_slots]{};
 
 #if VANTREL_TUNE
 // The tunables, read from vantrel.ini by the tuning configuration; these are

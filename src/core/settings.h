@@ -1,12 +1,13 @@
 // The bottom layer's shared state: the engine's settings record, the draw
-// score, the values the node search hands to the evaluation, and the
-// tunables of the tuning configuration.
+// score and the tunables of the tuning configuration.
 //
-// Everything here is process-wide state with exactly one home (settings.cpp,
-// where each value is described again).  The engine is single-threaded, so a
-// plain global is the whole contract: the shell (or a test) writes the
-// settings, the board, evaluation, books and search read them.  Nothing here
-// depends on any other part of the program.
+// Each value has exactly one home (settings.cpp, where it is described
+// again).  The settings record is one per thread: the shell's thread (or a
+// test) writes its own, the board, evaluation, books and search read it, and
+// every search thread starts from a copy of the main thread's record taken
+// with the root it searches.  The draw score and the tunables are
+// process-wide, written only between searches and read during them.
+// Nothing here depends on any other part of the program.
 #pragma once
 
 #include <cstddef>
@@ -49,19 +50,6 @@ void settings_defaults();
 // Score of a draw in centipawns, from the engine's point of view; whoever
 // sets up a game sets it (0 at a new position).
 extern int32_t draw_score;
-
-// ---- values shared by the node search and the evaluation ---------------
-
-// Total material of both sides at the node being evaluated (sum of the two
-// material counters); set by the node search and by the `score` command
-// before they evaluate.
-extern constinit thread_local int32_t total_material;
-// Positional (non-material) part of the last evaluation along the current
-// line and the uncertainty of the lazy estimate: a node at ply p reads entry
-// p and writes entry p + 1.  Entry 1 is never written and stays 0.
-inline constexpr int ply_slots = 64;
-extern constinit thread_local int32_t positional_part[ply_slots];
-extern constinit thread_local int32_t lazy_margin[ply_slots];
 
 // ---- tunables ------------------------------------------------------------
 //

@@ -4,6 +4,7 @@
 // time, and the coefficient trace.  Also the `score` command's breakdown.
 #include <atomic>
 #include <bit>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -14,21 +15,31 @@
 #include "eval/policy.h"
 #include "eval/terms.h"
 
-constinit thread_local uint32_t *eval_cache = nullptr;
-constinit thread_local int32_t show_flag = 0;
+// The shared copy of evaluate_with's record (policy.h), written only under
+// runtime_lock below.
 teval_weights eval_runtime_weights = default_eval_weights;
 
-bool alloc_eval_cache() {
-    if (eval_cache)
+bool alloc_eval_cache(teval_state &es) {
+    if (es.caches.scores)
         return true;
-    eval_cache = static_cast<uint32_t *>(malloc(sizeof(uint32_t) * eval_cache_entries));
-    if (!eval_cache)
+    es.caches.scores = static_cast<uint32_t *>(malloc(sizeof(uint32_t) * eval_cache_entries));
+    if (!es.caches.scores)
         return false;
     // Every slot starts empty: a zero-filled slot would match keys whose high
     // half is 0 and give back a score never stored.
-    for (int i = 0; i < eval_cache_entries; i++)
-        eval_cache[i] = eval_cache_empty;
+    empty_eval_cache(es);
     return true;
+}
+
+void free_eval_cache(teval_state &es) {
+    free(es.caches.scores);
+    es.caches.scores = nullptr;
+}
+
+void empty_eval_cache(teval_state &es) {
+    if (es.caches.scores != nullptr)
+        for (int i = 0; i < eval_cache_entries; i++)
+            es.caches.scores[i] = eval_cache_empty;
 }
 
 namespace {
@@ -51,22 +62,17 @@ inline int cache_probe(const uint32_t *cache, uint32_t key, int32_t &score, int 
     return 1;
 }
 
-// The cache of evaluate_with, apart from evaluate()'s: its scores belong to
-// another record.  Emptied whenever that record changes.  (A fixed array:
-// the evaluation allocates nothing.)
-constinit thread_local uint32_t runtime_eval_cache[eval_cache_entries]{};
 // The record eval_runtime_weights was copied from, or none.  Shared by every
 // search thread (the copy is one for all): the first thread to ask for a new
 // record makes the copy under the lock, which in play is the main thread
 // before its search starts the helpers.
 std::atomic<const teval_weights *> runtime_source = nullptr;
 std::mutex runtime_lock;
-// The record this thread's runtime cache and pawn table were filled for.
-constinit thread_local const teval_weights *thread_source = nullptr;
 
-// Make w the record of evaluate_with and of the trace.
-void use_weights(const teval_weights &w) {
-    if (thread_source == &w && runtime_source.load(std::memory_order_relaxed) == &w)
+// Make w the record of evaluate_with and of the trace; the state's runtime
+// cache and pawn table are emptied when they were filled for another.
+void use_weights(teval_state &es, const teval_weights &w) {
+    if (es.caches.runtime_source == &w && runtime_source.load(std::memory_order_relaxed) == &w)
         return;
     {
         std::lock_guard<std::mutex> guard(runtime_lock);
@@ -76,36 +82,36 @@ void use_weights(const teval_weights &w) {
             runtime_source = &w;
         }
     }
-    thread_source = &w;
-    runtime_pawn_table_stale();
+    es.caches.runtime_source = &w;
+    runtime_pawn_table_stale(es);
     for (int i = 0; i < eval_cache_entries; i++)
-        runtime_eval_cache[i] = eval_cache_empty;
+        es.caches.runtime_scores[i] = eval_cache_empty;
 }
 
 // The material balance for the side to move by the piece values of the
 // runtime record.
-int32_t record_material() {
+int32_t record_material(tposition &pos) {
     static constexpr int types[5] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN};
     static constexpr int ids[5] = {ew_pawn_value, ew_knight_value, ew_bishop_value, ew_rook_value, ew_queen_value};
     int32_t d = 0;
     for (int i = 0; i < 5; i++)
         d += eval_runtime_weights.v[ids[i]] *
-             (std::popcount(pieces_of(types[i] | WHITE)) - std::popcount(pieces_of(types[i] | BLACK)));
-    return game.side == WHITE ? d : -d;
+             (std::popcount(pieces_of(pos, types[i] | WHITE)) - std::popcount(pieces_of(pos, types[i] | BLACK)));
+    return pos.side == WHITE ? d : -d;
 }
 
 }  // namespace
 
-void eval_cache_store(uint32_t key, int32_t score, int wquiet, int bquiet) {
-    if (!eval_cache)
+void eval_cache_store(teval_state &es, uint32_t key, int32_t score, int wquiet, int bquiet) {
+    if (!es.caches.scores)
         return;
-    cache_store(eval_cache, key, score, wquiet, bquiet);
+    cache_store(es.caches.scores, key, score, wquiet, bquiet);
 }
 
-int eval_cache_probe(uint32_t key, int32_t &score, int &wquiet, int &bquiet) {
-    if (!eval_cache)
+int eval_cache_probe(const teval_state &es, uint32_t key, int32_t &score, int &wquiet, int &bquiet) {
+    if (!es.caches.scores)
         return 0;
-    return cache_probe(eval_cache, key, score, wquiet, bquiet);
+    return cache_probe(es.caches.scores, key, score, wquiet, bquiet);
 }
 
 namespace {
@@ -114,15 +120,15 @@ namespace {
 // the raise rule, store it and hand the lazy values to the search.  Kept out
 // of line, so that the hit path of evaluate stays short.
 template <class R>
-[[gnu::noinline]] int32_t evaluate_miss(const tgamenode &node) {
+[[gnu::noinline]] int32_t evaluate_miss(teval_state &es, tposition &pos, const tgamenode &node) {
     // 1. Compute.
     int32_t S, D;
     if constexpr (R::fixed) {
-        S = static_eval();
+        S = static_eval(es, pos);
         D = node.mtrl - node.xmtrl;
     } else {
-        S = static_eval_t<R>();
-        D = eval_handed_over ? node.mtrl - node.xmtrl : record_material();
+        S = static_eval_t<R>(es, pos);
+        D = es.scratch.handed_over ? node.mtrl - node.xmtrl : record_material(pos);
     }
 
     // 2. Towards the fifty-move draw both parts shrink to nothing.  A counter
@@ -144,96 +150,112 @@ template <class R>
 
     // 4. Store; 5. lazy values for the search.
     if constexpr (R::fixed)
-        eval_cache_store(node.hash, S + D, Wknow.quiet, Bknow.quiet);
+        eval_cache_store(es, node.hash, S + D, es.Wknow.quiet, es.Bknow.quiet);
     else
-        cache_store(runtime_eval_cache, node.hash, S + D, Wknow.quiet, Bknow.quiet);
-    if (game.ply + 1 >= 0 && game.ply + 1 < ply_slots) {
-        positional_part[game.ply + 1] = S;
-        lazy_margin[game.ply + 1] = 0;
+        cache_store(es.caches.runtime_scores, node.hash, S + D, es.Wknow.quiet, es.Bknow.quiet);
+    if (pos.ply + 1 >= 0 && pos.ply + 1 < ply_slots) {
+        es.search.positional_part[pos.ply + 1] = S;
+        es.search.lazy_margin[pos.ply + 1] = 0;
     }
     return S + D;
 }
 
 }  // namespace
 
-int32_t evaluate() {
-    const tgamenode &node = game.G[game.gamecnt];
+int32_t evaluate(teval_state &es, tposition &pos) {
+    const tgamenode &node = pos.G[pos.gamecnt];
 
     // A hit gives back the stored score and quiet flags.
     int32_t score;
     int wq, bq;
-    if (eval_cache_probe(node.hash, score, wq, bq)) {
-        Wknow.quiet = static_cast<uint8_t>(wq);
-        Bknow.quiet = static_cast<uint8_t>(bq);
+    if (eval_cache_probe(es, node.hash, score, wq, bq)) {
+        es.Wknow.quiet = static_cast<uint8_t>(wq);
+        es.Bknow.quiet = static_cast<uint8_t>(bq);
         return score;
     }
-    return evaluate_miss<tfixed_record>(node);
+    return evaluate_miss<tfixed_record>(es, pos, node);
 }
 
-int32_t evaluate_with(const teval_weights &w) {
-    use_weights(w);
-    const tgamenode &node = game.G[game.gamecnt];
+int32_t evaluate_with(teval_state &es, tposition &pos, const teval_weights &w) {
+    use_weights(es, w);
+    const tgamenode &node = pos.G[pos.gamecnt];
     int32_t score;
     int wq, bq;
-    if (cache_probe(runtime_eval_cache, node.hash, score, wq, bq)) {
-        Wknow.quiet = static_cast<uint8_t>(wq);
-        Bknow.quiet = static_cast<uint8_t>(bq);
+    if (cache_probe(es.caches.runtime_scores, node.hash, score, wq, bq)) {
+        es.Wknow.quiet = static_cast<uint8_t>(wq);
+        es.Bknow.quiet = static_cast<uint8_t>(bq);
         return score;
     }
-    return evaluate_miss<truntime_record>(node);
+    return evaluate_miss<truntime_record>(es, pos, node);
 }
 
 void eval_weights_changed() {
     runtime_source = nullptr;
 }
 
-void eval_trace(const teval_weights &w, teval_trace &out) {
-    use_weights(w);
-    tlin v = static_eval_t<ttrace_record>();
-    const tgamenode &node = game.G[game.gamecnt];
-    if (eval_handed_over) {
+void eval_trace(teval_state &es, tposition &pos, const teval_weights &w, teval_trace &out) {
+    use_weights(es, w);
+    tlin v = static_eval_t<ttrace_record>(es, pos);
+    const tgamenode &node = pos.G[pos.gamecnt];
+    if (es.scratch.handed_over) {
         v += node.mtrl - node.xmtrl;
     } else {
         // The material: each piece value counted White's pieces minus Black's.
         static constexpr int types[5] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN};
         static constexpr int ids[5] = {ew_pawn_value, ew_knight_value, ew_bishop_value, ew_rook_value, ew_queen_value};
-        const int sign = game.side == WHITE ? 1 : -1;
+        const int sign = pos.side == WHITE ? 1 : -1;
         for (int i = 0; i < 5; i++) {
-            const int n = std::popcount(pieces_of(types[i] | WHITE)) - std::popcount(pieces_of(types[i] | BLACK));
+            const int n =
+                std::popcount(pieces_of(pos, types[i] | WHITE)) - std::popcount(pieces_of(pos, types[i] | BLACK));
             if (n)
                 v += ttrace_record::w(ids[i]) * (sign * n);
         }
     }
-    if (game.side == BLACK)
+    if (pos.side == BLACK)
         v *= -1;
     v.merge();
     out.score = v.value;
     out.constant = v.constant;
     out.error = v.error;
-    out.handed_over = eval_handed_over;
+    out.handed_over = es.scratch.handed_over;
     out.overflow = v.overflow || v.n > eval_trace_max;
     out.n = v.n < eval_trace_max ? v.n : eval_trace_max;
     for (int i = 0; i < out.n; i++)
         out.terms[i] = {v.id[i], v.coef[i]};
 }
 
-void print_score() {
-    const tgamenode &node = game.G[game.gamecnt];
-    show_flag = 1;
-    game.depth = 100;
-    total_material = node.mtrl + node.xmtrl;
-    printf("\n (stm) material = %i\n", node.mtrl - node.xmtrl);
-    const int32_t v = static_eval();
-    printf(" TOTAL EVALUATION = %i\n", v);
-    printf("Wknow.hung=%i; Wknow.khung=%i\n", Wknow.hung, Wknow.khung);
-    printf("Bknow.hung=%i; Bknow.khung=%i\n", Bknow.hung, Bknow.khung);
-    printf("\n");
-    show_flag = 0;
+void show_line(const teval_state &es, const char *format, ...) {
+    if (!es.show.write)
+        return;
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    es.show.write(es.show.ctx, text);
 }
 
-void clear_eval_caches() {
-    if (eval_cache != nullptr)
-        for (int i = 0; i < eval_cache_entries; i++)
-            eval_cache[i] = eval_cache_empty;
-    thread_source = nullptr;
+int32_t score_report(teval_state &es, tposition &pos, teval_write write, void *ctx) {
+    const tgamenode &node = pos.G[pos.gamecnt];
+    char text[128];
+    es.show = teval_show{1, write, ctx};
+    pos.depth = 100;
+    es.search.total_material = node.mtrl + node.xmtrl;
+    snprintf(text, sizeof text, "\n (stm) material = %i\n", node.mtrl - node.xmtrl);
+    write(ctx, text);
+    const int32_t v = static_eval(es, pos);
+    snprintf(text, sizeof text, " TOTAL EVALUATION = %i\n", v);
+    write(ctx, text);
+    snprintf(text, sizeof text, "Wknow.hung=%i; Wknow.khung=%i\n", es.Wknow.hung, es.Wknow.khung);
+    write(ctx, text);
+    snprintf(text, sizeof text, "Bknow.hung=%i; Bknow.khung=%i\n", es.Bknow.hung, es.Bknow.khung);
+    write(ctx, text);
+    write(ctx, "\n");
+    es.show = teval_show{};
+    return v;
+}
+
+void clear_eval_caches(teval_state &es) {
+    empty_eval_cache(es);
+    es.caches.runtime_source = nullptr;
 }

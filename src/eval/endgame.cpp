@@ -32,34 +32,34 @@ bool wrong_bishop_draw(int p, int m, int k) {
 
 // Bishop and knight against king: drive the weak king towards a corner of
 // the bishop's colour, keep the strong king and the knight close to it.
-int32_t kbnk_score(int strong) {
+int32_t kbnk_score(const tposition &pos, int strong) {
     const int weak = strong ^ 3;
-    const int w = game.plist[weak].next;
-    const int d = 8 * king_dist(game.plist[strong].next, w);
+    const int w = pos.plist[weak].next;
+    const int d = 8 * king_dist(pos.plist[strong].next, w);
     int e = 0;
     int corner = A1;
-    for (int sq = game.plist[game.plist[strong].next].next; sq; sq = game.plist[sq].next) {
-        const int t = game.board[sq] & 0x7c;
+    for (int sq = pos.plist[pos.plist[strong].next].next; sq; sq = pos.plist[sq].next) {
+        const int t = pos.board[sq] & 0x7c;
         if (t == KNIGHT)
             e = 2 * dist[sq][w].sum;
         if (t == BISHOP)
             corner = square_colour[sq] == 2 ? w : flip_rank[w];
     }
-    return game.side == strong ? kbnk_corner[corner] - e - d : e + d - kbnk_corner[corner];
+    return pos.side == strong ? kbnk_corner[corner] - e - d : e + d - kbnk_corner[corner];
 }
 
 // T = 450: a minor piece against a pawn, or minor piece and pawn against a
 // bare king (the rook-pawn and wrong-bishop draws).
-int32_t minor_pawn_score() {
-    const tgamenode &node = game.G[game.gamecnt];
+int32_t minor_pawn_score(const tposition &pos) {
+    const tgamenode &node = pos.G[pos.gamecnt];
     const int a = node.mtrl, b = node.xmtrl;
 
     // 1. Minor piece against pawn: the pawn side keeps a little for its pawn's rank.
     if (a && b) {
         int p = 0;
         for (int c = WHITE; c <= BLACK && !p; c++)
-            for (int sq = game.plist[game.plist[c].next].next; sq; sq = game.plist[sq].next)
-                if ((game.board[sq] & 0x7c) == PAWN) {
+            for (int sq = pos.plist[pos.plist[c].next].next; sq; sq = pos.plist[sq].next)
+                if ((pos.board[sq] & 0x7c) == PAWN) {
                     p = sq;
                     break;
                 }
@@ -67,16 +67,16 @@ int32_t minor_pawn_score() {
             return 0;
         const int row = p / 10;
         if (a == 100)  // the side to move has the pawn
-            return game.side == WHITE ? 3 * row + b - a : 3 * (11 - row) + b - a;
-        return game.side == WHITE ? 3 * (row - 11) + b - a : -3 * row + b - a;
+            return pos.side == WHITE ? 3 * row + b - a : 3 * (11 - row) + b - a;
+        return pos.side == WHITE ? 3 * (row - 11) + b - a : -3 * row + b - a;
     }
 
     // 2. Minor piece and pawn against king.
-    const int strong = a ? game.side : game.side ^ 3;
-    const int k = game.plist[strong ^ 3].next;  // the defending king
+    const int strong = a ? pos.side : pos.side ^ 3;
+    const int k = pos.plist[strong ^ 3].next;  // the defending king
     int p = 0, m = 0;
-    for (int sq = game.plist[game.plist[strong].next].next; sq; sq = game.plist[sq].next) {
-        const int t = game.board[sq] & 0x7c;
+    for (int sq = pos.plist[pos.plist[strong].next].next; sq; sq = pos.plist[sq].next) {
+        const int t = pos.board[sq] & 0x7c;
         if (t == PAWN)
             p = sq;
         else if (t == KNIGHT || t == BISHOP)
@@ -84,7 +84,7 @@ int32_t minor_pawn_score() {
     }
     if (!p || !m)
         return 0;
-    const bool knight = (game.board[m] & 0x7c) == KNIGHT;
+    const bool knight = (pos.board[m] & 0x7c) == KNIGHT;
     if (strong == WHITE) {
         if (knight)
             return ((p == A7 && (k == A8 || k == B7)) || (p == H7 && (k == H8 || k == G7))) ? b - a : 0;
@@ -177,17 +177,17 @@ int32_t kpk_score(int K, int P, int k, int to_move) {
 
 // Rook and pawn against rook: squares turned so that the strong side moves
 // up and the pawn stands on files a-d.
-int32_t krpkr_score() {
-    const tgamenode &node = game.G[game.gamecnt];
-    const int strong = node.mtrl > node.xmtrl ? game.side : game.side ^ 3;
+int32_t krpkr_score(const tposition &pos) {
+    const tgamenode &node = pos.G[pos.gamecnt];
+    const int strong = node.mtrl > node.xmtrl ? pos.side : pos.side ^ 3;
     const int weak = strong ^ 3;
-    int S = game.plist[strong].next, k = game.plist[weak].next;
+    int S = pos.plist[strong].next, k = pos.plist[weak].next;
     int P = 0, R = 0;
-    for (int sq = game.plist[S].next; sq; sq = game.plist[sq].next)
-        if ((game.board[sq] & 0x7c) != ROOK)
+    for (int sq = pos.plist[S].next; sq; sq = pos.plist[sq].next)
+        if ((pos.board[sq] & 0x7c) != ROOK)
             P = sq;
-    for (int sq = game.plist[k].next; sq; sq = game.plist[sq].next)
-        if ((game.board[sq] & 0x7c) == ROOK)
+    for (int sq = pos.plist[k].next; sq; sq = pos.plist[sq].next)
+        if ((pos.board[sq] & 0x7c) == ROOK)
             R = sq;
     if (!P || !R)
         return 0;
@@ -228,5 +228,5 @@ int32_t krpkr_score() {
         v += 5 * (S / 10 - r);
     if (R < P && (R - P) % 10 == 0)
         v -= 20;
-    return game.side == strong ? v : -v;
+    return pos.side == strong ? v : -v;
 }

@@ -13,7 +13,6 @@
 #include <bit>
 #include <cassert>
 #include <cstddef>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,11 +36,6 @@ constexpr tsquaremap make_empty_board() {
 }
 constexpr tsquaremap empty_board = make_empty_board();
 
-// Pin list: squares of enemy pieces with the king or queen behind them.
-constexpr int max_pins = 256;
-constinit thread_local uint8_t pins[max_pins]{};
-constinit thread_local int pin_count{};
-
 // Mark one attack in the map: kind bit plus one in the count (saturating).
 // The count is the top three bits of the side's byte, so it is full (7)
 // exactly when the byte is 0xe0 or more.  Where no count can fill (see
@@ -54,64 +48,32 @@ constinit thread_local int pin_count{};
 enum : int { saturating = 0, unsaturated = 1, add_only = 2 };
 
 template <int mode>
-inline void mark(int sq, uint16_t kind, int shift) {
+inline void mark(tposition &pos, int sq, uint16_t kind, int shift) {
     if (mode == add_only) {
-        game.attack_map[sq] = static_cast<uint16_t>(game.attack_map[sq] + ((kind | att_count) << shift));
+        pos.attack_map[sq] = static_cast<uint16_t>(pos.attack_map[sq] + ((kind | att_count) << shift));
         return;
     }
-    uint16_t w = game.attack_map[sq];
+    uint16_t w = pos.attack_map[sq];
     w |= static_cast<uint16_t>(kind << shift);
     const bool full = mode == saturating && (shift ? w >= 0xe000 : static_cast<uint8_t>(w) >= 0xe0);
     if (!full)
         w = static_cast<uint16_t>(w + (att_count << shift));
-    game.attack_map[sq] = w;
+    pos.attack_map[sq] = w;
 }
 
-inline void add_pin(int sq) {
-    if (pin_count < max_pins)
-        pins[pin_count++] = static_cast<uint8_t>(sq);
+// The pin list: squares of enemy pieces with the king or queen behind them.
+inline void add_pin(teval_scratch &sc, int sq) {
+    if (sc.pin_count < eval_max_pins)
+        sc.pins[sc.pin_count++] = static_cast<uint8_t>(sq);
 }
 
 // ---- pawn table ----------------------------------------------------------------
 //
-// What the scan learns from the pawns alone: pawns per file, rearmost pawn
-// rows, file spans and counts, and the pawns' marks in the attack map.  It
-// depends on nothing but where the pawns of each colour stand, so it is
-// kept per pawn formation, checked by the two exact pawn masks (a pawn
-// never stands on rank 1 or 8, so a mask with those bits set marks an
-// unused slot).  The pawn marks go into the map before the pieces' marks:
-// the kind bits are ORed and the count saturates at 7, so the order of the
-// marks does not change a word, and no square holds more than two pawn
-// attacks of a side, so the pawn marks alone never saturate.
-struct tpawn_entry {
-    uint64_t wmask, bmask;  // squares (8 * rank + file) of White's and Black's pawns
-    // Cleared on every fill (from map to files):
-    uint16_t map[120];  // the pawn marks of the attack map
-    uint8_t wpf[10], bpf[10];
-    uint8_t wrear[10], brear[10];
-    uint8_t wpawns, bpawns;
-    uint8_t wmin, wmax, bmin, bmax;  // min_pawn_file and max_pawn_file of each side
-    uint8_t nadvanced[2];
-    tpawn_files files[2];  // White's and Black's files
-    // Written as far as they are used:
-    tpawn_sums sums[2];       // White's and Black's pawns summed for the pass
-    uint8_t mirror[120];      // the mirrored board with the pawns alone
-    uint8_t advanced[2][64];  // White's and Black's pawns on rank 6 or 7 seen from their side
-    tpawn_info info[2][64];   // each pawn on its pass's board (only its pawns' squares are read)
-};
-// 2048 entries (3.7 MB): in the search a formation comes back often enough
-// that this size refills clearly less often than 512 entries and, measured,
-// pays for the memory it takes; 4096 and 8192 entries gave nothing more.
-constexpr int pawn_cache_bits = 11;
-constexpr int pawn_cache_entries = 1 << pawn_cache_bits;
-constexpr uint64_t no_pawn_mask = ~0ull;
-// One table for the default record, one for the record of evaluate_with:
-// the entries hold sums of weights, and a formation's entry must not answer
-// for the other record.  The second is emptied whenever that record changes.
-constinit thread_local tpawn_entry pawn_cache[pawn_cache_entries]{};
-constinit thread_local bool pawn_cache_ready = false;
-constinit thread_local tpawn_entry runtime_pawn_cache[pawn_cache_entries]{};
-constinit thread_local bool runtime_pawn_cache_ready = false;
+// The entries (pawn_table.h) are kept per pawn formation in two tables of
+// the evaluation's state: one for the default record, one for the record
+// of evaluate_with, since the entries hold sums of weights and a
+// formation's entry must not answer for the other record.  The second is
+// emptied whenever that record changes.
 
 int pawn_slot(uint64_t wmask, uint64_t bmask) {
     const uint64_t h = wmask * 0x9e3779b97f4a7c15ull ^ (bmask + 0x632be59bd9b4e019ull) * 0xc2b2ae3d27d4eb4full;
@@ -209,7 +171,9 @@ constexpr tpawn_squares make_pawn_squares() {
     return t;
 }
 constexpr tpawn_squares pawn_squares = make_pawn_squares<tfixed_record>();
-// The same for the record of evaluate_with, made when it changes.
+// The same for the record of evaluate_with, made when it changes: a part
+// of that record's copy, shared by every thread like the copy itself and
+// written with it under its lock (policy.h, cache.cpp).
 tpawn_squares runtime_pawn_squares;
 
 template <class R>
@@ -440,9 +404,9 @@ template <class R>
 // The entry for the pawns of the current board, found or made, in the
 // table of the record.
 template <class R>
-const tpawn_entry &pawn_entry() {
-    tpawn_entry *cache = R::fixed ? pawn_cache : runtime_pawn_cache;
-    bool &ready = R::fixed ? pawn_cache_ready : runtime_pawn_cache_ready;
+const tpawn_entry &pawn_entry(teval_state &es, tposition &pos) {
+    tpawn_entry *cache = R::fixed ? es.caches.pawns : es.caches.runtime_pawns;
+    bool &ready = R::fixed ? es.caches.pawns_ready : es.caches.runtime_pawns_ready;
     if (!ready) {
         for (int i = 0; i < pawn_cache_entries; i++)
             cache[i].wmask = cache[i].bmask = no_pawn_mask;
@@ -450,15 +414,15 @@ const tpawn_entry &pawn_entry() {
     }
     // The pawns of each colour and the squares of the other pieces come
     // straight from the board's sets, kept by make and unmake.
-    assert(bitboards_match());
-    const uint64_t wmask = pieces_of(PAWN | WHITE), bmask = pieces_of(PAWN | BLACK);
-    piece_occupancy = (game.occupied_by[WHITE] | game.occupied_by[BLACK]) & ~(wmask | bmask);
+    assert(bitboards_match(pos));
+    const uint64_t wmask = pieces_of(pos, PAWN | WHITE), bmask = pieces_of(pos, PAWN | BLACK);
+    es.scratch.piece_occupancy = (pos.occupied_by[WHITE] | pos.occupied_by[BLACK]) & ~(wmask | bmask);
     tpawn_entry &t = cache[pawn_slot(wmask, bmask)];
     if (t.wmask != wmask || t.bmask != bmask)
         fill_pawn_entry<R>(t, wmask, bmask);
 #ifndef NDEBUG
     // Debug builds: a kept entry is what the pawns give now.
-    static thread_local tpawn_entry fresh;  // one per search thread
+    tpawn_entry &fresh = es.caches.check_entry;
     fill_pawn_entry<R>(fresh, wmask, bmask);
     assert(memcmp(&fresh, &t, sizeof t) == 0);
 #endif
@@ -466,70 +430,70 @@ const tpawn_entry &pawn_entry() {
 }
 
 // Walk past an enemy piece on x along dir and report what stands next.
-inline uint8_t behind(int x, int dir) {
+inline uint8_t behind(const tposition &pos, int x, int dir) {
     int y = x + dir;
-    while (game.board[y] == EMPTY)
+    while (pos.board[y] == EMPTY)
         y += dir;
-    return game.board[y];
+    return pos.board[y];
 }
 
 // The walks of one piece of colour c on square sq (the real board): attack
 // marks, mobility and pins.  Adds to F.
 template <int c, int mode>
-void knight_walks(int sq) {
+void knight_walks(tposition &pos, int sq) {
     constexpr int shift = c == WHITE ? 0 : 8;
     // All eight squares, frame cells included: the king-danger count
     // reads the knight squares around a king, which may lie on the frame.
     for (int step : knight_steps)
-        mark<mode>(sq + step, att_knight, shift);
+        mark<mode>(pos, sq + step, att_knight, shift);
 }
 
 // One ray of a bishop of colour c on square sq along dir.
 template <int c, int mode, int dir>
-[[gnu::always_inline]] inline void bishop_ray(int sq, int &mob) {
+[[gnu::always_inline]] inline void bishop_ray(tposition &pos, teval_scratch &sc, int sq, int &mob) {
     constexpr int enemy = c ^ 3;
     constexpr int shift = c == WHITE ? 0 : 8;
     constexpr int fwd = c == WHITE ? 10 : -10;
     constexpr uint8_t enemy_king = static_cast<uint8_t>(KING | enemy);
     constexpr uint8_t enemy_queen = static_cast<uint8_t>(QUEEN | enemy);
     int x = sq + dir;
-    while (game.board[x] == EMPTY) {
-        mark<mode>(x, att_bishop, shift);
+    while (pos.board[x] == EMPTY) {
+        mark<mode>(pos, x, att_bishop, shift);
         mob++;
         x += dir;
     }
     // The walk ends on the first occupied square, the frame included,
     // and marks it.
-    mark<mode>(x, att_bishop, shift);
-    const uint8_t hit = game.board[x];
+    mark<mode>(pos, x, att_bishop, shift);
+    const uint8_t hit = pos.board[x];
     if (hit == EDGE) {
         mob--;
         return;
     }
     if ((hit & 3) == c) {
         // An own piece gives no square; a blocked own pawn one less.
-        if ((hit & 0x7c) == PAWN && game.board[x + fwd] != EMPTY)
+        if ((hit & 0x7c) == PAWN && pos.board[x + fwd] != EMPTY)
             mob--;
     } else {
         mob++;
         const int t = hit & 0x7c;
         if (t == KNIGHT || t == ROOK || t == QUEEN) {
-            uint8_t next = behind(x, dir);
+            uint8_t next = behind(pos, x, dir);
             if (next == enemy_king || next == enemy_queen)
-                add_pin(x);
+                add_pin(sc, x);
         }
     }
 }
 
 template <class R, int c, int mode>
-void bishop_walks(int sq, typename R::value &F) {
+void bishop_walks(tposition &pos, teval_state &es, int sq, typename R::value &F) {
     constexpr int sign = c == WHITE ? 1 : -1;
-    tknow &own = c == WHITE ? Wknow : Bknow;
+    tknow &own = c == WHITE ? es.Wknow : es.Bknow;
     int mob = 4;
-    bishop_ray<c, mode, 11>(sq, mob);
-    bishop_ray<c, mode, -11>(sq, mob);
-    bishop_ray<c, mode, 9>(sq, mob);
-    bishop_ray<c, mode, -9>(sq, mob);
+    bishop_ray<c, mode, 11>(pos, es.scratch, sq, mob);
+    bishop_ray<c, mode, -11>(pos, es.scratch, sq, mob);
+    bishop_ray<c, mode, 9>(pos, es.scratch, sq, mob);
+    bishop_ray<c, mode, -9>(pos, es.scratch, sq, mob);
     F += sign * wtab<R, ew_bishop_mobility>((mob > 13 ? 13 : mob));
     if (mob < own.min_bishop_mobility)
         own.min_bishop_mobility = static_cast<uint8_t>(mob);
@@ -537,78 +501,78 @@ void bishop_walks(int sq, typename R::value &F) {
 
 // One ray of a rook of colour c on square sq along dir.
 template <int c, int mode, int dir>
-[[gnu::always_inline]] inline void rook_ray(int sq, int &count) {
+[[gnu::always_inline]] inline void rook_ray(tposition &pos, teval_scratch &sc, int sq, int &count) {
     constexpr int enemy = c ^ 3;
     constexpr int shift = c == WHITE ? 0 : 8;
     constexpr uint8_t enemy_king = static_cast<uint8_t>(KING | enemy);
     constexpr uint8_t enemy_queen = static_cast<uint8_t>(QUEEN | enemy);
     int x = sq + dir;
-    while (game.board[x] == EMPTY) {
-        mark<mode>(x, att_rook, shift);
+    while (pos.board[x] == EMPTY) {
+        mark<mode>(pos, x, att_rook, shift);
         count++;
         x += dir;
     }
-    const uint8_t hit = game.board[x];
+    const uint8_t hit = pos.board[x];
     if (hit == EDGE)
         return;
-    mark<mode>(x, att_rook, shift);
+    mark<mode>(pos, x, att_rook, shift);
     if ((hit & 3) == enemy) {
         count++;
         const int t = hit & 0x7c;
         if (t == KNIGHT || t == BISHOP || t == QUEEN) {
-            uint8_t next = behind(x, dir);
+            uint8_t next = behind(pos, x, dir);
             if (next == enemy_king || next == enemy_queen)
-                add_pin(x);
+                add_pin(sc, x);
         }
     }
 }
 
 template <class R, int c, int mode>
-void rook_walks(int sq, typename R::value &F) {
+void rook_walks(tposition &pos, teval_scratch &sc, int sq, typename R::value &F) {
     constexpr int sign = c == WHITE ? 1 : -1;
     int count = 0;
-    rook_ray<c, mode, 1>(sq, count);
-    rook_ray<c, mode, -1>(sq, count);
-    rook_ray<c, mode, 10>(sq, count);
-    rook_ray<c, mode, -10>(sq, count);
+    rook_ray<c, mode, 1>(pos, sc, sq, count);
+    rook_ray<c, mode, -1>(pos, sc, sq, count);
+    rook_ray<c, mode, 10>(pos, sc, sq, count);
+    rook_ray<c, mode, -10>(pos, sc, sq, count);
     F += sign * wtab<R, ew_rook_mobility>((count > 13 ? 13 : count));
 }
 
 // One ray of a queen of colour c on square sq along dir.
 template <int c, int mode, int dir>
-[[gnu::always_inline]] inline void queen_ray(int sq) {
+[[gnu::always_inline]] inline void queen_ray(tposition &pos, teval_scratch &sc, int sq) {
     constexpr int enemy = c ^ 3;
     constexpr int shift = c == WHITE ? 0 : 8;
     constexpr uint8_t enemy_king = static_cast<uint8_t>(KING | enemy);
     constexpr bool straight = dir == 1 || dir == -1 || dir == 10 || dir == -10;
     int x = sq + dir;
-    while (game.board[x] == EMPTY) {
-        mark<mode>(x, att_queen, shift);
+    while (pos.board[x] == EMPTY) {
+        mark<mode>(pos, x, att_queen, shift);
         x += dir;
     }
-    mark<mode>(x, att_queen, shift);  // the end of the walk, the frame included
-    const uint8_t hit = game.board[x];
+    mark<mode>(pos, x, att_queen, shift);  // the end of the walk, the frame included
+    const uint8_t hit = pos.board[x];
     if (hit == EDGE)
         return;
     if ((hit & 3) == enemy) {
         const int t = hit & 0x7c;
         if (t == KNIGHT || (t == BISHOP && straight) || (t == ROOK && !straight)) {
-            if (behind(x, dir) == enemy_king)
-                add_pin(x);
+            if (behind(pos, x, dir) == enemy_king)
+                add_pin(sc, x);
         }
     }
 }
 
 template <int c, int mode>
-void queen_walks(int sq) {
-    queen_ray<c, mode, 1>(sq);
-    queen_ray<c, mode, -1>(sq);
-    queen_ray<c, mode, 10>(sq);
-    queen_ray<c, mode, -10>(sq);
-    queen_ray<c, mode, 11>(sq);
-    queen_ray<c, mode, -11>(sq);
-    queen_ray<c, mode, 9>(sq);
-    queen_ray<c, mode, -9>(sq);
+void queen_walks(tposition &pos, teval_scratch &sc, int sq) {
+    queen_ray<c, mode, 1>(pos, sc, sq);
+    queen_ray<c, mode, -1>(pos, sc, sq);
+    queen_ray<c, mode, 10>(pos, sc, sq);
+    queen_ray<c, mode, -10>(pos, sc, sq);
+    queen_ray<c, mode, 11>(pos, sc, sq);
+    queen_ray<c, mode, -11>(pos, sc, sq);
+    queen_ray<c, mode, 9>(pos, sc, sq);
+    queen_ray<c, mode, -9>(pos, sc, sq);
 }
 
 // Scan one piece of colour c on square sq (the real board): mirrored board,
@@ -620,75 +584,75 @@ void queen_walks(int sq) {
 // can pass 7 and the marks skip the full-count test; the first piece of its
 // kind then marks by plain additions.
 template <class R, int c>
-void scan_piece(int sq, typename R::value &F, int &free) {
-    const uint8_t code = game.board[sq];
+void scan_piece(tposition &pos, teval_state &es, int sq, typename R::value &F, int &free) {
+    const uint8_t code = pos.board[sq];
     const int type = code & 0x7c;
     // Pawns: their place on the mirrored board, files, spans, counts and
     // attack marks come from the pawn table.
     if (type == PAWN)
         return;
-    tknow &own = c == WHITE ? Wknow : Bknow;
+    tknow &own = c == WHITE ? es.Wknow : es.Bknow;
     const int msq = flip_rank[sq];
     const int msq_own = c == WHITE ? sq : msq;  // the square on the side's pass board
-    mboard[msq] = static_cast<uint8_t>(code ^ 3);
+    es.scratch.mboard[msq] = static_cast<uint8_t>(code ^ 3);
     const bool saturate = free <= 0;
     free -= type != KING;  // a set-up position may hold a second king: it marks nothing
 
     switch (type) {
     case KNIGHT:
         own.knights++;
-        piece_squares[c - 1][0][piece_counts[c - 1][0]++] = static_cast<uint8_t>(msq_own);
+        es.scratch.piece_squares[c - 1][0][es.scratch.piece_counts[c - 1][0]++] = static_cast<uint8_t>(msq_own);
         if (saturate)
-            knight_walks<c, saturating>(sq);
+            knight_walks<c, saturating>(pos, sq);
         else if (own.knights == 1)
-            knight_walks<c, add_only>(sq);
+            knight_walks<c, add_only>(pos, sq);
         else
-            knight_walks<c, unsaturated>(sq);
+            knight_walks<c, unsaturated>(pos, sq);
         break;
     case BISHOP: {
         own.bishops++;
-        piece_squares[c - 1][1][piece_counts[c - 1][1]++] = static_cast<uint8_t>(msq_own);
+        es.scratch.piece_squares[c - 1][1][es.scratch.piece_counts[c - 1][1]++] = static_cast<uint8_t>(msq_own);
         const int colour = square_colour[sq];
         const uint8_t own_colour = static_cast<uint8_t>(c == WHITE ? colour : 3 - colour);
         const bool first = !(own.bishop_colours & own_colour);
         if (c == WHITE) {
-            Wknow.bishop_colours |= static_cast<uint8_t>(colour);
-            Bknow.opp_bishop_colours |= static_cast<uint8_t>(3 - colour);
+            es.Wknow.bishop_colours |= static_cast<uint8_t>(colour);
+            es.Bknow.opp_bishop_colours |= static_cast<uint8_t>(3 - colour);
         } else {
-            Bknow.bishop_colours |= static_cast<uint8_t>(3 - colour);
-            Wknow.opp_bishop_colours |= static_cast<uint8_t>(colour);
+            es.Bknow.bishop_colours |= static_cast<uint8_t>(3 - colour);
+            es.Wknow.opp_bishop_colours |= static_cast<uint8_t>(colour);
         }
         if (saturate)
-            bishop_walks<R, c, saturating>(sq, F);
+            bishop_walks<R, c, saturating>(pos, es, sq, F);
         else if (first)
-            bishop_walks<R, c, add_only>(sq, F);
+            bishop_walks<R, c, add_only>(pos, es, sq, F);
         else
-            bishop_walks<R, c, unsaturated>(sq, F);
+            bishop_walks<R, c, unsaturated>(pos, es, sq, F);
         break;
     }
     case ROOK:
         own.rooks++;
-        piece_squares[c - 1][2][piece_counts[c - 1][2]++] = static_cast<uint8_t>(msq_own);
+        es.scratch.piece_squares[c - 1][2][es.scratch.piece_counts[c - 1][2]++] = static_cast<uint8_t>(msq_own);
         if ((c == WHITE ? square_row[sq] : 11 - square_row[sq]) == 8)
             own.seventh += 2;
         if (saturate)
-            rook_walks<R, c, saturating>(sq, F);
+            rook_walks<R, c, saturating>(pos, es.scratch, sq, F);
         else if (own.rooks == 1)
-            rook_walks<R, c, add_only>(sq, F);
+            rook_walks<R, c, add_only>(pos, es.scratch, sq, F);
         else
-            rook_walks<R, c, unsaturated>(sq, F);
+            rook_walks<R, c, unsaturated>(pos, es.scratch, sq, F);
         break;
     case QUEEN:
         own.queens++;
-        piece_squares[c - 1][3][piece_counts[c - 1][3]++] = static_cast<uint8_t>(msq_own);
+        es.scratch.piece_squares[c - 1][3][es.scratch.piece_counts[c - 1][3]++] = static_cast<uint8_t>(msq_own);
         if ((c == WHITE ? square_row[sq] : 11 - square_row[sq]) >= 7)
             own.seventh += 1;
         if (saturate)
-            queen_walks<c, saturating>(sq);
+            queen_walks<c, saturating>(pos, es.scratch, sq);
         else if (own.queens == 1)
-            queen_walks<c, add_only>(sq);
+            queen_walks<c, add_only>(pos, es.scratch, sq);
         else
-            queen_walks<c, unsaturated>(sq);
+            queen_walks<c, unsaturated>(pos, es.scratch, sq);
         break;
     default: break;
     }
@@ -702,19 +666,19 @@ constexpr int16_t hung_weight[8] = {0, 8, 12, 12, 14, 16, 0, 0};
 
 // Hung pieces: pieces of one colour attacked by the other, on the real board.
 template <class R, int c>
-void hung_pieces(typename R::value &F) {
-    tknow &own = c == WHITE ? Wknow : Bknow;
+void hung_pieces(tposition &pos, teval_state &es, typename R::value &F) {
+    tknow &own = c == WHITE ? es.Wknow : es.Bknow;
     const int own_shift = c == WHITE ? 0 : 8;
     const int enemy_shift = 8 - own_shift;
     const int sign = c == WHITE ? 1 : -1;
     int hung = 0;
-    for (int sq = game.plist[game.plist[c].next].next; sq; sq = game.plist[sq].next) {
-        const uint16_t a = game.attack_map[sq];
+    for (int sq = pos.plist[pos.plist[c].next].next; sq; sq = pos.plist[sq].next) {
+        const uint16_t a = pos.attack_map[sq];
         const uint8_t enemy = static_cast<uint8_t>(a >> enemy_shift);
         if (!enemy)
             continue;
         const uint8_t mine = static_cast<uint8_t>(a >> own_shift);
-        const int type = game.board[sq] >> 4;
+        const int type = pos.board[sq] >> 4;
         if (!mine || (cheaper_mask[type] & enemy)) {
             own.hung = static_cast<int16_t>(own.hung + hung_weight[type]);
             if (type != 1)
@@ -732,14 +696,14 @@ void hung_pieces(typename R::value &F) {
 
 // Pins: the pieces found pinned against their king or queen.
 template <class R>
-void pinned_pieces(typename R::value &F) {
-    for (int i = 0; i < pin_count; i++) {
-        const int sq = pins[i];
-        const uint16_t a = game.attack_map[sq];
-        const uint8_t code = game.board[sq];
+void pinned_pieces(tposition &pos, teval_state &es, typename R::value &F) {
+    for (int i = 0; i < es.scratch.pin_count; i++) {
+        const int sq = es.scratch.pins[i];
+        const uint16_t a = pos.attack_map[sq];
+        const uint8_t code = pos.board[sq];
         const int t = code & 0x7c;
         const bool white = (code & 3) == WHITE;
-        tknow &own = white ? Wknow : Bknow;
+        tknow &own = white ? es.Wknow : es.Bknow;
         const int sign = white ? -1 : 1;  // a pinned white piece costs White
         const uint8_t mine = white ? static_cast<uint8_t>(a) : static_cast<uint8_t>(a >> 8);
         const uint8_t enemy = white ? static_cast<uint8_t>(a >> 8) : static_cast<uint8_t>(a);
@@ -764,42 +728,42 @@ void pinned_pieces(typename R::value &F) {
 // One direction of the king-danger count: the neighbour K + dir and the
 // knight square K + kstep of the same index.
 template <int c, int dir, int kstep>
-[[gnu::always_inline]] inline void king_danger_dir(int K, bool sliders, bool knights, int &kh) {
+[[gnu::always_inline]] inline void king_danger_dir(const tposition &pos, int K, bool sliders, bool knights, int &kh) {
     constexpr int enemy = c ^ 3;
     constexpr int own_shift = c == WHITE ? 0 : 8;
     constexpr int enemy_shift = 8 - own_shift;
     constexpr bool straight = dir == 1 || dir == -1 || dir == 10 || dir == -10;
     const int s = K + dir;
-    if (game.board[s] == EDGE)
+    if (pos.board[s] == EDGE)
         return;
-    const uint16_t a = game.attack_map[s];
+    const uint16_t a = pos.attack_map[s];
     const uint8_t theirs = static_cast<uint8_t>(a >> enemy_shift);
     const uint8_t mine = static_cast<uint8_t>(a >> own_shift);
     const int n = theirs >> 5;
     kh += n;
     if (!mine)
         kh += (n >= 2 && (theirs & att_queen)) ? 3 : 1;
-    if (game.board[s] == EMPTY && sliders) {
+    if (pos.board[s] == EMPTY && sliders) {
         // Beyond the neighbour, over empty squares up to the first own
         // piece (an enemy piece or the frame ends the line untested): the
         // first square an enemy slider of the line's kind attacks and no
         // own piece defends.
         constexpr uint8_t slider = straight ? (att_rook | att_queen) : (att_bishop | att_queen);
-        auto open = [](int x) {
-            const uint16_t ax = game.attack_map[x];
+        auto open = [&pos](int x) {
+            const uint16_t ax = pos.attack_map[x];
             return !static_cast<uint8_t>(ax >> own_shift) && (static_cast<uint8_t>(ax >> enemy_shift) & slider);
         };
         int x = s + dir;
-        while (game.board[x] == EMPTY && !open(x))
+        while (pos.board[x] == EMPTY && !open(x))
             x += dir;
-        if (game.board[x] == EMPTY || ((game.board[x] & 3) == c && open(x)))
+        if (pos.board[x] == EMPTY || ((pos.board[x] & 3) == c && open(x)))
             kh += 2;
     }
     if (!knights)
         return;
     const int k = K + kstep;
-    const uint16_t ak = game.attack_map[k];
-    if ((static_cast<uint8_t>(ak >> enemy_shift) & att_knight) && (game.board[k] & 3) != enemy &&
+    const uint16_t ak = pos.attack_map[k];
+    if ((static_cast<uint8_t>(ak >> enemy_shift) & att_knight) && (pos.board[k] & 3) != enemy &&
         !static_cast<uint8_t>(ak >> own_shift))
         kh += 2;
 }
@@ -808,57 +772,58 @@ template <int c, int dir, int kstep>
 // eight directions is paired with the knight step of the same index; a
 // direction off the board is skipped together with its knight step.
 template <int c>
-[[gnu::always_inline]] inline int king_danger() {
-    const int K = c == WHITE ? Wknow.king : Bknow.king;
+[[gnu::always_inline]] inline int king_danger(const tposition &pos, const teval_state &es) {
+    const int K = c == WHITE ? es.Wknow.king : es.Bknow.king;
     // The walks beyond the king's neighbours look for enemy sliders; along
     // lines that the enemy has no piece for they can find nothing.  The four
     // diagonals of a king hold squares of the king's colour only, which a
     // bishop on the other colour never reaches; the knight squares hold
     // knight marks only where the enemy has a knight.
-    const tknow &opp = c == WHITE ? Bknow : Wknow;
-    const int enemy_bishop_colours = c == WHITE ? Wknow.opp_bishop_colours : Wknow.bishop_colours;  // real colours
+    const tknow &opp = c == WHITE ? es.Bknow : es.Wknow;
+    const int enemy_bishop_colours =
+        c == WHITE ? es.Wknow.opp_bishop_colours : es.Wknow.bishop_colours;  // real colours
     const bool straight_sliders = opp.rooks || opp.queens;
     const bool diagonal_sliders = opp.queens || (enemy_bishop_colours & square_colour[K]);
     const bool knights = opp.knights;
     static_assert(line_steps[4] == 11 && line_steps[5] == -11 && line_steps[6] == 9 && line_steps[7] == -9,
                   "directions 4 to 7 are the diagonals");
     int kh = 0;
-    king_danger_dir<c, line_steps[0], knight_steps[0]>(K, straight_sliders, knights, kh);
-    king_danger_dir<c, line_steps[1], knight_steps[1]>(K, straight_sliders, knights, kh);
-    king_danger_dir<c, line_steps[2], knight_steps[2]>(K, straight_sliders, knights, kh);
-    king_danger_dir<c, line_steps[3], knight_steps[3]>(K, straight_sliders, knights, kh);
-    king_danger_dir<c, line_steps[4], knight_steps[4]>(K, diagonal_sliders, knights, kh);
-    king_danger_dir<c, line_steps[5], knight_steps[5]>(K, diagonal_sliders, knights, kh);
-    king_danger_dir<c, line_steps[6], knight_steps[6]>(K, diagonal_sliders, knights, kh);
-    king_danger_dir<c, line_steps[7], knight_steps[7]>(K, diagonal_sliders, knights, kh);
+    king_danger_dir<c, line_steps[0], knight_steps[0]>(pos, K, straight_sliders, knights, kh);
+    king_danger_dir<c, line_steps[1], knight_steps[1]>(pos, K, straight_sliders, knights, kh);
+    king_danger_dir<c, line_steps[2], knight_steps[2]>(pos, K, straight_sliders, knights, kh);
+    king_danger_dir<c, line_steps[3], knight_steps[3]>(pos, K, straight_sliders, knights, kh);
+    king_danger_dir<c, line_steps[4], knight_steps[4]>(pos, K, diagonal_sliders, knights, kh);
+    king_danger_dir<c, line_steps[5], knight_steps[5]>(pos, K, diagonal_sliders, knights, kh);
+    king_danger_dir<c, line_steps[6], knight_steps[6]>(pos, K, diagonal_sliders, knights, kh);
+    king_danger_dir<c, line_steps[7], knight_steps[7]>(pos, K, diagonal_sliders, knights, kh);
     return kh;
 }
 
 #ifndef NDEBUG
 // Debug builds: the mirrored board is the real board with the ranks flipped
 // and the colours exchanged.
-bool mirror_ok() {
+bool mirror_ok(const tposition &pos, const teval_scratch &sc) {
     for (int sq = 21; sq <= 98; sq++) {
-        const uint8_t c = game.board[sq];
+        const uint8_t c = pos.board[sq];
         const uint8_t want = (c == EMPTY || c == EDGE) ? c : static_cast<uint8_t>(c ^ 3);
-        if (mboard[flip_rank[sq]] != want)
+        if (sc.mboard[flip_rank[sq]] != want)
             return false;
     }
     return true;
 }
 #endif
 
-int count_type(int c, int type) {
+int count_type(const tposition &pos, int c, int type) {
     int n = 0;
-    for (int sq = game.plist[game.plist[c].next].next; sq; sq = game.plist[sq].next)
-        if ((game.board[sq] & 0x7c) == type)
+    for (int sq = pos.plist[pos.plist[c].next].next; sq; sq = pos.plist[sq].next)
+        if ((pos.board[sq] & 0x7c) == type)
             n++;
     return n;
 }
 
-int count_pieces(int c) {
+int count_pieces(const tposition &pos, int c) {
     int n = 0;
-    for (int sq = game.plist[game.plist[c].next].next; sq; sq = game.plist[sq].next)
+    for (int sq = pos.plist[pos.plist[c].next].next; sq; sq = pos.plist[sq].next)
         n++;
     return n;
 }
@@ -876,9 +841,9 @@ void reset_know(tknow &k, int king) {
 // knowledge is written against).  Only evaluations with a given record
 // note it.
 template <class R>
-inline typename R::value handed_over(int32_t v) {
+inline typename R::value handed_over(teval_state &es, int32_t v) {
     if constexpr (!R::fixed)
-        eval_handed_over = true;
+        es.scratch.handed_over = true;
     return v;
 }
 
@@ -887,15 +852,15 @@ inline typename R::value handed_over(int32_t v) {
 // Score the current position for the side to move (positional part only,
 // the material balance is added by evaluate), with 4 in White's favour.
 template <class R>
-typename R::value static_eval_t() {
+typename R::value static_eval_t(teval_state &es, tposition &pos) {
     using V = typename R::value;
-    const tgamenode &node = game.G[game.gamecnt];
-    const int32_t T = total_material;
-    const int32_t draw_value = (game.ply & 1) ? -draw_score : draw_score;
-    const bool show = showing_for<R>();
+    const tgamenode &node = pos.G[pos.gamecnt];
+    const int32_t T = es.search.total_material;
+    const int32_t draw_value = (pos.ply & 1) ? -draw_score : draw_score;
+    const bool show = showing_for<R>(es);
     if constexpr (!R::fixed)
-        eval_handed_over = false;
-    const int wk = game.plist[WHITE].next, bk = game.plist[BLACK].next;
+        es.scratch.handed_over = false;
+    const int wk = pos.plist[WHITE].next, bk = pos.plist[BLACK].next;
 
     // The knowledge records and the attack map are cleared first, so that an
     // evaluation that ends in a hand-over below leaves nothing of an earlier
@@ -904,63 +869,64 @@ typename R::value static_eval_t() {
     // as well (the king-danger count reads knight squares on the frame).
     // Above T = 1200 no hand-over can come, and the map is overwritten by the
     // pawn marks below.
-    reset_know(Wknow, wk);
-    reset_know(Bknow, bk);
+    reset_know(es.Wknow, wk);
+    reset_know(es.Bknow, bk);
 
     // 1. Endgames with knowledge of their own.
     if (T <= 1200) {
-        memset(game.attack_map, 0, sizeof game.attack_map);
+        memset(pos.attack_map, 0, sizeof pos.attack_map);
         if (T == 450) {
-            int32_t v = minor_pawn_score();
+            int32_t v = minor_pawn_score(pos);
             if (v)
-                return handed_over<R>(v + draw_value);
+                return handed_over<R>(es, v + draw_value);
         } else if (T == 700) {
             // A set position has no move below it: count it as no capture.
-            const int captured = game.gamecnt > 0 ? game.G[game.gamecnt - 1].m.captured : 0;
+            const int captured = pos.gamecnt > 0 ? pos.G[pos.gamecnt - 1].m.captured : 0;
             if (node.mtrl == 350 && captured == 0)
-                return handed_over<R>(draw_value);
-            const int wn = count_type(WHITE, KNIGHT);
+                return handed_over<R>(es, draw_value);
+            const int wn = count_type(pos, WHITE, KNIGHT);
             if (wn == 1)
-                return handed_over<R>(kbnk_score(WHITE));
+                return handed_over<R>(es, kbnk_score(pos, WHITE));
             if (wn == 2)
-                return handed_over<R>(game.side == WHITE ? draw_value - 700 : draw_value + 700);
+                return handed_over<R>(es, pos.side == WHITE ? draw_value - 700 : draw_value + 700);
             if (wn == 0) {
-                const int bn = count_type(BLACK, KNIGHT);
+                const int bn = count_type(pos, BLACK, KNIGHT);
                 if (bn == 1)
-                    return handed_over<R>(kbnk_score(BLACK));
+                    return handed_over<R>(es, kbnk_score(pos, BLACK));
                 if (bn == 2)
-                    return handed_over<R>(game.side == BLACK ? draw_value - 700 : draw_value + 700);
+                    return handed_over<R>(es, pos.side == BLACK ? draw_value - 700 : draw_value + 700);
             }
-        } else if (T == 1200 && abs(node.mtrl - node.xmtrl) == 100 && count_pieces(WHITE) + count_pieces(BLACK) == 3) {
-            return handed_over<R>(krpkr_score());
+        } else if (T == 1200 && abs(node.mtrl - node.xmtrl) == 100 &&
+                   count_pieces(pos, WHITE) + count_pieces(pos, BLACK) == 3) {
+            return handed_over<R>(es, krpkr_score(pos));
         }
     }
 
     // 2. Reset.  The attack map starts with the pawns' marks; the pawn files
     // and spans come with them from the pawn table.
-    const tpawn_entry &pe = pawn_entry<typename R::pawn_policy>();
-    pawn_info[0] = pe.info[0];
-    pawn_info[1] = pe.info[1];
-    pawn_files[0] = &pe.files[0];
-    pawn_files[1] = &pe.files[1];
-    pawn_sums[0] = &pe.sums[0];
-    pawn_sums[1] = &pe.sums[1];
-    memcpy(game.attack_map, pe.map, sizeof game.attack_map);
-    memcpy(wpf, pe.wpf, sizeof wpf);
-    memcpy(bpf, pe.bpf, sizeof bpf);
-    memcpy(wpawn_rear, pe.wrear, sizeof wpawn_rear);
-    memcpy(bpawn_rear, pe.brear, sizeof bpawn_rear);
-    Wknow.pawns = pe.wpawns;
-    Bknow.pawns = pe.bpawns;
-    Wknow.min_pawn_file = pe.wmin;
-    Wknow.max_pawn_file = pe.wmax;
-    Bknow.min_pawn_file = pe.bmin;
-    Bknow.max_pawn_file = pe.bmax;
-    memcpy(mboard, pe.mirror, sizeof mboard);
-    mboard[flip_rank[wk]] = static_cast<uint8_t>(game.board[wk] ^ 3);
-    mboard[flip_rank[bk]] = static_cast<uint8_t>(game.board[bk] ^ 3);
-    pin_count = 0;
-    memset(piece_counts, 0, sizeof piece_counts);
+    const tpawn_entry &pe = pawn_entry<typename R::pawn_policy>(es, pos);
+    es.scratch.pawn_info[0] = pe.info[0];
+    es.scratch.pawn_info[1] = pe.info[1];
+    es.scratch.pawn_files[0] = &pe.files[0];
+    es.scratch.pawn_files[1] = &pe.files[1];
+    es.scratch.pawn_sums[0] = &pe.sums[0];
+    es.scratch.pawn_sums[1] = &pe.sums[1];
+    memcpy(pos.attack_map, pe.map, sizeof pos.attack_map);
+    memcpy(es.scratch.wpf, pe.wpf, sizeof es.scratch.wpf);
+    memcpy(es.scratch.bpf, pe.bpf, sizeof es.scratch.bpf);
+    memcpy(es.scratch.wpawn_rear, pe.wrear, sizeof es.scratch.wpawn_rear);
+    memcpy(es.scratch.bpawn_rear, pe.brear, sizeof es.scratch.bpawn_rear);
+    es.Wknow.pawns = pe.wpawns;
+    es.Bknow.pawns = pe.bpawns;
+    es.Wknow.min_pawn_file = pe.wmin;
+    es.Wknow.max_pawn_file = pe.wmax;
+    es.Bknow.min_pawn_file = pe.bmin;
+    es.Bknow.max_pawn_file = pe.bmax;
+    memcpy(es.scratch.mboard, pe.mirror, sizeof es.scratch.mboard);
+    es.scratch.mboard[flip_rank[wk]] = static_cast<uint8_t>(pos.board[wk] ^ 3);
+    es.scratch.mboard[flip_rank[bk]] = static_cast<uint8_t>(pos.board[bk] ^ 3);
+    es.scratch.pin_count = 0;
+    memset(es.scratch.piece_counts, 0, sizeof es.scratch.piece_counts);
     V F = 0, M = 0, E = 0;
 
     // 3. Scan White's pieces, then Black's, in piece-list order.
@@ -968,139 +934,143 @@ typename R::value static_eval_t() {
     // most once: with no more than 7 - min(2, pawns) pieces besides the
     // pawns and the king, no count of the side can pass 7.
     int wfree = 7 - (pe.wpawns < 2 ? pe.wpawns : 2), bfree = 7 - (pe.bpawns < 2 ? pe.bpawns : 2);
-    for (int sq = game.plist[wk].next; sq; sq = game.plist[sq].next)
-        scan_piece<R, WHITE>(sq, F, wfree);
-    for (int sq = game.plist[bk].next; sq; sq = game.plist[sq].next)
-        scan_piece<R, BLACK>(sq, F, bfree);
-    assert(mirror_ok());
+    for (int sq = pos.plist[wk].next; sq; sq = pos.plist[sq].next)
+        scan_piece<R, WHITE>(pos, es, sq, F, wfree);
+    for (int sq = pos.plist[bk].next; sq; sq = pos.plist[sq].next)
+        scan_piece<R, BLACK>(pos, es, sq, F, bfree);
+    assert(mirror_ok(pos, es.scratch));
 
     // An advanced pawn (rank 6 or 7 seen from its side) with a free path
     // threatens to run: a danger for the other side's pieces.
     for (int c = WHITE; c <= BLACK; c++) {
         const int fwd = c == WHITE ? 10 : -10;
-        tknow &opp = c == WHITE ? Bknow : Wknow;
+        tknow &opp = c == WHITE ? es.Bknow : es.Wknow;
         for (int i = 0; i < pe.nadvanced[c - 1]; i++) {
             const int sq = pe.advanced[c - 1][i];
-            if (game.board[sq + fwd] != EMPTY)
+            if (pos.board[sq + fwd] != EMPTY)
                 continue;
-            const uint8_t two = game.board[sq + 2 * fwd];
+            const uint8_t two = pos.board[sq + 2 * fwd];
             opp.hung = static_cast<int16_t>(opp.hung + ((two == EMPTY || two == EDGE) ? 20 : 4));
         }
     }
 
     // 4. Kings and pawns only.
-    const int pawns = Wknow.pawns + Bknow.pawns;
+    const int pawns = es.Wknow.pawns + es.Bknow.pawns;
     if (T == 100 * pawns)
-        return handed_over<R>(pawn_endgame());
+        return handed_over<R>(es, pawn_endgame(es, pos));
     if (show)
-        printf(" (w/b) mobility = %i\n", ival(F));
+        show_line(es, " (w/b) mobility = %i\n", ival(F));
 
     // 5. Pins; 6. hung pieces.
-    pinned_pieces<R>(F);
-    hung_pieces<R, WHITE>(F);
-    hung_pieces<R, BLACK>(F);
-    if (show && (Wknow.hung || Bknow.hung))
-        printf(" (w/b) hung pieces = %i\n", Bknow.hung - Wknow.hung);
+    pinned_pieces<R>(pos, es, F);
+    hung_pieces<R, WHITE>(pos, es, F);
+    hung_pieces<R, BLACK>(pos, es, F);
+    if (show && (es.Wknow.hung || es.Bknow.hung))
+        show_line(es, " (w/b) hung pieces = %i\n", es.Bknow.hung - es.Wknow.hung);
 
     // 7. King danger.
-    Wknow.khung = clamp_khung(king_danger<WHITE>());
-    Bknow.khung = clamp_khung(king_danger<BLACK>());
+    es.Wknow.khung = clamp_khung(king_danger<WHITE>(pos, es));
+    es.Bknow.khung = clamp_khung(king_danger<BLACK>(pos, es));
 
     // 8. Kings on opposite wings.
     if (T >= wing_threshold) {
         const int wf = wk % 10, bf = bk % 10;
         if (wf <= 4 && bf >= 6)
-            Wknow.wing_q = Bknow.wing_k = 1;
+            es.Wknow.wing_q = es.Bknow.wing_k = 1;
         if (wf >= 6 && bf <= 4)
-            Wknow.wing_k = Bknow.wing_q = 1;
+            es.Wknow.wing_k = es.Bknow.wing_q = 1;
     }
 
     // 9. Danger to the pieces starts both phase scores.
-    if (Wknow.hung || Bknow.hung)
-        M = E = scaled<R>(Bknow.hung - Wknow.hung, ew_hung_scale, 1);
+    if (es.Wknow.hung || es.Bknow.hung)
+        M = E = scaled<R>(es.Bknow.hung - es.Wknow.hung, ew_hung_scale, 1);
 
     // 10. Castling status: lost rights, or the king's path attacked.
-    Wknow.castle_lost = node.castle & 3;
-    Bknow.castle_lost = (node.castle >> 2) & 3;
-    if ((game.attack_map[F1] | game.attack_map[G1]) >> 8)
-        Wknow.castle_lost |= 1;
-    if ((game.attack_map[D1] | game.attack_map[C1]) >> 8)
-        Wknow.castle_lost |= 2;
-    if ((game.attack_map[F8] | game.attack_map[G8]) & 0xff)
-        Bknow.castle_lost |= 1;
-    if ((game.attack_map[D8] | game.attack_map[C8]) & 0xff)
-        Bknow.castle_lost |= 2;
+    es.Wknow.castle_lost = node.castle & 3;
+    es.Bknow.castle_lost = (node.castle >> 2) & 3;
+    if ((pos.attack_map[F1] | pos.attack_map[G1]) >> 8)
+        es.Wknow.castle_lost |= 1;
+    if ((pos.attack_map[D1] | pos.attack_map[C1]) >> 8)
+        es.Wknow.castle_lost |= 2;
+    if ((pos.attack_map[F8] | pos.attack_map[G8]) & 0xff)
+        es.Bknow.castle_lost |= 1;
+    if ((pos.attack_map[D8] | pos.attack_map[C8]) & 0xff)
+        es.Bknow.castle_lost |= 2;
 
     // 11. The per-side passes: White on the real board, Black on the mirror.
-    tpass_t<V> white{game.board, wpf, bpf, &Wknow, &Bknow, wk, bk, dist[bk], false, "(whi)", 0, 0};
+    tpass_t<V> white{es, pos, pos.board, es.scratch.wpf, es.scratch.bpf, &es.Wknow, &es.Bknow,
+                     wk, bk,  dist[bk],  false,          "(whi)",        0,         0};
     side_pass_t<R>(white);
     M += white.m;
     E += white.e;
     const int mk = flip_rank[bk], mwk = flip_rank[wk];
-    tpass_t<V> black{mboard, bpf, wpf, &Bknow, &Wknow, mk, mwk, dist[mwk], true, "(bla)", 0, 0};
+    tpass_t<V> black{es, pos, es.scratch.mboard, es.scratch.bpf, es.scratch.wpf, &es.Bknow, &es.Wknow,
+                     mk, mwk, dist[mwk],         true,           "(bla)",        0,         0};
     side_pass_t<R>(black);
     M -= black.m;
     E -= black.e;
 
     // 12. Pawn spread in the endgame, development otherwise.
     if (T < 3000) {
-        E += outside_pawns_t<R>() * spread_scale / (T - 100 * pawns + spread_scale);
+        E += outside_pawns_t<R>(es) * spread_scale / (T - 100 * pawns + spread_scale);
     } else {
-        if (game.side == WHITE && Wknow.hung < 10 && Wknow.undeveloped > 1)
-            Wknow.undeveloped -= 2;
-        if (game.side == BLACK && Bknow.hung < 10 && Bknow.undeveloped > 1)
-            Bknow.undeveloped -= 2;
-        const int w = Wknow.undeveloped, b = Bknow.undeveloped;
+        if (pos.side == WHITE && es.Wknow.hung < 10 && es.Wknow.undeveloped > 1)
+            es.Wknow.undeveloped -= 2;
+        if (pos.side == BLACK && es.Bknow.hung < 10 && es.Bknow.undeveloped > 1)
+            es.Bknow.undeveloped -= 2;
+        const int w = es.Wknow.undeveloped, b = es.Bknow.undeveloped;
         const int x = w > b ? w : b;
         const V dev = scaled<R>(x * (b - w), ew_development_scale, 8) + R::w(ew_development) * (b - w);
         M += dev;
         if (show) {
-            printf(" (   ) %i %i\n", b, w);
+            show_line(es, " (   ) %i %i\n", b, w);
             if (ival(dev))
-                printf(" (w/b) development = %i\n", ival(dev));
+                show_line(es, " (w/b) development = %i\n", ival(dev));
         }
     }
 
     // 13. King safety, softened by the shelter.
-    M += R::w(ew_king_attack) * (Bknow.khung - Wknow.khung);
-    Wknow.khung = clamp_khung(Wknow.khung - Wknow.shelter / 3);
-    Bknow.khung = clamp_khung(Bknow.khung - Bknow.shelter / 3);
-    if (Wknow.khung > 1) {
-        M -= scaled<R>(Wknow.khung * Wknow.khung, ew_king_safety_scale, 1);
+    M += R::w(ew_king_attack) * (es.Bknow.khung - es.Wknow.khung);
+    es.Wknow.khung = clamp_khung(es.Wknow.khung - es.Wknow.shelter / 3);
+    es.Bknow.khung = clamp_khung(es.Bknow.khung - es.Bknow.shelter / 3);
+    if (es.Wknow.khung > 1) {
+        M -= scaled<R>(es.Wknow.khung * es.Wknow.khung, ew_king_safety_scale, 1);
         if (show)
-            printf(" (whi) king safety = %i\n", -Wknow.khung * Wknow.khung);
+            show_line(es, " (whi) king safety = %i\n", -es.Wknow.khung * es.Wknow.khung);
     }
-    if (Bknow.khung > 1) {
-        M += scaled<R>(Bknow.khung * Bknow.khung, ew_king_safety_scale, 1);
+    if (es.Bknow.khung > 1) {
+        M += scaled<R>(es.Bknow.khung * es.Bknow.khung, ew_king_safety_scale, 1);
         if (show)
-            printf(" (bla) king safety = %i\n", -Bknow.khung * Bknow.khung);
+            show_line(es, " (bla) king safety = %i\n", -es.Bknow.khung * es.Bknow.khung);
     }
 
     // 14. Quiet flags for the search.
-    Wknow.quiet = Wknow.hung < 10 && Wknow.khung < 2;
-    Bknow.quiet = Bknow.hung < 10 && Bknow.khung < 2;
+    es.Wknow.quiet = es.Wknow.hung < 10 && es.Wknow.khung < 2;
+    es.Bknow.quiet = es.Bknow.hung < 10 && es.Bknow.khung < 2;
 
     // 15. Traded pieces: the side ahead likes trading pieces, not pawns;
     // a small lead without pawns is worth only half.
-    const int wmat = game.side == WHITE ? node.mtrl : node.xmtrl;
-    const int bmat = game.side == WHITE ? node.xmtrl : node.mtrl;
+    const int wmat = pos.side == WHITE ? node.mtrl : node.xmtrl;
+    const int bmat = pos.side == WHITE ? node.xmtrl : node.mtrl;
     const int d = wmat - bmat;
     if (d) {
         V t;
         if (d > 0)
-            t = (Wknow.pawns == 0 && d < pawnless_lead)
+            t = (es.Wknow.pawns == 0 && d < pawnless_lead)
                     ? V(-(d / 2))
-                    : scaled<R>(d * (Wknow.pawns - 2 * Bknow.queens - Bknow.rooks - Bknow.bishops - Bknow.knights),
+                    : scaled<R>(d * (es.Wknow.pawns - 2 * es.Bknow.queens - es.Bknow.rooks - es.Bknow.bishops -
+                                     es.Bknow.knights),
                                 ew_trade_scale, 30);
         else
-            t = (Bknow.pawns == 0 && d > -pawnless_lead)
+            t = (es.Bknow.pawns == 0 && d > -pawnless_lead)
                     ? V(-(d / 2))
-                    : scaled<R>(d * (Bknow.pawns - 2 * Wknow.queens - Wknow.rooks - Wknow.bishops - Wknow.knights),
+                    : scaled<R>(d * (es.Bknow.pawns - 2 * es.Wknow.queens - es.Wknow.rooks - es.Wknow.bishops -
+                                     es.Wknow.knights),
                                 ew_trade_scale, 30);
         E += t;
         M += t / 2;
         if (show)
-            printf(" (w/b) traded pieces/pawns = %i\n", ival(t));
+            show_line(es, " (w/b) traded pieces/pawns = %i\n", ival(t));
     }
 
     // 16. Blend middlegame and endgame by the material on the board.
@@ -1112,17 +1082,18 @@ typename R::value static_eval_t() {
         F += M;
 
     // 17. Bishops of opposite colours and nothing else: towards a draw.
-    if (T < 3000 && Wknow.bishops && Bknow.bishops && (Wknow.bishop_colours == 1 || Wknow.bishop_colours == 2) &&
-        (Wknow.bishop_colours ^ Wknow.opp_bishop_colours) == 3 && !Wknow.knights && !Wknow.rooks && !Wknow.queens &&
-        !Bknow.knights && !Bknow.rooks && !Bknow.queens) {
+    if (T < 3000 && es.Wknow.bishops && es.Bknow.bishops &&
+        (es.Wknow.bishop_colours == 1 || es.Wknow.bishop_colours == 2) &&
+        (es.Wknow.bishop_colours ^ es.Wknow.opp_bishop_colours) == 3 && !es.Wknow.knights && !es.Wknow.rooks &&
+        !es.Wknow.queens && !es.Bknow.knights && !es.Bknow.rooks && !es.Bknow.queens) {
         F /= 2;
         const int q = (node.mtrl - node.xmtrl) / 4;
         if (q > 0)
-            F += game.side == WHITE ? -50 - q : 50 + q;
+            F += pos.side == WHITE ? -50 - q : 50 + q;
         if (q < 0)
-            F += game.side == WHITE ? 50 - q : -50 + q;
+            F += pos.side == WHITE ? 50 - q : -50 + q;
     }
 
     // 18. For the side to move; the 4 always counts for White.
-    return game.side == WHITE ? F + 4 : -4 - F;
+    return pos.side == WHITE ? F + 4 : -4 - F;
 }

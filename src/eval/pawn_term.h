@@ -4,8 +4,6 @@
 // (policy.h); V is the type of a score.
 #pragma once
 
-#include <cstdio>
-
 #include "board/bitboard.h"
 #include "eval/eval.h"
 #include "eval/tables.h"
@@ -18,7 +16,7 @@
 template <class V>
 inline int enemy_rooks_on_file(const tpass_t<V> &p, int f) {
     int n = 0;
-    for (uint64_t b = pieces_of(ROOK | (p.black ? WHITE : BLACK)) & (FILE_A_BB << (f - 1)); b; b &= b - 1)
+    for (uint64_t b = pieces_of(p.pos, ROOK | (p.black ? WHITE : BLACK)) & (FILE_A_BB << (f - 1)); b; b &= b - 1)
         n++;
     return n;
 }
@@ -30,7 +28,7 @@ template <class R>
     using V = typename R::value;
     const tknow &x = *p.enemy;
     const uint8_t *pf = p.own_pf;
-    const tpawn_files &files = *pawn_files[p.black];
+    const tpawn_files &files = *p.es.scratch.pawn_files[p.black];
     V m = R::w(ew_doubled_m) * files.doubled, e = R::w(ew_doubled_e) * files.doubled;
     for (int j = 0; j < files.isolated; j++) {
         const int f = files.file[j];
@@ -47,8 +45,8 @@ template <class R>
             v = n * v + 2 * i;
         m += v;
         e += v;
-        if (showing_for<R>())
-            printf(" %s isolated pawn = %i\n", p.tag, ival(v));
+        if (showing_for<R>(p.es))
+            show_line(p.es, " %s isolated pawn = %i\n", p.tag, ival(v));
     }
     p.m += m;
     p.e += e;
@@ -64,8 +62,8 @@ template <class R>
     const tknow &x = *p.enemy;
     const int f = file_of(s);
     const int r = row_of(s);
-    const int T = total_material;
-    const int flags = pawn_info[p.black][hsquare_table.v[s]].flags;
+    const int T = p.es.search.total_material;
+    const int flags = p.es.scratch.pawn_info[p.black][hsquare_table.v[s]].flags;
     const uint8_t ahead = B[s + 10];
     const bool own_left = flags & pawn_own_left, own_right = flags & pawn_own_right;
     const bool own_behind = flags & pawn_own_behind;
@@ -76,10 +74,10 @@ template <class R>
         V v = b;
         if (ahead == EMPTY) {
             if (r == 8) {
-                if (see(s, s + 10, p.b) >= 0)
+                if (see(p.pos, s, s + 10, p.b) >= 0)
                     v += R::w(ew_passed_free_rank7);
             } else if (r == 7) {
-                if (B[s + 20] == EMPTY && see(s, s + 10, p.b) >= 0 && see(s, s + 20, p.b) >= 0)
+                if (B[s + 20] == EMPTY && see(p.pos, s, s + 10, p.b) >= 0 && see(p.pos, s, s + 20, p.b) >= 0)
                     v += R::w(ew_passed_free_rank6);
             }
         } else if ((ahead & 3) == BLACK) {
@@ -110,8 +108,8 @@ template <class R>
         }
         e += v;
         m += v / 2;
-        if (showing_for<R>() && ival(v))
-            printf(" %s passed pawn = %i ... %i\n", p.tag, ival(v) / 2, ival(v));
+        if (showing_for<R>(p.es) && ival(v))
+            show_line(p.es, " %s passed pawn = %i ... %i\n", p.tag, ival(v) / 2, ival(v));
     }
 
     // 2. Backward pawn: held back on rank 2 or 3, its advance square attacked.
@@ -124,9 +122,9 @@ template <class R>
         }
         m += w + k / 2;
         e += k + R::w(ew_backward_e);
-        if (showing_for<R>() && ival(k))
-            printf(" %s backward pawn = %i ... %i\n", p.tag, ival(w) + ival(k) / 2,
-                   ival(k) + ival(R::w(ew_backward_e)));
+        if (showing_for<R>(p.es) && ival(k))
+            show_line(p.es, " %s backward pawn = %i ... %i\n", p.tag, ival(w) + ival(k) / 2,
+                      ival(k) + ival(R::w(ew_backward_e)));
     }
 }
 
@@ -141,8 +139,8 @@ template <class R>
     const tknow &o = *p.own;
     const int f = file_of(s);
     const int r = row_of(s);
-    const int T = total_material;
-    const tpawn_info &pi = pawn_info[p.black][hsquare_table.v[s]];
+    const int T = p.es.search.total_material;
+    const tpawn_info &pi = p.es.scratch.pawn_info[p.black][hsquare_table.v[s]];
     const int flags = pi.flags;
     V m = 0, e = 0;
     const uint8_t ahead = B[s + 10];
@@ -249,7 +247,7 @@ template <class R>
 [[gnu::always_inline]] inline void pawn_terms_summed(tpass_t<typename R::value> &p, const tpawn_sums &ps) {
     static_assert(!R::traced, "the pawn table's sums carry no trace");
     const tknow &o = *p.own;
-    const int T = total_material;
+    const int T = p.es.search.total_material;
     const int bc = o.bishop_colours;
     int m = ps.m, e = ps.e;
 
@@ -268,7 +266,7 @@ template <class R>
     }
     // The pawns that find a piece in front: the squares in front against
     // the pieces' squares.
-    for (uint64_t hits = ps.free_ahead_bits & piece_occupancy; hits; hits &= hits - 1) {
+    for (uint64_t hits = ps.free_ahead_bits & p.es.scratch.piece_occupancy; hits; hits &= hits - 1) {
         const tpawn_free &q = ps.free[ps.free_at[__builtin_ctzll(hits)]];
         m += q.dm;
         e += q.de;
@@ -289,7 +287,7 @@ template <class R>
         m += ps.m6;
         const int shift = p.black ? 8 : 0;
         for (int i = 0; i < ps.nop; i++)
-            m += ps.op5[i] * (static_cast<uint8_t>(game.attack_map[ps.op_sq[i]] >> shift) >> 5);
+            m += ps.op5[i] * (static_cast<uint8_t>(p.pos.attack_map[ps.op_sq[i]] >> shift) >> 5);
         if (o.wing_k)
             m += ps.storm_k;
         else if (o.wing_q)

@@ -16,9 +16,9 @@ void pawn_file_terms(tpass &p) {
 // Outside pawns, White's view: a side whose pawns reach further out on a
 // wing than the other's, with a wide own span, gains by the span table.
 template <class R>
-typename R::value outside_pawns_t() {
-    const int wl = Wknow.min_pawn_file, wh = Wknow.max_pawn_file;
-    const int bl = Bknow.min_pawn_file, bh = Bknow.max_pawn_file;
+typename R::value outside_pawns_t(const teval_state &es) {
+    const int wl = es.Wknow.min_pawn_file, wh = es.Wknow.max_pawn_file;
+    const int bl = es.Bknow.min_pawn_file, bh = es.Bknow.max_pawn_file;
     int a = 0, b = 0;
     if (wl + 1 < bl && wh > wl + 3)
         a = bl - wl;
@@ -30,28 +30,28 @@ typename R::value outside_pawns_t() {
         b += bh - wh;
     return wtab<R, ew_outside_span>((a > 6 ? 6 : a)) - wtab<R, ew_outside_span>((b > 6 ? 6 : b));
 }
-template tfixed_record::value outside_pawns_t<tfixed_record>();
-template truntime_record::value outside_pawns_t<truntime_record>();
-template ttrace_record::value outside_pawns_t<ttrace_record>();
+template tfixed_record::value outside_pawns_t<tfixed_record>(const teval_state &);
+template truntime_record::value outside_pawns_t<truntime_record>(const teval_state &);
+template ttrace_record::value outside_pawns_t<ttrace_record>(const teval_state &);
 
-int32_t outside_pawns() {
-    return outside_pawns_t<tfixed_record>();
+int32_t outside_pawns(const teval_state &es) {
+    return outside_pawns_t<tfixed_record>(es);
 }
 
 // Kings and pawns only, on the real board.  Result for the side to move.
-int32_t pawn_endgame() {
-    const tgamenode &node = game.G[game.gamecnt];
-    const int wk = game.plist[WHITE].next, bk = game.plist[BLACK].next;
+int32_t pawn_endgame(const teval_state &es, const tposition &pos) {
+    const tgamenode &node = pos.G[pos.gamecnt];
+    const int wk = pos.plist[WHITE].next, bk = pos.plist[BLACK].next;
 
     // 1. A single pawn: king and pawn against king.
-    if (total_material == 100) {
+    if (es.search.total_material == 100) {
         int v;
-        const int wp = game.plist[wk].next;
+        const int wp = pos.plist[wk].next;
         if (wp)
-            v = kpk_score(wk, wp, bk, game.side == WHITE);
+            v = kpk_score(wk, wp, bk, pos.side == WHITE);
         else
-            v = -kpk_score(flip_rank[bk], flip_rank[game.plist[bk].next], flip_rank[wk], game.side == BLACK);
-        return game.side == WHITE ? v : -v;
+            v = -kpk_score(flip_rank[bk], flip_rank[pos.plist[bk].next], flip_rank[wk], pos.side == BLACK);
+        return pos.side == WHITE ? v : -v;
     }
 
     // 2. King placement.
@@ -68,21 +68,21 @@ int32_t pawn_endgame() {
         const int kx = c == WHITE ? bk : wk;  // the enemy king
         int files[10] = {0};
         int gain = 0;
-        for (int s = game.plist[c == WHITE ? wk : bk].next; s; s = game.plist[s].next) {
-            if (game.board[s] != mine)
+        for (int s = pos.plist[c == WHITE ? wk : bk].next; s; s = pos.plist[s].next) {
+            if (pos.board[s] != mine)
                 continue;
             // doubled
             if (++files[s % 10] > 1)
                 gain -= 8;
             // stopped: blocked, or its next square held by more enemy pawns
             const int ahead = s + d;
-            const int holders = (game.board[s + 2 * d - 1] == theirs) + (game.board[s + 2 * d + 1] == theirs);
-            const int beside = (game.board[s - 1] == mine) + (game.board[s + 1] == mine);
-            const bool stopped = game.board[ahead] != EMPTY || holders > beside;
+            const int holders = (pos.board[s + 2 * d - 1] == theirs) + (pos.board[s + 2 * d + 1] == theirs);
+            const int beside = (pos.board[s - 1] == mine) + (pos.board[s + 1] == mine);
+            const bool stopped = pos.board[ahead] != EMPTY || holders > beside;
             if (stopped)
                 gain -= 6;
             // unprotected pawns are targets for the enemy king
-            const bool protectd = game.board[s - d - 1] == mine || game.board[s - d + 1] == mine;
+            const bool protectd = pos.board[s - d - 1] == mine || pos.board[s - d + 1] == mine;
             if (!protectd) {
                 const int g = dist[kx][s].max;
                 gain -= (stopped ? 4 : 2) * (8 - g);
@@ -90,14 +90,14 @@ int32_t pawn_endgame() {
                     gain -= stopped ? 30 : 20;
             }
             // passed pawn and the race
-            if (game.board[ahead] != theirs) {
+            if (pos.board[ahead] != theirs) {
                 int occupied = 0;
                 bool passed = true;
                 int q = s + 2 * d;
-                for (; game.board[q] != EDGE; q += d) {
-                    if (game.board[q] != EMPTY)
+                for (; pos.board[q] != EDGE; q += d) {
+                    if (pos.board[q] != EMPTY)
                         occupied++;
-                    if (game.board[q] == theirs || game.board[q - 1] == theirs || game.board[q + 1] == theirs) {
+                    if (pos.board[q] == theirs || pos.board[q - 1] == theirs || pos.board[q + 1] == theirs) {
                         passed = false;
                         break;
                     }
@@ -109,7 +109,7 @@ int32_t pawn_endgame() {
                     gain += y;
                     if (protectd)
                         gain += 2 * y;
-                    if (dist[kx][z].max - n + (game.side == c) > 1) {
+                    if (dist[kx][z].max - n + (pos.side == c) > 1) {
                         gain += 2 * y;
                         if (n < best[ci])
                             best[ci] = n;
@@ -141,11 +141,11 @@ int32_t pawn_endgame() {
     }
 
     // 5. Outside pawns when both sides have some.
-    if (Wknow.pawns && Bknow.pawns)
-        v += outside_pawns();
+    if (es.Wknow.pawns && es.Bknow.pawns)
+        v += outside_pawns(es);
 
     // 6. For the side to move, with a little of the material.
-    if (game.side == BLACK)
+    if (pos.side == BLACK)
         v = -v;
     if (node.mtrl > node.xmtrl)
         v += node.mtrl / 20;

@@ -41,9 +41,12 @@ inline constexpr tfixed_table<T, N> fixed_table = [] {
 }();
 
 // The record evaluate_with() was last given, copied; the traced evaluation
-// reads it too.  Process-wide like the rest of the evaluation's scratch
-// state: one evaluation runs at a time, and the copy is made only when the
-// caller hands over another record (cache.cpp).
+// reads it too.  One copy for the whole process, shared on purpose: every
+// search thread evaluates with the same record, which the terms read as a
+// plain array, and a copy per thread would be one more 3 KB to fill and
+// keep in cache.  It is written only under its lock, when a caller hands
+// over another record, which in play is the main thread before its search
+// starts the helpers (cache.cpp).
 extern teval_weights eval_runtime_weights;
 
 // pawn_policy: whose pawn table the evaluation reads (the trace reads the

@@ -10,8 +10,6 @@
 // are file-local so that each file compiles its own (see frame.h).
 #pragma once
 
-#include <cstdio>
-
 #include "eval/eval.h"
 #include "eval/pawn_term.h"
 #include "eval/tables.h"
@@ -75,8 +73,8 @@ void opening_terms(tpass_t<typename R::value> &p) {
         if (B[C4] == own_pawn || B[F4] == own_pawn)
             v += R::w(ew_pawn_centre_wide);
         m += v;
-        if (showing_for<R>())
-            printf(" %s pawn center = %i\n", p.tag, ival(v));
+        if (showing_for<R>(p.es))
+            show_line(p.es, " %s pawn center = %i\n", p.tag, ival(v));
     }
 
     // 4. Castling.
@@ -131,11 +129,11 @@ void opening_terms(tpass_t<typename R::value> &p) {
             c -= 2 * q;
         break;
     }
-    if (total_material < 5000)
+    if (p.es.search.total_material < 5000)
         c /= 2;
     m += c;
-    if (showing_for<R>() && ival(c))
-        printf(" %s castling = %i\n", p.tag, ival(c));
+    if (showing_for<R>(p.es) && ival(c))
+        show_line(p.es, " %s castling = %i\n", p.tag, ival(c));
     p.m += m;
 }
 
@@ -179,13 +177,13 @@ template <class R>
         }
         m += v;
         e += v / 2;
-        if (showing_for<R>())
-            printf(" %s strong knight = %i\n", p.tag, ival(v));
+        if (showing_for<R>(p.es))
+            show_line(p.es, " %s strong knight = %i\n", p.tag, ival(v));
     }
 
     // 2. Trapped in a corner.
-    if ((s == A8 && B[A7] == enemy_pawn && see(A8, C7, p.b) < -200) ||
-        (s == H8 && B[H7] == enemy_pawn && see(H8, F7, p.b) < -200)) {
+    if ((s == A8 && B[A7] == enemy_pawn && see(p.pos, A8, C7, p.b) < -200) ||
+        (s == H8 && B[H7] == enemy_pawn && see(p.pos, H8, F7, p.b) < -200)) {
         m += R::w(ew_knight_trapped);
         e += R::w(ew_knight_trapped);
     }
@@ -202,14 +200,16 @@ template <class R>
 
     // 4. A knight is poor against pawns on both wings.
     e += wtab<R, ew_knight_end_pst>(s);
-    const int T = total_material;
+    const int T = p.es.search.total_material;
     if (T < 3000) {
-        const int hi = Wknow.max_pawn_file > Bknow.max_pawn_file ? Wknow.max_pawn_file : Bknow.max_pawn_file;
-        const int lo = Wknow.min_pawn_file < Bknow.min_pawn_file ? Wknow.min_pawn_file : Bknow.min_pawn_file;
+        const int hi =
+            p.es.Wknow.max_pawn_file > p.es.Bknow.max_pawn_file ? p.es.Wknow.max_pawn_file : p.es.Bknow.max_pawn_file;
+        const int lo =
+            p.es.Wknow.min_pawn_file < p.es.Bknow.min_pawn_file ? p.es.Wknow.min_pawn_file : p.es.Bknow.min_pawn_file;
         const int w = hi - lo;
         if (w > 3)
-            e += (T - 100 * (Wknow.pawns + Bknow.pawns) <= knight_span_limit) ? R::w(ew_knight_span_few) * w
-                                                                              : R::w(ew_knight_span) * w;
+            e += (T - 100 * (p.es.Wknow.pawns + p.es.Bknow.pawns) <= knight_span_limit) ? R::w(ew_knight_span_few) * w
+                                                                                        : R::w(ew_knight_span) * w;
     }
     p.m += m;
     p.e += e;
@@ -232,13 +232,13 @@ template <class R>
         v += R::w(ew_bishop_outpost_defender) * own_pawn_defenders(B, s);
         m += v;
         e += v / 2;
-        if (showing_for<R>())
-            printf(" %s strong bishop = %i\n", p.tag, ival(v));
+        if (showing_for<R>(p.es))
+            show_line(p.es, " %s strong bishop = %i\n", p.tag, ival(v));
     }
 
     // 2. Trapped behind an enemy pawn.
-    if ((s == A7 && B[B6] == enemy_pawn && see(A7, B6, p.b) < -200) ||
-        (s == H7 && B[G6] == enemy_pawn && see(H7, G6, p.b) < -200)) {
+    if ((s == A7 && B[B6] == enemy_pawn && see(p.pos, A7, B6, p.b) < -200) ||
+        (s == H7 && B[G6] == enemy_pawn && see(p.pos, H7, G6, p.b) < -200)) {
         m += R::w(ew_bishop_trapped);
         e += R::w(ew_bishop_trapped);
     }
@@ -317,8 +317,8 @@ template <class R>
     mr += wtab<R, ew_rook_pst>(s);
     p.m += mr;
     p.e += er;
-    if (showing_for<R>())
-        printf(" %s rook = %i,%i\n", p.tag, ival(mr), ival(er));
+    if (showing_for<R>(p.es))
+        show_line(p.es, " %s rook = %i,%i\n", p.tag, ival(mr), ival(er));
 }
 
 template <class R>
@@ -346,7 +346,7 @@ template <class R>
     tknow &o = *p.own;
     // 1. Endgame placement.
     p.e += wtab<R, ew_king_end_pst>(s);
-    if (total_material < 3000)
+    if (p.es.search.total_material < 3000)
         return;
     // 2. Middlegame placement.
     V m = wtab<R, ew_king_pst>(s);
@@ -426,7 +426,7 @@ template <class R>
 template <class R>
 void list_terms(tpass_t<typename R::value> &p) {
     const int king = p.black ? flip_rank[p.K] : p.K;
-    for (int sq = king; sq; sq = game.plist[sq].next) {
+    for (int sq = king; sq; sq = p.pos.plist[sq].next) {
         const int s = p.black ? flip_rank[sq] : sq;
         switch (p.b[s] & 0x7c) {
         case PAWN: pawn_term<R>(p, s); break;
@@ -454,8 +454,8 @@ void side_pass_t(tpass_t<typename R::value> &p) {
         const typename R::value x = R::w(ew_bishop_pair_mobility) * o.min_bishop_mobility + R::w(ew_bishop_pair);
         p.m = x;
         p.e = 2 * x;
-        if (showing_for<R>())
-            printf(" %s bishop pair bonus = %i\n", p.tag, ival(x));
+        if (showing_for<R>(p.es))
+            show_line(p.es, " %s bishop pair bonus = %i\n", p.tag, ival(x));
     }
 
     // 2. Rooks on the seventh rank, queen in the enemy camp.
@@ -472,7 +472,7 @@ void side_pass_t(tpass_t<typename R::value> &p) {
     }
 
     // 3. Opening and middlegame structure.
-    if (total_material >= 3000)
+    if (p.es.search.total_material >= 3000)
         opening_terms<R>(p);
 
     // 4. Isolated and doubled pawns.
@@ -489,15 +489,15 @@ void side_pass_t(tpass_t<typename R::value> &p) {
         list_terms<R>(p);
         return;
     } else {
-        const tpawn_sums &ps = *pawn_sums[p.black];
-        if (showing_for<R>() || !ps.usable) {
+        const tpawn_sums &ps = *p.es.scratch.pawn_sums[p.black];
+        if (showing_for<R>(p.es) || !ps.usable) {
             list_terms<R>(p);
             return;
         }
         pawn_terms_summed<R>(p, ps);
         king_term<R>(p, p.K);
-        const uint8_t *counts = piece_counts[p.black];
-        const uint8_t(*squares)[64] = piece_squares[p.black];
+        const uint8_t *counts = p.es.scratch.piece_counts[p.black];
+        const uint8_t(*squares)[64] = p.es.scratch.piece_squares[p.black];
         for (int i = 0; i < counts[0]; i++)
             knight_term<R>(p, squares[0][i]);
         for (int i = 0; i < counts[1]; i++)

@@ -266,6 +266,8 @@ constexpr teval_weights make_tuned_eval_weights() {
 }  // namespace
 
 #if VANTREL_TUNE
+// One record for the process: vantrel.ini may change it at start-up, before
+// any search; from then on every thread only reads it.
 teval_weights tuned_eval_weights = make_tuned_eval_weights();
 #else
 const teval_weights tuned_eval_weights = make_tuned_eval_weights();

@@ -8,6 +8,7 @@
 // Castling moves are stored with from = to = a1 and without piece fields, so
 // the rules that match squares or pieces leave them alone.
 #include "core/settings.h"
+#include "eval/eval.h"
 #include "search/search.h"
 
 namespace {
@@ -114,7 +115,7 @@ void pawn_strike_costs(tmove *moves, int count, int est, int rs) {
 // Pawn push: a passed pawn advancing to the sixth rank or beyond in the
 //    endgame, extended the more the freer its path is.
 void pawn_push_costs(tmove *moves, int count, int est, int rs) {
-    if (!(total_material < 4000 && est < rs + 50 && est < 250))
+    if (!(thread_eval_state().search.total_material < 4000 && est < rs + 50 && est < 250))
         return;
     const bool white = game.side == WHITE;
     const uint8_t enemy_pawn = static_cast<uint8_t>(PAWN | (game.side ^ 3));
@@ -146,7 +147,7 @@ void pawn_push_costs(tmove *moves, int count, int est, int rs) {
             else
                 c++;
         }
-        int cost = game.depth / 20 + 30 * (2 - c) + total_material / 100;
+        int cost = game.depth / 20 + 30 * (2 - c) + thread_eval_state().search.total_material / 100;
         if (m.to / 10 == (white ? 8 : 3) && c > 0)
             cost -= 20 * c + 10;
         if (cost < m.cost)

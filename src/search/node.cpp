@@ -84,7 +84,7 @@ __attribute__((noinline)) int null_move(int est, int alpha, int beta, int saved_
     else
         v = -search_moves(replies, rcount, -beta, score_infinite);
     unmake_null_move();
-    total_material = saved_total;
+    thread_eval_state().search.total_material = saved_total;
     game.depth = saved_depth;
     return v;
 }
@@ -98,7 +98,7 @@ int search(int alpha, int beta) {
     tgamenode &n = game.G[game.gamecnt];
     const int mat = n.mtrl - n.xmtrl;
     const int saved_total = n.mtrl + n.xmtrl;
-    total_material = saved_total;
+    thread_eval_state().search.total_material = saved_total;
     int threat = 0;
     const int rs = (game.ply & 1) ? -root_score : root_score;
 
@@ -194,10 +194,11 @@ int search(int alpha, int beta) {
     // Lazy estimate: the parent's positional part seen from this side, with a
     // margin that grows after captures.
     const tmove &last = game.G[game.gamecnt - 1].m;
-    positional_part[game.ply + 1] = -positional_part[game.ply];
-    lazy_margin[game.ply + 1] = std::abs(positional_part[game.ply + 1]) / 8 + (2 * lazy_margin[game.ply]) / 3 +
-                                (captured_of(last) != 0 ? 60 : 40);
-    int est = positional_part[game.ply + 1] + mat;
+    thread_eval_state().search.positional_part[game.ply + 1] = -thread_eval_state().search.positional_part[game.ply];
+    thread_eval_state().search.lazy_margin[game.ply + 1] =
+        std::abs(thread_eval_state().search.positional_part[game.ply + 1]) / 8 +
+        (2 * thread_eval_state().search.lazy_margin[game.ply]) / 3 + (captured_of(last) != 0 ? 60 : 40);
+    int est = thread_eval_state().search.positional_part[game.ply + 1] + mat;
 
     tmove moves[max_moves];
     int count = 0;
@@ -211,9 +212,10 @@ int search(int alpha, int beta) {
             goto store;
         }
         {
-            const int margin = lazy_margin[game.ply + 1];
-            if ((alpha - margin < est && est < beta + margin) || total_material <= qs_exact_material)
-                est = evaluate();
+            const int margin = thread_eval_state().search.lazy_margin[game.ply + 1];
+            if ((alpha - margin < est && est < beta + margin) ||
+                thread_eval_state().search.total_material <= qs_exact_material)
+                est = evaluate(thread_eval_state(), game);
         }
         if (est >= beta)
             return est;
@@ -222,7 +224,7 @@ int search(int alpha, int beta) {
         if (quiesce_captures_only) {
             generate_captures(moves, count, alpha - est - 100, game.depth);
         } else {
-            const tknow &enemy = game.side == WHITE ? Bknow : Wknow;
+            const tknow &enemy = game.side == WHITE ? thread_eval_state().Bknow : thread_eval_state().Wknow;
             if (game.depth > -100 && mat < 400 && enemy.khung >= 2)
                 generate_checks(moves, count, game.depth);
             else
@@ -230,17 +232,17 @@ int search(int alpha, int beta) {
         }
     } else {
         // Frontier pruning on the estimate, then on the evaluation.
-        const bool frontier = game.depth < 100 && !incheck && total_material > 2000;
-        if (frontier && (game.side == WHITE ? Wknow.quiet : Bknow.quiet)) {
-            const int d = est - lazy_margin[game.ply + 1];
+        const bool frontier = game.depth < 100 && !incheck && thread_eval_state().search.total_material > 2000;
+        if (frontier && (game.side == WHITE ? thread_eval_state().Wknow.quiet : thread_eval_state().Bknow.quiet)) {
+            const int d = est - thread_eval_state().search.lazy_margin[game.ply + 1];
             if (d >= beta)
                 return beta;
             if (d > alpha)
                 alpha = d;
         }
         if (game.depth > 0)
-            est = evaluate();
-        if (frontier && (game.side == WHITE ? Wknow.quiet : Bknow.quiet)) {
+            est = evaluate(thread_eval_state(), game);
+        if (frontier && (game.side == WHITE ? thread_eval_state().Wknow.quiet : thread_eval_state().Bknow.quiet)) {
             if (est >= beta)
                 return beta;
             if (est > alpha)

@@ -128,6 +128,7 @@ inline void prefetch_children(const tmove *moves, int count) {
     // Without an evaluation cache (never allocated) the third prefetch below
     // asks for the table's first line instead, which does no harm and forms
     // no pointer from a null one.
+    const uint32_t *eval_cache = thread_eval_state().caches.scores;
     const uint32_t *cache = eval_cache != nullptr ? eval_cache : &hash_table[0].key;
     const uint32_t cache_mask = eval_cache != nullptr ? eval_cache_entries - 1 : 0;
     const uint64_t magic = hash_magic;

@@ -554,9 +554,7 @@ void clear_search_state() {
     if (hash_table != nullptr)
         memset(hash_table, 0, static_cast<size_t>(hash_size) * sizeof(thashentry));
     strong_clear();
-    if (eval_cache != nullptr)
-        for (int i = 0; i < eval_cache_entries; i++)
-            eval_cache[i] = eval_cache_empty;
+    empty_eval_cache(thread_eval_state());
     clear_ordering();
     memset(pv, 0, sizeof pv);
     hash_age = 0;

@@ -152,13 +152,14 @@ struct tstatic {
 // The weights of the strong search: those fitted to game results, or the
 // hand-set ones of the classic search (evaluate(), fixed at compile time).
 inline int32_t strong_evaluate() {
-    return strong_tuned_weights ? evaluate_with(tuned_eval_weights) : evaluate();
+    return strong_tuned_weights ? evaluate_with(thread_eval_state(), game, tuned_eval_weights)
+                                : evaluate(thread_eval_state(), game);
 }
 
 inline tstatic static_value() {
-    total_material = game.G[game.gamecnt].mtrl + game.G[game.gamecnt].xmtrl;
+    thread_eval_state().search.total_material = game.G[game.gamecnt].mtrl + game.G[game.gamecnt].xmtrl;
     const int v = clamp_eval(strong_evaluate());
-    return tstatic{v, (game.side == WHITE ? Wknow.quiet : Bknow.quiet) != 0};
+    return tstatic{v, (game.side == WHITE ? thread_eval_state().Wknow.quiet : thread_eval_state().Bknow.quiet) != 0};
 }
 
 // The table keeps both in its evaluation field: twice the evaluation, plus

@@ -96,7 +96,7 @@ void helper_search(thelper &h, uint32_t &cleared) {
     node_check_base = 0;
     node_check_gap = ~0ull;
     nodes = 0;
-    clear_eval_caches();
+    clear_eval_caches(thread_eval_state());
     tmove list[max_moves];
     memcpy(list, job.list, sizeof(tmove) * static_cast<size_t>(job.count));
     completed_iteration = tcompleted{};
@@ -109,7 +109,7 @@ void *helper_main(void *arg) {
     thelper &h = *static_cast<thelper *>(arg);
     search_helper = true;
     helper_index = h.index;
-    alloc_eval_cache();
+    alloc_eval_cache(thread_eval_state());
     strong_use_thread(h.strong);
     pthread_mutex_lock(&lock);
     for (;;) {
@@ -125,8 +125,7 @@ void *helper_main(void *arg) {
             pthread_cond_broadcast(&done);
     }
     pthread_mutex_unlock(&lock);
-    free(eval_cache);
-    eval_cache = nullptr;
+    free_eval_cache(thread_eval_state());
     return nullptr;
 }
 

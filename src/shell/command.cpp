@@ -652,9 +652,8 @@ int command() {
         // The evaluation's own depth and material inputs are set by it;
         // inside a ponder search they would disturb the search.
         STOPS_PONDERING;
-        show_flag = 1;
-        print_score();
-        show_flag = 0;
+        score_report(
+            thread_eval_state(), game, [](void *, const char *text) { fputs(text, stdout); }, nullptr);
         return done();
     }
     if (starts(line, "xboard")) {

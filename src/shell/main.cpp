@@ -45,7 +45,7 @@ int main(int argc, char **argv) {
     set_position(start_fen);
 
     settings_defaults();
-    show_flag = 0;
+    thread_eval_state().show.flag = 0;
     vt_opterr = 0;
     pbook_dir = sbook_dir = learn_dir = nullptr;
     level_base_time = settings.time_budget;
@@ -63,7 +63,7 @@ int main(int argc, char **argv) {
             settings.hash_entries = 0;
         }
     }
-    if (!alloc_eval_cache()) {
+    if (!alloc_eval_cache(thread_eval_state())) {
         printf("cannot alloc static eval cache!\n");
         exit(0);
     }

@@ -40,7 +40,7 @@ inline void engine_reset(int hash_entries = 70000) {
     if (!once) {
         settings_defaults();
         init_distances();
-        alloc_eval_cache();
+        alloc_eval_cache(thread_eval_state());
         once = true;
     }
     settings_defaults();
@@ -58,22 +58,21 @@ inline void engine_reset(int hash_entries = 70000) {
     settings.log = nullptr;
     settings.hash_entries = hash_entries;
     alloc_hash_table();
-    for (int i = 0; i < eval_cache_entries; i++)
-        eval_cache[i] = eval_cache_empty;
+    empty_eval_cache(thread_eval_state());
     hash_age = 0;
     // What the previous search and evaluation left behind: the lines of the
     // PV table (the ordering's ply moves), the attack map and knowledge of the
     // last evaluation.
     memset(pv, 0, sizeof pv);
     memset(attack_map, 0, sizeof attack_map);
-    memset(&Wknow, 0, sizeof Wknow);
-    memset(&Bknow, 0, sizeof Bknow);
+    memset(&thread_eval_state().Wknow, 0, sizeof thread_eval_state().Wknow);
+    memset(&thread_eval_state().Bknow, 0, sizeof thread_eval_state().Bknow);
     // (Per-thread arrays, cleared element by element: the sanitizers'
     // check of memset's pointer misreads a thread-local array that lies at
     // the start of its file's thread-local block as a null pointer.)
-    for (int32_t &v : positional_part)
+    for (int32_t &v : thread_eval_state().search.positional_part)
         v = 0;
-    for (int32_t &v : lazy_margin)
+    for (int32_t &v : thread_eval_state().search.lazy_margin)
         v = 0;
     abort_search = 0;
     draw_score = 0;

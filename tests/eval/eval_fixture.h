@@ -14,11 +14,16 @@
 #include "core/settings.h"
 #include "eval/eval.h"
 
+// The evaluation state the tests evaluate with: the test thread's.
+inline teval_state &state() {
+    return thread_eval_state();
+}
+
 // Set a position and the inputs the evaluation reads.
 inline bool load(const std::string &fen) {
     if (set_fen(fen.c_str()) != 0)
         return false;
-    total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
+    state().search.total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
     ply = 0;
     draw_score = 0;
     return true;
@@ -78,7 +83,7 @@ struct EvalTest : ::testing::Test {
     static void SetUpTestSuite() {
         settings_defaults();
         init_distances();
-        alloc_eval_cache();
+        alloc_eval_cache(state());
     }
 };
 

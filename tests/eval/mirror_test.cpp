@@ -34,9 +34,9 @@ struct tseen {
 tseen run(const std::string &fen) {
     tseen s{};
     EXPECT_TRUE(load(fen)) << fen;
-    s.score = static_eval();
-    s.w = Wknow;
-    s.b = Bknow;
+    s.score = static_eval(state(), game);
+    s.w = state().Wknow;
+    s.b = state().Bknow;
     return s;
 }
 
@@ -71,7 +71,7 @@ void check_file(const char *name) {
         const tseen a = run(fen);
         const int mover = side;
         const int wk = plist[WHITE].next, bk = plist[BLACK].next;
-        const int T = total_material;
+        const int T = state().search.total_material;
         int pawns = 0;
         for (int sq = 21; sq <= 98; sq++)
             pawns += (board[sq] & 0x7c) == PAWN;

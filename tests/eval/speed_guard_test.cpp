@@ -60,11 +60,11 @@ void add_know(tfold &f, const tknow &k) {
 
 // Hash of one evaluation of the current position.
 uint64_t evaluation_hash() {
-    total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
+    state().search.total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
     tfold f;
-    f.add(static_cast<uint64_t>(static_cast<int64_t>(static_eval())));
-    add_know(f, Wknow);
-    add_know(f, Bknow);
+    f.add(static_cast<uint64_t>(static_cast<int64_t>(static_eval(state(), game))));
+    add_know(f, state().Wknow);
+    add_know(f, state().Bknow);
     for (int sq = 0; sq < 120; sq++)
         f.add(attack_map[sq]);
     return f.h;

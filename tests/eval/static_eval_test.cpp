@@ -95,15 +95,15 @@ TEST_F(EvalTest, WorkedExamples) {
     for (const tcase &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(load(c.fen));
-        EXPECT_EQ(static_eval(), c.static_score);
+        EXPECT_EQ(static_eval(state(), game), c.static_score);
         // The key leaves out the fifty-move counter: empty the slot first.
-        eval_cache_store(G[gamecnt].hash ^ 0x10000u, 0, 0, 0);
+        eval_cache_store(state(), G[gamecnt].hash ^ 0x10000u, 0, 0, 0);
         if (c.white_khung != none) {
-            EXPECT_EQ(Wknow.khung, c.white_khung);
-            EXPECT_EQ(Bknow.khung, c.black_khung);
+            EXPECT_EQ(state().Wknow.khung, c.white_khung);
+            EXPECT_EQ(state().Bknow.khung, c.black_khung);
         }
         if (c.full_score != none) {
-            EXPECT_EQ(evaluate(), c.full_score);
+            EXPECT_EQ(evaluate(state(), game), c.full_score);
         }
     }
 }
@@ -118,16 +118,16 @@ TEST_F(EvalTest, SpecialKnowledgeOnlyWhereItHolds) {
     for (const char *fen : fens) {
         SCOPED_TRACE(fen);
         ASSERT_TRUE(load(fen));
-        EXPECT_GT(static_eval(), -450 + 100);
+        EXPECT_GT(static_eval(state(), game), -450 + 100);
     }
 }
 
 TEST_F(EvalTest, DrawValueFollowsPlyParity) {
     ASSERT_TRUE(load("8/8/8/4k3/8/8/8/1N1NK3 w - - 0 1"));
     draw_score = 20;
-    EXPECT_EQ(static_eval(), 20 - 700);
+    EXPECT_EQ(static_eval(state(), game), 20 - 700);
     ply = 1;
-    EXPECT_EQ(static_eval(), -20 - 700);
+    EXPECT_EQ(static_eval(state(), game), -20 - 700);
     ply = 0;
 }
 
@@ -146,9 +146,29 @@ TEST_F(EvalTest, KpkScore) {
     }
 }
 
+// White's pass on the real board, set up as the evaluation sets it up (after
+// an evaluation has gathered its data).
+tpass white_pass() {
+    teval_state &es = state();
+    return tpass{es,
+                 game,
+                 board,
+                 es.scratch.wpf,
+                 es.scratch.bpf,
+                 &es.Wknow,
+                 &es.Bknow,
+                 es.Wknow.king,
+                 es.Bknow.king,
+                 dist[es.Bknow.king],
+                 false,
+                 "(whi)",
+                 0,
+                 0};
+}
+
 // Run the file terms of one side after the evaluation has gathered its data.
 void file_terms(int &m, int &e) {
-    tpass p{board, wpf, bpf, &Wknow, &Bknow, Wknow.king, Bknow.king, dist[Bknow.king], false, "(whi)", 0, 0};
+    tpass p = white_pass();
     pawn_file_terms(p);
     m = p.m;
     e = p.e;
@@ -173,7 +193,7 @@ TEST_F(EvalTest, IsolatedAndDoubledPawns) {
     for (auto &r : rows) {
         SCOPED_TRACE(r.fen);
         ASSERT_TRUE(load(r.fen));
-        static_eval();
+        static_eval(state(), game);
         int m, e;
         file_terms(m, e);
         EXPECT_EQ(m, r.m);
@@ -208,8 +228,8 @@ TEST_F(EvalTest, WhitePassInSmallEndings) {
     for (auto &r : rows) {
         SCOPED_TRACE(r.fen);
         ASSERT_TRUE(load(r.fen));
-        static_eval();
-        tpass p{board, wpf, bpf, &Wknow, &Bknow, Wknow.king, Bknow.king, dist[Bknow.king], false, "(whi)", 0, 0};
+        static_eval(state(), game);
+        tpass p = white_pass();
         side_pass(p);
         EXPECT_EQ(p.m, r.m);
         EXPECT_EQ(p.e, r.e);
@@ -220,11 +240,11 @@ TEST_F(EvalTest, WhitePassInSmallEndings) {
 // pass of the initial position depend on T between 4900 and 5000.
 TEST_F(EvalTest, CastlingHalvedBelow5000) {
     ASSERT_TRUE(load(start_fen));
-    static_eval();
+    static_eval(state(), game);
     int m[2];
     for (int i = 0; i < 2; i++) {
-        total_material = i ? 4900 : 5000;
-        tpass p{board, wpf, bpf, &Wknow, &Bknow, Wknow.king, Bknow.king, dist[Bknow.king], false, "(whi)", 0, 0};
+        state().search.total_material = i ? 4900 : 5000;
+        tpass p = white_pass();
         side_pass(p);
         m[i] = p.m;
     }
@@ -234,14 +254,14 @@ TEST_F(EvalTest, CastlingHalvedBelow5000) {
 TEST_F(EvalTest, OutsidePawns) {
     // White a and e, Black d and e: a = 4 - 1 = 3, White gains span[3] = 50.
     ASSERT_TRUE(load("4k3/8/3pp3/8/8/4P3/P7/4K3 w - - 0 1"));
-    static_eval();
-    EXPECT_EQ(outside_pawns(), 50);
+    static_eval(state(), game);
+    EXPECT_EQ(outside_pawns(state()), 50);
     ASSERT_TRUE(load("4k3/p7/4p3/8/8/3PP3/8/4K3 w - - 0 1"));
-    static_eval();
-    EXPECT_EQ(outside_pawns(), -50);
+    static_eval(state(), game);
+    EXPECT_EQ(outside_pawns(state()), -50);
     ASSERT_TRUE(load("4k3/pp6/8/8/8/8/PP6/4K3 w - - 0 1"));
-    static_eval();
-    EXPECT_EQ(outside_pawns(), 0);
+    static_eval(state(), game);
+    EXPECT_EQ(outside_pawns(state()), 0);
 }
 
 TEST_F(EvalTest, PinnedAndHungPieces) {
@@ -259,9 +279,9 @@ TEST_F(EvalTest, PinnedAndHungPieces) {
     for (auto &r : rows) {
         SCOPED_TRACE(r.fen);
         ASSERT_TRUE(load(r.fen));
-        static_eval();
-        EXPECT_EQ(Wknow.hung, r.whung);
-        EXPECT_FALSE(Wknow.quiet);
+        static_eval(state(), game);
+        EXPECT_EQ(state().Wknow.hung, r.whung);
+        EXPECT_FALSE(state().Wknow.quiet);
     }
 }
 
@@ -277,9 +297,9 @@ TEST_F(EvalTest, SeventhRankCount) {
     for (auto &r : rows) {
         SCOPED_TRACE(r.fen);
         ASSERT_TRUE(load(r.fen));
-        static_eval();
-        EXPECT_EQ(Wknow.seventh, r.white);
-        EXPECT_EQ(Bknow.seventh, r.black);
+        static_eval(state(), game);
+        EXPECT_EQ(state().Wknow.seventh, r.white);
+        EXPECT_EQ(state().Bknow.seventh, r.black);
     }
 }
 
@@ -287,19 +307,19 @@ TEST_F(EvalTest, SeventhRankCount) {
 // configuration and 4050 in the fixed one.
 TEST_F(EvalTest, WingFlagsThreshold) {
     ASSERT_TRUE(load("r2q2k1/8/2n5/8/8/2N5/P7/1K1Q3R w - - 0 1"));
-    ASSERT_EQ(total_material, 4000);
-    static_eval();
-    EXPECT_EQ(Wknow.wing_q, tuning_build);
-    EXPECT_EQ(Bknow.wing_k, tuning_build);
-    EXPECT_EQ(Wknow.wing_k | Bknow.wing_q, 0);
-    total_material = 4050;  // as if there were half a pawn more
-    static_eval();
-    EXPECT_EQ(Wknow.wing_q & Bknow.wing_k, 1);
+    ASSERT_EQ(state().search.total_material, 4000);
+    static_eval(state(), game);
+    EXPECT_EQ(state().Wknow.wing_q, tuning_build);
+    EXPECT_EQ(state().Bknow.wing_k, tuning_build);
+    EXPECT_EQ(state().Wknow.wing_k | state().Bknow.wing_q, 0);
+    state().search.total_material = 4050;  // as if there were half a pawn more
+    static_eval(state(), game);
+    EXPECT_EQ(state().Wknow.wing_q & state().Bknow.wing_k, 1);
 }
 
 TEST_F(EvalTest, AttackMapOfTheInitialPosition) {
     ASSERT_TRUE(load(start_fen));
-    static_eval();
+    static_eval(state(), game);
     // f3: pawns e2 and g2, knight g1.
     EXPECT_EQ(attack_map[F3], att_pawn | att_knight | 3 * att_count);
     // d2: bishop c1, queen d1, knight b1 (the king does not count).
@@ -313,9 +333,9 @@ TEST_F(EvalTest, AttackMapOfTheInitialPosition) {
     EXPECT_EQ(attack_map[A3 - 1], att_pawn | att_count);
     EXPECT_EQ(attack_map[B1 - 10], att_bishop | att_count);
     EXPECT_EQ(attack_map[H7 + 1], (att_knight | att_count) << 8);
-    EXPECT_EQ(Wknow.undeveloped, 27);
-    EXPECT_EQ(Bknow.undeveloped, 29);
-    EXPECT_TRUE(Wknow.quiet && Bknow.quiet);
+    EXPECT_EQ(state().Wknow.undeveloped, 27);
+    EXPECT_EQ(state().Bknow.undeveloped, 29);
+    EXPECT_TRUE(state().Wknow.quiet && state().Bknow.quiet);
 }
 
 // The attacker count of a square stops at 7, for either colour; below that
@@ -335,30 +355,36 @@ TEST_F(EvalTest, AttackCountStopsAtSeven) {
     for (auto &r : rows) {
         SCOPED_TRACE(r.fen);
         ASSERT_TRUE(load(r.fen));
-        static_eval();
+        static_eval(state(), game);
         EXPECT_EQ(attack_map[D4] & 0xff, r.d4);
         ASSERT_TRUE(load(mirror_fen(r.fen)));
-        static_eval();
+        static_eval(state(), game);
         EXPECT_EQ(attack_map[D5] >> 8, r.d4);
     }
 }
 
 // The `score` command: the breakdown lines appear only in the tuning build
-// with show_scoring on; the total and the record fields always.
+// with show_scoring on; the total and the record fields always.  All of it
+// goes to the writer, nothing to standard output.
 TEST_F(EvalTest, ScoreCommandOutput) {
     ASSERT_TRUE(load(start_fen));
 #if VANTREL_TUNE
     show_scoring = 1;
 #endif
+    std::string out;
     testing::internal::CaptureStdout();
-    print_score();
-    std::string out = testing::internal::GetCapturedStdout();
+    const int32_t total = score_report(
+        state(), game, [](void *ctx, const char *text) { *static_cast<std::string *>(ctx) += text; }, &out);
+    const std::string printed = testing::internal::GetCapturedStdout();
 #if VANTREL_TUNE
     show_scoring = 0;
 #endif
-    EXPECT_NE(out.find("\n (stm) material = 0\n"), std::string::npos);
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(total, 19);
+    EXPECT_EQ(out.rfind("\n (stm) material = 0\n", 0), 0u);
     EXPECT_NE(out.find(" TOTAL EVALUATION = 19\n"), std::string::npos);
-    EXPECT_NE(out.find("Wknow.hung=0; Wknow.khung=1\nBknow.hung=0; Bknow.khung=1\n\n"), std::string::npos);
+    const std::string tail = "Wknow.hung=0; Wknow.khung=1\nBknow.hung=0; Bknow.khung=1\n\n";
+    EXPECT_EQ(out.size() - out.rfind(tail), tail.size());
     const char *lines[] = {" (w/b) mobility = 0\n",   " (whi) bishop pair bonus = 22\n",
                            " (whi) castling = -28\n", " (bla) castling = -28\n",
                            " (   ) 29 27\n",          " (w/b) development = 15\n"};
@@ -367,7 +393,9 @@ TEST_F(EvalTest, ScoreCommandOutput) {
         EXPECT_EQ(out.find(l) != std::string::npos, tuning_build);
     }
     EXPECT_EQ(out.find("(w/b)") < out.find("TOTAL"), tuning_build);
-    EXPECT_EQ(show_flag, 0);
+    // The writer is the command's alone: an evaluation after it shows nothing.
+    EXPECT_EQ(state().show.flag, 0);
+    EXPECT_EQ(state().show.write, nullptr);
 }
 
 }  // namespace

@@ -56,13 +56,13 @@ TEST_F(EvalTest, TraceReproducesTheEvaluationAndItsLinearForm) {
             for (int i = -1; i < count; i++) {
                 if (i >= 0)
                     make_move(list[i]);
-                total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
+                state().search.total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
                 const tgamenode &node = G[gamecnt];
                 SCOPED_TRACE(fen + (i >= 0 ? " child " + std::to_string(i) : std::string()));
 
                 // The default record: exactly the fixed evaluation.
-                const int32_t s = static_eval();
-                eval_trace(default_eval_weights, t0);
+                const int32_t s = static_eval(state(), game);
+                eval_trace(state(), game, default_eval_weights, t0);
                 ASSERT_FALSE(t0.overflow);
                 ASSERT_EQ(t0.score, white_score(s + node.mtrl - node.xmtrl));
                 ASSERT_LE(std::fabs(form_at(t0, default_eval_weights) - t0.score), t0.error + 1e-3);
@@ -72,7 +72,7 @@ TEST_F(EvalTest, TraceReproducesTheEvaluationAndItsLinearForm) {
                 // gives with that record (before the fifty-move fading and the
                 // raise rule of the tuning configuration, which the trace
                 // leaves out).
-                eval_trace(shaken, t1);
+                eval_trace(state(), game, shaken, t1);
                 ASSERT_EQ(t1.n, t0.n);
                 ASSERT_DOUBLE_EQ(t1.constant, t0.constant);
                 for (int k = 0; k < t0.n; k++) {
@@ -80,8 +80,8 @@ TEST_F(EvalTest, TraceReproducesTheEvaluationAndItsLinearForm) {
                     ASSERT_FLOAT_EQ(t1.terms[k].coef, t0.terms[k].coef);
                 }
                 ASSERT_LE(std::fabs(form_at(t1, shaken) - t1.score), t1.error + 1e-3);
-                const int32_t with = evaluate_with(shaken);
-                const int32_t d = with - positional_part[ply + 1];  // the material evaluate_with added
+                const int32_t with = evaluate_with(state(), game, shaken);
+                const int32_t d = with - state().search.positional_part[ply + 1];  // the material evaluate_with added
                 if (node.rule50 <= 76 && (!tuning_build || (d >= -200 && d <= 200))) {
                     ASSERT_EQ(t1.score, white_score(with));
                     compared++;
@@ -103,7 +103,7 @@ TEST_F(EvalTest, TraceReproducesTheEvaluationAndItsLinearForm) {
 TEST_F(EvalTest, TraceCoefficientsOfAPosition) {
     static teval_trace t;
     ASSERT_TRUE(load("4k3/pppp4/5n2/8/8/5N2/PPP5/4K3 w - - 0 1"));  // T = 1200: endgame blend only
-    eval_trace(default_eval_weights, t);
+    eval_trace(state(), game, default_eval_weights, t);
     auto coef = [&](int id) {
         for (int i = 0; i < t.n; i++)
             if (t.terms[i].id == id)
@@ -123,7 +123,7 @@ TEST_F(EvalTest, TraceCoefficientsOfAPosition) {
 
     // Endgame knowledge decides with no weight at all.
     ASSERT_TRUE(load("8/8/8/4k3/8/8/8/1N1NK3 w - - 0 1"));
-    eval_trace(default_eval_weights, t);
+    eval_trace(state(), game, default_eval_weights, t);
     EXPECT_TRUE(t.handed_over);
     EXPECT_EQ(t.n, 0);
     EXPECT_EQ(t.score, 0);  // the draw, with the knights' material cancelled

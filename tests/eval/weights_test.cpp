@@ -1,5 +1,5 @@
-// The record of weights: evaluate_with() given the default record is
-// evaluate(), score for score and in what it leaves for the search; the
+// The record of weights: evaluate_with(state(), game, ) given the default record is
+// evaluate(state(), game), score for score and in what it leaves for the search; the
 // names of the weights read back to the same entries; a weight set by name
 // stays within its bounds.
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ void over_positions(const char *file, F &&f) {
         const int count = legal_moves(list);
         for (int i = 0; i < count; i++) {
             make_move(list[i]);
-            total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
+            state().search.total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
             ply = 1;
             f();
             ply = 0;
@@ -35,14 +35,14 @@ void over_positions(const char *file, F &&f) {
 TEST_F(EvalTest, DefaultRecordAtRunTimeIsTheFixedEvaluation) {
     long n = 0;
     auto same = [&n] {
-        const int32_t a = evaluate();
-        const int wq = Wknow.quiet, bq = Bknow.quiet;
-        const int32_t part = positional_part[ply + 1];
-        const int32_t b = evaluate_with(default_eval_weights);
+        const int32_t a = evaluate(state(), game);
+        const int wq = state().Wknow.quiet, bq = state().Bknow.quiet;
+        const int32_t part = state().search.positional_part[ply + 1];
+        const int32_t b = evaluate_with(state(), game, default_eval_weights);
         ASSERT_EQ(a, b) << n;
-        ASSERT_EQ(Wknow.quiet, wq);
-        ASSERT_EQ(Bknow.quiet, bq);
-        ASSERT_EQ(positional_part[ply + 1], part);
+        ASSERT_EQ(state().Wknow.quiet, wq);
+        ASSERT_EQ(state().Bknow.quiet, bq);
+        ASSERT_EQ(state().search.positional_part[ply + 1], part);
         n++;
     };
     over_positions("game_positions.fen", same);

@@ -113,7 +113,7 @@ TEST(DepthCost, PassedPawnPush) {
         tmove list[max_moves];
         int count = legal_moves(list);
         depth = 300;
-        total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
+        thread_eval_state().search.total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
         pawn_push_costs(list, count, 0, 0);
         EXPECT_EQ(cost_of(list, count, c.push), c.cost) << c.fen;
     }

@@ -20,7 +20,7 @@ protected:
         // The black queen has just come to d5, where the pawn can take it.
         set_position("3qk3/8/8/8/4P3/8/8/Q3K3 b - - 0 1");
         play("d8d5");
-        static_eval();  // the attack map of this position
+        static_eval(thread_eval_state(), game);  // the attack map of this position
         ply = 1;
         follow_pv = 0;
         count = 0;

@@ -235,8 +235,8 @@ double fit_true_validation_loss(const tfit_data &data, const teval_weights &w, d
             while (made < data.validation_at[at].moves && fit_play(g, made))
                 made++;
             ply = 0;
-            total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
-            const int32_t stm = evaluate_with(w);
+            thread_eval_state().search.total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
+            const int32_t stm = evaluate_with(thread_eval_state(), game, w);
             const double s = side == WHITE ? stm : -stm;
             sum += loss_at(K * ln10_400 * s, held[next]->result / 2.0);
             count++;

@@ -24,7 +24,7 @@ struct FitTest : ::testing::Test {
     static void SetUpTestSuite() {
         settings_defaults();
         init_distances();
-        alloc_eval_cache();
+        alloc_eval_cache(thread_eval_state());
     }
 };
 

@@ -102,8 +102,8 @@ int piece_worth(int code) {
 // Quiescence search over captures and promotions, with the evaluation of
 // the default record standing pat.  max_ply bounds the line.
 int quiesce(int alpha, int beta, int left) {
-    total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
-    const int stand = evaluate();
+    thread_eval_state().search.total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
+    const int stand = evaluate(thread_eval_state(), game);
     if (stand >= beta)
         return stand;
     if (stand > alpha)
@@ -154,8 +154,8 @@ bool quiet_position() {
     if (attacked(plist[side].next, side ^ 3))
         return false;
     const int saved_ply = ply, saved_depth = depth;
-    total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
-    const int stand = evaluate();
+    thread_eval_state().search.total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
+    const int stand = evaluate(thread_eval_state(), game);
     const int best = quiesce(stand, score_infinite, 8);
     ply = saved_ply;
     depth = saved_depth;
@@ -294,8 +294,8 @@ bool fit_add_game(const tfit_game &g, long number, const tfit_select &sel, tfit_
                 data.not_quiet++;
             } else {
                 ply = 0;
-                total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
-                eval_trace(default_eval_weights, trace);
+                thread_eval_state().search.total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
+                eval_trace(thread_eval_state(), game, default_eval_weights, trace);
                 if (trace.handed_over || trace.overflow) {
                     data.decided++;
                 } else {
