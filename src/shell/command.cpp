@@ -372,7 +372,7 @@ void user_move(char *line) {
     }
     tmove m = *found;
     printf("\nyour move is ");
-    move_text(m);
+    print_move(m);
     printf("\n");
     make_move(m);
     print_result(game_state());
@@ -572,7 +572,7 @@ int command() {
     // the ponder search to stop.
     if (starts(line, "bd") || strcmp(line, "d\n") == 0) {
         STOPS_PONDERING;
-        show_board(nullptr);
+        print_board();
         return done();
     }
     if (starts(line, "bk")) {

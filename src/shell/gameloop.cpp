@@ -66,7 +66,9 @@ void start_pondering() {
             printf("No move to ponder from PV.\nLooking for a move to ponder.\n");
         int from_book = 0;
         if (book_misses < 4 || gamecnt < 10) {
-            int i = book_move(ponder_list, ponder_count);
+            tbook_choice choice;
+            int i = book_move(ponder_list, ponder_count, &choice);
+            report_book_choice(choice, ponder_list);
             if (i >= 0 && i < ponder_count) {
                 ponder_move = ponder_list[i];
                 from_book = 1;
@@ -104,7 +106,7 @@ void start_pondering() {
     }
     if (post) {
         printf("Hint: ");
-        move_text(ponder_move);
+        print_move(ponder_move);
         printf("\n");
     }
     settings.ponder = 2;
@@ -216,10 +218,10 @@ void engine_turn() {
     }
 
     printf("my move is ");
-    move_text(m);
+    print_move(m);
     if (settings.xboard != 0) {
         printf("\n%i. ... ", (gamecnt + 1) / 2);
-        move_coord(m);
+        print_move_coord(m);
     }
     printf("\n");
 

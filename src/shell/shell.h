@@ -201,6 +201,24 @@ void host_interrupt(int on);
 // Returns non-zero when the search must stop (abort_search is set).
 int input_during_search();
 
+// ---- listings (listings.cpp) -----------------------------------------------------------------
+//
+// The board and the books write their texts into buffers; these print them.
+
+void print_move(const tmove &m);        // long move text: "Pe2-e4  "
+void print_move_coord(const tmove &m);  // coordinates: "e2e4 "
+void print_fen();                       // the position's FEN and a line feed
+void print_board();                     // the diagram
+
+// The bk command: the opening's name (the first bk builds the ECO index),
+// the moves of both books with the primary book's shares, and the position
+// string.  `moves`: the legal moves of the position.
+void bk(const tmove *moves, int count);
+// A book choice for the user (the candidates, while post is on) and for
+// the log (with the move played, except in a ponder search).
+struct tbook_choice;
+void report_book_choice(const tbook_choice &choice, const tmove *moves);
+
 // ---- reports (reports.cpp) ----------------------------------------------------------------
 
 void show_settings();  // about
