@@ -229,6 +229,9 @@ inline int legal_moves(tposition &pos, tmove *list) {
 
 // ---- notation (notation.cpp) -----------------------------------------------------
 const tmove *parse_move(tposition &pos, const char *text, int count, const tmove *list);  // nullptr = none
+// The same for the moves `list` of side `side` (WHITE or BLACK), read
+// without a position: the text is matched against the list alone.
+const tmove *parse_move_of(int side, const char *text, int count, const tmove *list);
 int text_names_move(tposition &pos, const char *text, const tmove &m);
 
 // ---- move text (movetext.cpp) ------------------------------------------------------
