@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     char diagram[700];
     show_board(diagram);
-    print_fen();
+    char fen[fen_text_size];
+    fen_text(fen);
 
     tmove list[max_moves];
     int count = 0;

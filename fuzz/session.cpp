@@ -231,7 +231,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // the engine asks for it.
     int kept_again = 0;  // steps that handled the same kept line in vain
     for (int step = 0; step < max_steps && !input_spent(); step++) {
-        if (input_line[0] != 0) {
+        if (line_waiting()) {
             char before[input_line_size];
             memcpy(before, input_line, sizeof before);
             const int count = gamecnt;

@@ -258,7 +258,7 @@ int set_fen(tposition &pos, const char *text) {
     return 0;
 }
 
-void print_fen(tposition &pos) {
+int fen_text(tposition &pos, char *text) {
     char out[100];
     int n = 0;
     for (int r = 7; r >= 0; r--) {
@@ -308,7 +308,8 @@ void print_fen(tposition &pos) {
     }
     out[n++] = ' ';
     out[n] = 0;
-    printf("%s%d %d\n", out, static_cast<int>(pos.G[pos.gamecnt].rule50), (pos.gamecnt / 2 + 1));
+    return snprintf(text, fen_text_size, "%s%d %d", out, static_cast<int>(pos.G[pos.gamecnt].rule50),
+                    (pos.gamecnt / 2 + 1));
 }
 
 // The diagram: 628 characters, white pieces as " X ", black ones as "*X".
@@ -344,8 +345,5 @@ void show_board(tposition &pos, char *buffer) {
     }
     put(pos.side == WHITE ? "   White to move\n" : "   Black to move\n");
     out[n] = 0;
-    if (buffer)
-        memcpy(buffer, out, static_cast<size_t>(n) + 1);
-    else
-        fputs(out, stdout);
+    memcpy(buffer, out, static_cast<size_t>(n) + 1);
 }

@@ -44,8 +44,8 @@ inline void sync_bitboards() {
 inline int set_fen(const char *text) {
     return set_fen(game, text);
 }
-inline void print_fen() {
-    print_fen(game);
+inline int fen_text(char *text) {
+    return fen_text(game, text);
 }
 inline void show_board(char *buffer) {
     show_board(game, buffer);

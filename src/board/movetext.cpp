@@ -1,8 +1,7 @@
 // Move texts for the console, the front end and the log.
 //
-// Each function builds its text in a local buffer and then prints it or
-// copies it into the caller's buffer.
-#include <cstdio>
+// Each function builds its text in a local buffer and copies it into the
+// caller's; printing it is the caller's business.
 #include <cstring>
 
 #include "board/position.h"
@@ -13,10 +12,7 @@ constexpr char piece_letters[] = " PNBRQK";
 constexpr char piece_lower[] = " pnbrqk";
 
 void emit(const char *text, char *dest) {
-    if (dest != nullptr)
-        std::strcpy(dest, text);
-    else
-        fputs(text, stdout);
+    std::strcpy(dest, text);
 }
 
 char file_letter(int sq) {

@@ -43,13 +43,16 @@ inline char upper(char ch) {
 }  // namespace
 
 const tmove *parse_move(tposition &pos, const char *text, int count, const tmove *list) {
+    return parse_move_of(pos.side, text, count, list);
+}
+
+const tmove *parse_move_of(int S, const char *text, int count, const tmove *list) {
     // Only the first 30 characters count; the copy is zero-padded so that
     // looking a few characters ahead never leaves it.
     char s[34] = {};
     for (int i = 0; i < 30 && text[i]; i++)
         s[i] = text[i];
     const int len = static_cast<int>(strlen(s));
-    const int S = pos.side;
 
     // 1. Castling.
     if (count > 0) {

@@ -169,8 +169,13 @@ void init_distances();
 // 0 set, 1 refused (the position is left as it was; the caller tells the
 // user).  Starts a new game record: gamecnt 0.
 int set_fen(tposition &pos, const char *text);
-void print_fen(tposition &pos);
-void show_board(tposition &pos, char *buffer);  // buffer (>= 629 bytes) or nullptr for stdout
+// The position as FEN, without a line feed, into `text` of fen_text_size
+// bytes; returns its length.
+inline constexpr int fen_text_size = 128;
+int fen_text(tposition &pos, char *text);
+// The diagram into `buffer` (at least board_text_size bytes).
+inline constexpr int board_text_size = 640;
+void show_board(tposition &pos, char *buffer);
 inline constexpr const char *start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 // ---- move generation (movegen.cpp) -----------------------------------------------
@@ -224,17 +229,19 @@ inline int legal_moves(tposition &pos, tmove *list) {
 
 // ---- notation (notation.cpp) -----------------------------------------------------
 const tmove *parse_move(tposition &pos, const char *text, int count, const tmove *list);  // nullptr = none
+// The same for the moves `list` of side `side` (WHITE or BLACK), read
+// without a position: the text is matched against the list alone.
+const tmove *parse_move_of(int side, const char *text, int count, const tmove *list);
 int text_names_move(tposition &pos, const char *text, const tmove &m);
 
 // ---- move text (movetext.cpp) ------------------------------------------------------
 //
-// Each prints its text to standard output (dest nullptr) or copies it into
-// the caller's buffer of move_buffer_size bytes, so the log gets the same text.
+// Each writes its text into the caller's buffer of move_buffer_size bytes.
 inline constexpr int move_buffer_size = 64;
 // Long move text followed by two blanks: "Pe2-e4  ", "Ng1xf3  ", "O-O  ".
-void move_text(const tmove &m, char *dest = nullptr);
+void move_text(const tmove &m, char *dest);
 // Coordinate move for a front end: "e2e4 ", "e7e8q", "o-o".
-void move_coord(const tmove &m, char *dest = nullptr);
+void move_coord(const tmove &m, char *dest);
 
 // ---- exchange evaluation (see.cpp) -------------------------------------------------
 int see(tposition &pos, int f, int t, uint8_t *b);

@@ -5,7 +5,9 @@
 // `vantrel bcreate`), the ECO file (opening names) and the learning file (a
 // hash table of deep search results read and written in place).  Every
 // lookup reads the files anew; nothing of their contents is cached except
-// the ECO index, built by the first `bk`, wherever the game stands.
+// the ECO index, built when the first opening name is asked for, wherever
+// the game stands.  Nothing here prints: lookups answer with records and
+// texts, and the shell tells the user.
 //
 // All binary records are read and written field by field, little-endian:
 //
@@ -73,8 +75,22 @@ int position_string(char *buffer);  // returns the length
 int pbook_lookup(const tmove *moves, int count, int *indices, int *weights);
 int sbook_lookup(const tmove *moves, int count, int *indices, int *weights);
 
-// Index in `moves` of the book move to play, or -1 when no book has one.
-int book_move(const tmove *moves, int count);
+// A book choice and its candidates, for the caller to show and log.
+struct tbook_choice {
+    int found;                    // candidates (0: no book move)
+    int book;                     // 1 the primary book, 2 the secondary
+    int chosen;                   // index in the moves of the move played
+    int indices[book_max_found];  // the candidates' indices in the moves
+};
+// Index in `moves` of the book move to play, or -1 when no book has one;
+// `choice` (when given) receives the candidates.
+int book_move(const tmove *moves, int count, tbook_choice *choice = nullptr);
+// The texts of a choice (`found` > 0), into buffers of book_text_size
+// bytes: `shown` for the thinking output, in the front end's form (xboard
+// non-zero) or the console's ("Book moves Pe2-e4  Pd2-d4  , book1"), and
+// `logged` for the log file, with the move played.
+inline constexpr int book_text_size = 64 + book_max_found * move_buffer_size;
+void book_choice_texts(const tbook_choice &choice, const tmove *moves, int xboard, char *shown, char *logged);
 // The weighted choice of book_move: the first j whose running weight sum
 // reaches r (0 <= r < sum of the weights).
 int book_choose(const int *weights, int n, int r);
@@ -88,12 +104,22 @@ int learn_lookup();
 // current position; depths of 400 and less are not stored.
 void learn_store(int d, int score);
 
-// ---- ECO index and the bk command (eco.cpp) ------------------------------
+// ---- ECO index (eco.cpp) -------------------------------------------------
 
 inline constexpr int eco_index_size = 2048;
 inline constexpr int eco_token_max = 31;
-// 1 index not built yet, 2 built, 0 off for the run.
+// 1 index not built yet, 2 built.
 extern int eco_state;
-// Name the opening of the current game and list the book moves; leaves the
-// position as it found it.  `moves`: the legal moves of the position.
-void bk(const tmove *moves, int count);
+// Whether an ECO file is open and its index still to be built.
+bool eco_index_pending();
+// Build the index by replaying every record (which takes a moment: the
+// caller may tell the user first); leaves the game as it found it.  The
+// number of records indexed.
+int eco_build_index();
+// The opening of the current game, or of the latest earlier position that
+// has one, as the record's header without its brackets (" B00 King's
+// Pawn"), into `name` of eco_opening_size bytes.  1 named, 0 no name found
+// (or the record could not be read), -1 nothing to ask (no index, or the
+// initial position).  Leaves the position as it found it.
+inline constexpr int eco_opening_size = 126;
+int eco_opening_name(char *name);

@@ -1,15 +1,15 @@
-// The ECO index and the bk command.
+// The ECO index: the names of the openings.
 //
 // The ECO file is a text file of records "[code name]" followed by the moves
 // of the opening from the initial position, in any notation the move parser
-// reads.  The first bk replays every record once from the initial position
-// and keeps, in file order, the key of the position each record leads to and
-// the record's offset.  bk then names the current position by the first
-// record that leads to it, trying earlier positions of the game when the
-// current one has no name.
+// reads.  Building the index replays every record once from the initial
+// position and keeps, in file order, the key of the position each record
+// leads to and the record's offset.  The current position is then named by
+// the first record that leads to it, trying earlier positions of the game
+// when the current one has no name.
 //
-// The index is built by the first bk wherever the game stands: the replay
-// runs on the one board of the program, so the game (board, piece lists,
+// The index is built when the shell first asks, wherever the game stands:
+// the replay runs on the one board of the program, so the game (board, piece lists,
 // game record, side to move, castling rights, fifty-move count, the
 // engine's side and the draw score that setting a position resets) is kept
 // aside and put back afterwards.  The walk back to earlier positions stops
@@ -31,7 +31,9 @@ struct teco {
     int32_t offset;
 };
 
-teco *eco_index = nullptr;
+// Kept by the main thread for the run once built (the bk command's, like
+// the game it names).
+teco eco_index[eco_index_size];
 int eco_count = 0;
 
 int is_space(int c) {
@@ -140,13 +142,13 @@ int lowest_named() {
     return base_gamecnt > 1 ? base_gamecnt : 1;
 }
 
-void print_record(int i) {
-    char line[126];
+// The header of record i without its brackets, into name; 0 when the
+// record cannot be read.
+int read_record(int i, char *name) {
+    char line[eco_opening_size];
     clearerr(eco_file);
-    if (fseek(eco_file, eco_index[i].offset, SEEK_SET) != 0 || !fgets(line, sizeof line, eco_file)) {
-        printf(" no eco found\n");
-        return;
-    }
+    if (fseek(eco_file, eco_index[i].offset, SEEK_SET) != 0 || !fgets(line, sizeof line, eco_file))
+        return 0;
     char *open = strchr(line, '[');
     if (open)
         *open = ' ';
@@ -155,78 +157,38 @@ void print_record(int i) {
         *close = 0;
     else
         line[strcspn(line, "\r\n")] = 0;
-    printf("%s\n", line);
-}
-
-void book_listing(int primary, const tmove *moves, int count) {
-    int indices[book_max_found];
-    int weights[book_max_found];
-    printf(primary ? " primary book moves\n" : " secondary book moves\n");
-    int n = primary ? pbook_lookup(moves, count, indices, weights) : sbook_lookup(moves, count, indices, weights);
-    if (n < 1) {
-        printf("   no move found\n");
-        return;
-    }
-    int total = 0;
-    for (int j = 0; j < n; j++)
-        total += weights[j];
-    for (int j = 0; j < n; j++) {
-        if (j > 0 && indices[j] == indices[j - 1])
-            continue;
-        printf("   ");
-        move_text(moves[indices[j]]);
-        if (primary)
-            printf("%3d%%\n", weights[j] * 100 / total);
-        else
-            printf("\n");
-    }
+    strcpy(name, line);
+    return 1;
 }
 
 }  // namespace
 
-void bk(const tmove *moves, int count) {
-    // 1. The opening's name.
-    if (eco_file && eco_state == 1) {
-        if (!eco_index)
-            eco_index = static_cast<teco *>(malloc(eco_index_size * sizeof(teco)));
-        if (!eco_index) {
-            printf(" telluser cannot alloc memory for ECO\n");
-            eco_state = 0;
-        } else {
-            printf("telluser creating ECO index, please wait\n");
-            save_game();
-            build_index();
-            restore_game();
-            printf(" parsed %i ECO records\n", eco_count);
-            eco_state = 2;
-        }
-    }
-    if (eco_file && eco_state == 2 && gamecnt > 0) {
-        static tmove taken[game_stack_size];
-        int back = 0;
-        const int lowest = lowest_named();
-        int found = find_key(G[gamecnt].hash);
-        while (found < 0 && gamecnt > lowest && G[gamecnt - 1].m.from != 0) {
-            taken[back++] = G[gamecnt - 1].m;
-            unmake_move(G[gamecnt - 1].m);
-            found = find_key(G[gamecnt].hash);
-        }
-        while (back > 0)
-            make_move(taken[--back]);
-        if (found < 0)
-            printf(" no eco found\n");
-        else
-            print_record(found);
-    }
+bool eco_index_pending() {
+    return eco_file != nullptr && eco_state == 1;
+}
 
-    // 2. The books.
-    book_listing(1, moves, count);
-    book_listing(0, moves, count);
+int eco_build_index() {
+    save_game();
+    build_index();
+    restore_game();
+    eco_state = 2;
+    return eco_count;
+}
 
-    // 3, 4. The position string.
-    if (settings.xboard == 2)
-        printf("\n");
-    char text[position_string_size];
-    position_string(text);
-    printf("%s\n", text);
+int eco_opening_name(char *name) {
+    name[0] = 0;
+    if (!eco_file || eco_state != 2 || gamecnt == 0)
+        return -1;
+    static tmove taken[game_stack_size];
+    int back = 0;
+    const int lowest = lowest_named();
+    int found = find_key(G[gamecnt].hash);
+    while (found < 0 && gamecnt > lowest && G[gamecnt - 1].m.from != 0) {
+        taken[back++] = G[gamecnt - 1].m;
+        unmake_move(G[gamecnt - 1].m);
+        found = find_key(G[gamecnt].hash);
+    }
+    while (back > 0)
+        make_move(taken[--back]);
+    return found >= 0 && read_record(found, name);
 }

@@ -22,19 +22,22 @@ constexpr int compare_limit = 80;
 // Piece letters by type / 16, White's in lower case.
 constexpr char piece_letter[8] = {' ', 'p', 'n', 'b', 'r', 'q', 'k', ' '};
 
-// Compare two position strings: a NUL counts as a space, the first
-// differing character decides, a space reached in both means equal.
-int compare_position(const char *a, const char *b) {
+// Compare a book line with the position string `target`: a NUL counts as a
+// space, the first differing character decides, a space reached in both
+// means equal.  The target always ends in a space well within the limit
+// (a position string is at most 67 characters), so a line of any length
+// compares before the limit is reached; a line that somehow did not would
+// count as greater.
+int compare_position(const char *line, const char *target) {
     for (int i = 0; i < compare_limit; i++) {
-        int ca = a[i] ? static_cast<unsigned char>(a[i]) : ' ';
-        int cb = b[i] ? static_cast<unsigned char>(b[i]) : ' ';
+        int ca = line[i] ? static_cast<unsigned char>(line[i]) : ' ';
+        int cb = target[i] ? static_cast<unsigned char>(target[i]) : ' ';
         if (ca != cb)
             return ca < cb ? -1 : 1;
         if (ca == ' ')
             return 0;
     }
-    fprintf(stderr, "Vantrel error: Opening book corrupted.\n");
-    exit(2);
+    return 1;
 }
 
 // Read one line of at most size - 1 characters; 0 at the end of the file.

@@ -168,9 +168,9 @@ int score_root_moves(tmove *list, int count) {
     else
         easy_move = 0;
     if (easy_move != 0 && messages()) {
-        printf("    -> easy move      (%i)  ", easy_move);
-        move_text(list[0]);
-        printf("               \n");
+        char text[move_buffer_size];
+        move_text(list[0], text);
+        printf("    -> easy move      (%i)  %s               \n", easy_move, text);
     }
     return best;
 }
@@ -255,7 +255,20 @@ bool prepare_root(tmove *list, int &count, tmove &decided, const tsearch_request
             const int r = std::rand() % 128;
             skip = r < settings.easy + 4 * game.gamecnt;
         }
-        const int index = skip ? -1 : book_move(list, count);
+        tbook_choice choice;
+        choice.found = 0;
+        const int index = skip ? -1 : book_move(list, count, &choice);
+        if (choice.found > 0) {
+            // The candidates for the user and for the log (a ponder
+            // search's guess is not the game's).
+            char shown[book_text_size];
+            char logged[book_text_size];
+            book_choice_texts(choice, list, settings.xboard, shown, logged);
+            if (settings.post)
+                printf("%s\n", shown);
+            if (settings.log && settings.ponder < 2)
+                fprintf(settings.log, "%s\n", logged);
+        }
         if (index < 0 || index >= count) {
             book_misses++;
         } else {

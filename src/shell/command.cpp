@@ -6,10 +6,10 @@
 // Words written with a trailing blank or line feed compare that character
 // too, so "score" followed by anything but the line feed is not `score`.
 //
-// The interpreter is also entered while a ponder search runs (ponder 2 or
-// 3).  Commands marked "stops pondering" then set abort_search = 1 and
-// return 0 with the line kept in input_line; the turn logic takes the
-// ponder move back and the main loop handles the line again.
+// The interpreter never runs inside a search: a line that arrives while one
+// runs is read by the search host (host.cpp), which answers the lines of
+// settings_line() at once and keeps the others for the interpreter, in
+// order, for when the search has returned.
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -36,15 +36,6 @@ int starts(const char *line, const char *word) {
 }
 
 }  // namespace
-
-// Stop a running ponder search and keep the line for after it.
-#define STOPS_PONDERING                                                                                                \
-    do {                                                                                                               \
-        if (settings.ponder >= 2) {                                                                                    \
-            abort_search = 1;                                                                                          \
-            return 0;                                                                                                  \
-        }                                                                                                              \
-    } while (0)
 
 namespace {
 
@@ -372,7 +363,7 @@ void user_move(char *line) {
     }
     tmove m = *found;
     printf("\nyour move is ");
-    move_text(m);
+    print_move(m);
     printf("\n");
     make_move(m);
     print_result(game_state());
@@ -389,42 +380,6 @@ int same_move(const tmove &a, const tmove &b, int full) {
         return 0;
     return !full || (a.special == b.special && a.captured == b.captured);
 }
-
-namespace {
-
-// The opponent's move arrives while a ponder search runs.  The expected
-// reply turns the ponder search into the real search (or, with no time
-// left for another iteration, stops it to play its best move); anything
-// else stops it, and the line is handled after the ponder move is taken back.
-int ponder_hit(char *line) {
-    // The move list belongs to the position after the engine's move; the
-    // recogniser reads the side to move, which the running search has moved on.
-    uint8_t search_side = side;
-    side = static_cast<uint8_t>(ponder_side);
-    const tmove *found = parse_move(line, ponder_count, ponder_list);
-    side = search_side;
-    if (found != nullptr && same_move(*found, ponder_move, 1)) {
-        settings.ponder = 1;
-        input_line[0] = 0;
-        if (keep_searching()) {
-            // The ponder search's limits were worked out from the clock of
-            // the engine's previous move; from now on the engine's own clock
-            // runs, with the time the front end has just sent.
-            allocate_time();
-            if (settings.polling == 0)
-                catch_interrupt();
-        } else {
-            abort_search = 2;
-        }
-        return 0;
-    }
-    // A miss: the reply's search counts its time from this moment.
-    abort_search = 1;
-    mark_turn_start();
-    return 0;
-}
-
-}  // namespace
 
 namespace {
 
@@ -464,6 +419,8 @@ void hint() {
     printf("Hint: %s\n", text);
 }
 
+}  // namespace
+
 void show_prompt() {
     if (settings.xboard < 2) {
         if (quiet_prompt)
@@ -475,7 +432,108 @@ void show_prompt() {
     }
 }
 
-}  // namespace
+int settings_line(const char *line) {
+    if (starts(line, "protover")) {
+        protocol_version = static_cast<int>(leading_int(line + 8));
+        show_features();
+        show_more_features();
+        return 1;
+    }
+    if (starts(line, "#")) {
+        printf("%s", line);
+        quiet_prompt = 1;
+        return 1;
+    }
+    if (starts(line, "post")) {
+        settings.post = 1;
+        printf("post on\n");
+        return 1;
+    }
+    if (starts(line, "nopost")) {
+        settings.post = 0;
+        printf("post off\n");
+        return 1;
+    }
+    if (starts(line, "level ")) {
+        set_level(line + 6);
+        return 1;
+    }
+    if (starts(line, "time ")) {
+        read_clock(line + 5, engine_clock);
+        return 1;
+    }
+    if (starts(line, "otim ")) {
+        read_clock(line + 5, opponent_clock);
+        return 1;
+    }
+    if (starts(line, "rating ") && set_rating(line + 7))
+        return 1;
+    if (starts(line, "hard")) {
+        if (settings.ponder == 0) {
+            if (settings.easy != 0)
+                return 1;
+            settings.ponder = 1;
+        }
+        printf("pondering on\n");
+        return 1;
+    }
+    static const char *const ignored[] = {"beep\n", "bogus\n",   "draw\n",    "name ",      "random\n",
+                                          "noise ", "accepted ", "rejected ", "computer\n", ".\n"};
+    for (const char *word : ignored)
+        if (starts(line, word))
+            return 1;
+    // depth with its number; alone it reads the number from the next line,
+    // which is the interpreter's business.
+    if (starts(line, "depth") && strcmp(line, "depth\n") != 0) {
+        set_depth(line);
+        return 1;
+    }
+    if (starts(line, "book")) {
+        settings.book = !settings.book;
+        printf(settings.book ? "book on\n" : "book off\n");
+        return 1;
+    }
+    if (starts(line, "about")) {
+        show_settings();
+        return 1;
+    }
+    if (starts(line, "help")) {
+        show_help();
+        return 1;
+    }
+    if (starts(line, "xboard")) {
+        settings.xboard = 2;
+        printf("xboard mode on\n");
+        return 1;
+    }
+    if (starts(line, "st ")) {
+        set_average_time(line + 3);
+        return 1;
+    }
+    // The expected reply, in the protocol's mode (at the console, as the
+    // front end's, the word stays a move text).  While pondering it is
+    // the move pondered on.
+    if (settings.xboard == 2 && strcmp(line, "hint\n") == 0) {
+        hint();
+        return 1;
+    }
+    // Answered in turn: a search that reads it answers at once.
+    if (starts(line, "ping")) {
+        answer_ping(line + 4);
+        return 1;
+    }
+    // A "?" that crossed the engine's move: nothing to do.
+    if (settings.xboard == 2 && strcmp(line, "?\n") == 0)
+        return 1;
+    // xboard's depth limit.
+    if (starts(line, "sd ")) {
+        char text[input_line_size + 8];
+        snprintf(text, sizeof text, "depth %s", line + 3);
+        set_depth(text);
+        return 1;
+    }
+    return 0;
+}
 
 int command() {
     // 1. The prompt; with the start-up lines held back, after the first
@@ -489,7 +547,6 @@ int command() {
     if (input_line[0] == 0 && !read_line(input_line, 255))
         strcpy(input_line, "quit\n");
     char *line = input_line;
-    const int pondering = settings.ponder >= 2;
     // A first line "uci" switches to the UCI protocol for the whole run
     // (which shows the start-up lines in its own form).
     if (uci_first_line(line))
@@ -505,53 +562,35 @@ int command() {
         settings.machine = 0;
         return done();
     }
-    if (starts(line, "quit") || starts(line, "exit")) {
-        STOPS_PONDERING;
+    if (starts(line, "quit") || starts(line, "exit"))
         exit(0);
-    }
-    if (starts(line, "protover")) {
-        protocol_version = static_cast<int>(leading_int(line + 8));
-        show_features();
-        show_more_features();
+    if (settings_line(line))
         return done();
-    }
-    if (starts(line, "#")) {
-        printf("%s", line);
-        quiet_prompt = 1;
+    if (line[0] == '\n')
         return done();
-    }
-    if (line[0] == '\n') {
-        input_line[0] = 0;
-        return pondering ? 0 : 1;
-    }
     if (starts(line, "analyze")) {
-        STOPS_PONDERING;
         settings.analyze = 1;
         settings.machine = 3;
         printf("analyze mode, type 'exit' to terminate\n");
         return done();
     }
     if (starts(line, "force")) {
-        STOPS_PONDERING;
         settings.machine = settings.analyze ? side : 0;
         printf("you play both\n");
         return done();
     }
     if (starts(line, "white") || starts(line, "black")) {
-        STOPS_PONDERING;
         if (settings.machine == 0)
             settings.machine = side ^ 3;
         printf("you do not play both\n");
         return done();
     }
     if (starts(line, "both")) {
-        STOPS_PONDERING;
         settings.machine = 3;
         printf("machine plays both\n");
         return done();
     }
     if (starts(line, "new")) {
-        STOPS_PONDERING;
         set_position(start_fen);
         draw_score = -20;
         if (settings.analyze) {
@@ -563,123 +602,51 @@ int command() {
         return done();
     }
     if (starts(line, "go")) {
-        STOPS_PONDERING;
         settings.machine = side;
         return done();
     }
-    // The displays below show the game position; while a ponder search
-    // runs the board holds a position inside the search, so they wait for
-    // the ponder search to stop.
+    // The displays below show the game position; while a search runs the
+    // board holds a position inside the search, so a search that reads one
+    // stops (or, thinking on its own move, goes on) and keeps it for here.
     if (starts(line, "bd") || strcmp(line, "d\n") == 0) {
-        STOPS_PONDERING;
-        show_board(nullptr);
+        print_board();
         return done();
     }
     if (starts(line, "bk")) {
-        STOPS_PONDERING;
         tmove list[max_moves];
         int count = legal_moves(list);
         bk(list, count);
         return done();
     }
-    if (starts(line, "post")) {
-        settings.post = 1;
-        printf("post on\n");
-        return done();
-    }
-    if (starts(line, "nopost")) {
-        settings.post = 0;
-        printf("post off\n");
-        return done();
-    }
-    if (starts(line, "level ")) {
-        set_level(line + 6);
-        return done();
-    }
-    if (starts(line, "time ")) {
-        read_clock(line + 5, engine_clock);
-        return done();
-    }
-    if (starts(line, "otim ")) {
-        read_clock(line + 5, opponent_clock);
-        return done();
-    }
-    if (starts(line, "rating ") && set_rating(line + 7))
-        return done();
-    if (starts(line, "hard")) {
-        if (settings.ponder == 0) {
-            if (settings.easy != 0)
-                return done();
-            settings.ponder = 1;
-        }
-        printf("pondering on\n");
-        return done();
-    }
     if (starts(line, "easy")) {
-        STOPS_PONDERING;
         settings.ponder = 0;
         printf("pondering off\n");
         return done();
     }
-    static const char *const ignored[] = {"beep\n", "bogus\n",   "draw\n",    "name ",      "random\n",
-                                          "noise ", "accepted ", "rejected ", "computer\n", ".\n"};
-    for (const char *word : ignored)
-        if (starts(line, word))
-            return done();
-    if (starts(line, "depth")) {
-        set_depth(line);
-        return done();
-    }
-    if (starts(line, "book")) {
-        settings.book = !settings.book;
-        printf(settings.book ? "book on\n" : "book off\n");
-        return done();
-    }
-    if (starts(line, "about")) {
-        show_settings();
-        return done();
-    }
     if (starts(line, "fen")) {
-        STOPS_PONDERING;
         print_fen();
-        return done();
-    }
-    if (starts(line, "help")) {
-        show_help();
         return done();
     }
     if (strcmp(line, "score\n") == 0) {
         // The evaluation's own depth and material inputs are set by it;
-        // inside a ponder search they would disturb the search.
-        STOPS_PONDERING;
+        // inside a search they would disturb the search.
         score_report(
             thread_eval_state(), game, [](void *, const char *text) { fputs(text, stdout); }, nullptr);
         return done();
     }
-    if (starts(line, "xboard")) {
-        settings.xboard = 2;
-        printf("xboard mode on\n");
-        return done();
-    }
     if (strcmp(line, "history\n") == 0) {
-        STOPS_PONDERING;
         show_history();
         return done();
     }
     if (starts(line, "undo") || strcmp(line, "u\n") == 0) {
-        STOPS_PONDERING;
         undo_move();
         return done();
     }
     if (starts(line, "remove")) {
-        STOPS_PONDERING;
         remove_moves();
         return done();
     }
     if (starts(line, "setboard ")) {
-        // Setting a position under a running search would pull the board
-        // away from under it: the ponder search stops first.
-        STOPS_PONDERING;
         // A front end sets up a game as force, setboard, then the moves
         // and go: in force mode the engine must stay out of the game until
         // go, whichever side is to move in the new position.  At the
@@ -694,56 +661,29 @@ int command() {
             settings.machine = 0;
         return done();
     }
-    if (starts(line, "st ")) {
-        set_average_time(line + 3);
+    // The end of a game: nothing to do (xboard follows with force or new).
+    if (settings.xboard == 2 && starts(line, "result"))
         return done();
-    }
-    // The expected reply, in the protocol's mode (at the console, as the
-    // front end's, the word stays a move text).  While pondering it is
-    // the move pondered on, and the ponder search goes on.
-    if (settings.xboard == 2 && strcmp(line, "hint\n") == 0) {
-        hint();
-        return done();
-    }
-    // Answered in turn, also while pondering or analysing (the search goes on).
-    if (starts(line, "ping")) {
-        answer_ping(line + 4);
-        return done();
-    }
-    // Front-end commands with nothing to do outside a search: "?" that
-    // crossed the engine's move, and the end of a game (any search running
-    // is stopped; xboard follows with force or new).
-    if (settings.xboard == 2 && (strcmp(line, "?\n") == 0 || starts(line, "result"))) {
-        if (line[0] == 'r')
-            STOPS_PONDERING;
-        return done();
-    }
-    // xboard's depth limit.
-    if (starts(line, "sd ")) {
-        char text[input_line_size + 8];
-        snprintf(text, sizeof text, "depth %s", line + 3);
-        set_depth(text);
+    // depth alone asks for its number on the next line.
+    if (strcmp(line, "depth\n") == 0) {
+        set_depth(line);
         return done();
     }
     if (starts(line, "cores ")) {
-        STOPS_PONDERING;
         set_cores(line + 6);
         return done();
     }
     if (starts(line, "memory ")) {
-        STOPS_PONDERING;
         set_memory(line + 7);
         return done();
     }
     if (starts(line, "option ")) {
-        STOPS_PONDERING;
         set_option(line + 7);
         return done();
     }
 
     // 4. A FEN line starts a test search.
     if (is_fen(line)) {
-        STOPS_PONDERING;
         // The search may keep a line of its own in input_line.
         char fen[input_line_size];
         strcpy(fen, line);
@@ -751,9 +691,7 @@ int command() {
         test_position(fen);
         return 1;
     }
-    // 5. A move: the opponent's during a ponder search, else the user's.
-    if (pondering)
-        return ponder_hit(line);
+    // 5. A move.
     user_move(line);
     return done();
 }

@@ -1,5 +1,6 @@
 // The main loop, the engine's turn with its announcements, resigning and
-// pondering, and what a running search does with input that arrives.
+// pondering.  What a running search does with input that arrives is the
+// search host's (host.cpp).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,8 +26,8 @@ void game_loop() {
     // loop never lets it see; the value is therefore not needed here.
     command();
     for (;;) {
-        // A line kept by a search that it stopped is handled first.
-        if (input_line[0] != 0) {
+        // The lines a search kept are handled first.
+        if (line_waiting()) {
             command();
             continue;
         }
@@ -66,7 +67,9 @@ void start_pondering() {
             printf("No move to ponder from PV.\nLooking for a move to ponder.\n");
         int from_book = 0;
         if (book_misses < 4 || gamecnt < 10) {
-            int i = book_move(ponder_list, ponder_count);
+            tbook_choice choice;
+            int i = book_move(ponder_list, ponder_count, &choice);
+            report_book_choice(choice, ponder_list);
             if (i >= 0 && i < ponder_count) {
                 ponder_move = ponder_list[i];
                 from_book = 1;
@@ -104,7 +107,7 @@ void start_pondering() {
     }
     if (post) {
         printf("Hint: ");
-        move_text(ponder_move);
+        print_move(ponder_move);
         printf("\n");
     }
     settings.ponder = 2;
@@ -216,10 +219,10 @@ void engine_turn() {
     }
 
     printf("my move is ");
-    move_text(m);
+    print_move(m);
     if (settings.xboard != 0) {
         printf("\n%i. ... ", (gamecnt + 1) / 2);
-        move_coord(m);
+        print_move_coord(m);
     }
     printf("\n");
 
@@ -230,112 +233,6 @@ void engine_turn() {
     }
     // No pondering when the opponent has already sent something, nor at a
     // strength set below the full one (its budget is for the move alone).
-    if (settings.ponder == 1 && settings.machine != 3 && input_line[0] == 0 && strength_node_budget() == 0)
+    if (settings.ponder == 1 && settings.machine != 3 && !line_waiting() && strength_node_budget() == 0)
         start_pondering();
-}
-
-// ---- input during a search ---------------------------------------------------------
-
-namespace {
-
-int starts(const char *line, const char *word) {
-    return strncmp(line, word, strlen(word)) == 0;
-}
-
-int starts_any(const char *line, const char *const *words, int n) {
-    for (int i = 0; i < n; i++)
-        if (starts(line, words[i]))
-            return 1;
-    return 0;
-}
-
-// Lines that change nothing of the game: clocks, the thinking switch,
-// comments, empty lines and the words the interpreter ignores.  They are
-// handled at once and the search goes on.
-const char *const harmless_words[] = {"time ",     "otim ",      "post",   "nopost", "#",        "\n",     ".\n",
-                                      "beep\n",    "bogus\n",    "draw\n", "name ",  "random\n", "noise ", "accepted ",
-                                      "rejected ", "computer\n", "hard",   "easy",   "protover", "xboard", "ping"};
-// Lines that change the game or the engine's side: a normal search stops
-// and its move is not played.
-const char *const leaving_words[] = {"new",   "force", "setboard", "undo", "u\n",     "remove",
-                                     "white", "black", "both",     "go",   "analyze", "result"};
-
-void handle_now() {
-    int quiet = quiet_prompt;
-    quiet_prompt = 1;  // no prompt in the middle of a search
-    command();
-    quiet_prompt |= quiet;
-}
-
-// A line read during a normal search (the engine's own move or a test
-// position).  The end of input reads as quit: a front end that has gone
-// will read no move, and a deep search would go on for minutes with nobody
-// waiting for it.  A test position is the exception (and the benchmark): a
-// suite of them comes from a file, whose end arrives during the last
-// search, and that search gives its verdict before the program ends.
-void normal_search_line(int at_end) {
-    const char *line = input_line;
-    if (at_end && searching == 2)
-        return;
-    if (starts(line, "quit") || starts(line, "exit"))
-        exit(0);
-    if (starts(line, "ping"))
-        return;  // answered after the move, as the protocol asks
-    if (starts_any(line, harmless_words, sizeof harmless_words / sizeof *harmless_words)) {
-        handle_now();
-        return;
-    }
-    if (starts_any(line, leaving_words, sizeof leaving_words / sizeof *leaving_words)) {
-        abort_search = 1;
-        search_cancelled = 1;
-        return;
-    }
-    if (strcmp(line, "?\n") == 0) {
-        // Move now: stop and play the best move found so far.
-        input_line[0] = 0;
-        abort_search = 2;
-        return;
-    }
-    // Anything else (a move typed early, a display, a test position) waits
-    // for the search to end; in "both" play it also stops the engine.
-    if (settings.machine == 3)
-        abort_search = 1;
-}
-
-// A line read during an analysis.
-void analysis_line() {
-    if (starts_any(input_line, harmless_words, sizeof harmless_words / sizeof *harmless_words)) {
-        handle_now();
-        return;
-    }
-    abort_search = 1;
-    analysis_interrupted = 1;
-}
-
-}  // namespace
-
-int input_during_search() {
-    if (!searching)
-        return abort_search != 0;
-    for (;;) {
-        if (abort_search != 0)
-            return 1;
-        if (input_line[0] != 0)
-            return 0;  // a line already waits for the end of the search
-        if (settings.ponder >= 2) {
-            command();
-        } else {
-            const int at_end = read_line(input_line, 255) == 0;
-            if (at_end)
-                strcpy(input_line, "quit\n");
-            if (settings.analyze)
-                analysis_line();
-            else
-                normal_search_line(at_end);
-        }
-        if (abort_search != 0)
-            return 1;
-        if (poll_input() == 0)
-            return 0;
-    }
 }

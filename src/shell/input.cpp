@@ -6,7 +6,12 @@
 // into a buffer would be invisible to it.  The only look-ahead is the single
 // character that read_int() has to take to see where a number ends; it is
 // kept here and counted by the poll.
+//
+// A running search reads lines too (the search host, host.cpp): those it
+// keeps for the interpreter wait in a queue here, in the order they came,
+// and the interpreter's reads take them before anything new.
 #include <cerrno>
+#include <cstring>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -16,14 +21,27 @@
 
 namespace {
 
+// The reader's look-ahead and queue belong to the main thread, which alone
+// reads standard input.
 int pushed_back = -1;  // a character read ahead by read_int, or -1
 int input_ended = 0;   // end of input (or a read error) has been met
+// Lines a search kept for the interpreter: bytes kept_start to kept_end.
+constexpr int kept_size = 4096;
+char kept[kept_size];
+int kept_start = 0, kept_end = 0;
 
-// Next byte of standard input, or -1 at its end.
+// Next byte of standard input, or -1 at its end: the look-ahead first,
+// then the kept lines, then the descriptor.
 int next_byte() {
     if (pushed_back >= 0) {
         int c = pushed_back;
         pushed_back = -1;
+        return c;
+    }
+    if (kept_start < kept_end) {
+        const int c = static_cast<unsigned char>(kept[kept_start++]);
+        if (kept_start == kept_end)
+            kept_start = kept_end = 0;
         return c;
     }
     if (input_ended)
@@ -56,6 +74,25 @@ int read_line(char *buffer, int size) {
     }
     buffer[n] = 0;
     return n;
+}
+
+int keep_line(const char *line) {
+    const int n = static_cast<int>(strlen(line));
+    if (kept_end + n > kept_size) {
+        // Move what waits to the front first.
+        memmove(kept, kept + kept_start, static_cast<size_t>(kept_end - kept_start));
+        kept_end -= kept_start;
+        kept_start = 0;
+        if (kept_end + n > kept_size)
+            return 0;
+    }
+    memcpy(kept + kept_end, line, static_cast<size_t>(n));
+    kept_end += n;
+    return 1;
+}
+
+int kept_input() {
+    return kept_end - kept_start;
 }
 
 int read_int(int &value) {

@@ -111,7 +111,7 @@ void show_history() {
         if (G[i].m.from == 0)
             printf("...  ");
         else
-            move_text(G[i].m);
+            print_move(G[i].m);
     }
     printf("\n");
 }

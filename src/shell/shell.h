@@ -107,8 +107,15 @@ int read_line(char *buffer, int size);
 int read_int(int &value);
 // The amount of input waiting on standard input, 0 for none; never blocks and
 // never consumes input.  At end of input it answers 1 so that the reader
-// meets the end.  With polling off it answers 0 at once.
+// meets the end.  With polling off it answers 0 at once.  Kept lines (below)
+// are not counted: they have been read.
 int poll_input();
+// Lines a running search read and keeps for the interpreter: keep_line()
+// appends one (0 when there is no room), and read_line() and read_int()
+// take kept input before anything new; kept_input() is the number of
+// bytes kept.
+int keep_line(const char *line);
+int kept_input();
 
 // ---- command interpreter (command.cpp) -----------------------------------------------
 
@@ -119,10 +126,21 @@ extern int quiet_prompt;  // skip the next prompt (after a comment or a test pos
 // error reply.
 extern int protocol_version;
 
-// Read one line (unless one is kept in input_line) and act on it.  1: handled,
-// go on; 0: the line concerns a running ponder search (abort_search set, or
-// the ponder search turned into the real search).
+// Read one line (unless one is kept in input_line; a line a search kept
+// comes before anything new) and act on it; returns 1.  Never called
+// inside a search.
 int command();
+// The lines that only set the settings and the clocks or answer from them
+// (protover, comments, post, nopost, level, time, otim, a valid rating,
+// hard, the ignored words, depth N, book, about, help, xboard, st, hint
+// and "?" in the protocol's mode, ping, sd): handled, and 1, or 0 for any
+// other line.  The interpreter runs them, and so does the search host at
+// once, inside a search: they touch neither the position nor the input.
+int settings_line(const char *line);
+// The console's prompt before a line is read ("[ white, 1 ]", or
+// "[ pondering ]" while a ponder search runs); none in the protocol's mode
+// or after a comment or a test position.
+void show_prompt();
 // The level command's parser, on the text after "level ".
 void set_level(const char *text);
 // 1 when the text has at least seven '/' before its first blank or its end.
@@ -156,11 +174,11 @@ extern int resign_count;  // consecutive hopeless turns
 // (the front end has left the game: new, force, setboard, undo, ...).
 extern int search_cancelled;
 // Set while the shell runs a root search, 1 for an engine turn and 2 for a
-// test position or the benchmark: only then does waiting input reach the
-// interpreter from inside the search.
+// test position or the benchmark: only then does the search host read the
+// input that waits.
 extern int searching;
 // Set when input stopped an analysis: the position is analysed again once
-// the kept line has been handled.
+// the kept lines have been handled.
 extern int analysis_interrupted;
 
 // The program's main loop; does not return in practice (the program ends in
@@ -170,8 +188,8 @@ void game_loop();
 // mode, analyse and take the move back).
 void engine_turn();
 
-// Install the shell's search host (host.cpp): poll_input and
-// input_during_search for input, show_thinking and show_progress for the
+// Install the shell's search host (host.cpp): poll_input and the host's
+// reader for input, show_thinking and show_progress for the
 // thinking output, catch_interrupt and ignore_interrupt for the interrupt.
 // The program does it first thing.
 void install_shell_host();
@@ -181,25 +199,28 @@ void install_shell_host();
 void host_thinking(int kind);
 void host_interrupt(int on);
 
-// The shell host's answer to waiting input (poll_input() non-zero);
-// it reads waiting lines while they come, and only inside a root search run
-// by the shell (elsewhere input waits for the interpreter).
-// - Ponder search: the interpreter is entered (ponder hit, stop and keep
-//   the line, or act at once).
-// - Analysis: lines that change nothing (time, otim, post, nopost, comments,
-//   empty lines, ".", the ignored words, hard, easy, protover, xboard) are
-//   handled at once; any other line stops the analysis and is kept, and the
-//   position is analysed again once it has been handled.
-// - The engine's own search: quit/exit end the program; new, force,
-//   setboard, undo, remove, white, black, both, go, analyze and result stop
-//   it without playing its move (search_cancelled); "?" stops it and plays
-//   the best move so far; the harmless lines above are handled at once;
-//   anything else (moves, displays, test positions) waits for the search to
-//   end, and in "both" play also stops the engine.  The end of input acts
-//   as quit: the program ends at once; only a test position (a suite of
-//   them is read from a file) or the benchmark is searched to its end first.
-// Returns non-zero when the search must stop (abort_search is set).
-int input_during_search();
+// Whether lines wait for the interpreter: the line kept in input_line, or
+// lines a search read and kept (host.cpp, whose head says which lines a
+// search acts on at once and which it keeps).
+int line_waiting();
+
+// ---- listings (listings.cpp) -----------------------------------------------------------------
+//
+// The board and the books write their texts into buffers; these print them.
+
+void print_move(const tmove &m);        // long move text: "Pe2-e4  "
+void print_move_coord(const tmove &m);  // coordinates: "e2e4 "
+void print_fen();                       // the position's FEN and a line feed
+void print_board();                     // the diagram
+
+// The bk command: the opening's name (the first bk builds the ECO index),
+// the moves of both books with the primary book's shares, and the position
+// string.  `moves`: the legal moves of the position.
+void bk(const tmove *moves, int count);
+// A book choice for the user (the candidates, while post is on) and for
+// the log (with the move played, except in a ponder search).
+struct tbook_choice;
+void report_book_choice(const tbook_choice &choice, const tmove *moves);
 
 // ---- reports (reports.cpp) ----------------------------------------------------------------
 

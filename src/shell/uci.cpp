@@ -559,7 +559,7 @@ void wait_for_release() {
 }
 
 // The search's own book lookup, done here with the listing of the candidate
-// moves kept quiet; -1 when the book has no move.
+// moves kept quiet (the log still gets them); -1 when the book has no move.
 int uci_book_move(tmove *list, int count) {
     if (!settings.book || !(gamecnt < 20 || book_misses < 4))
         return -1;
@@ -568,7 +568,9 @@ int uci_book_move(tmove *list, int count) {
     int index = -1;
     const int post = settings.post;
     settings.post = 0;
-    index = book_move(list, count);
+    tbook_choice choice;
+    index = book_move(list, count, &choice);
+    report_book_choice(choice, list);
     settings.post = post;
     if (index < 0 || index >= count) {
         book_misses++;

@@ -82,7 +82,9 @@ TEST_F(Board, FenRoundTrips) {
     };
     for (const char *fen : fens) {
         ASSERT_EQ(set_fen(fen), 0) << fen;
-        EXPECT_EQ(stdout_of([] { print_fen(); }), std::string(fen) + "\n");
+        char text[fen_text_size];
+        EXPECT_EQ(fen_text(text), static_cast<int>(strlen(fen)));
+        EXPECT_EQ(std::string(text), fen);
         EXPECT_TRUE(board_ok()) << fen;
     }
 }
@@ -206,7 +208,6 @@ TEST_F(Board, ShowBoard) {
     show_board(buffer);
     EXPECT_EQ(std::string(buffer), expected);
     EXPECT_EQ(buffer[628], 0);
-    EXPECT_EQ(stdout_of([] { show_board(nullptr); }), expected);
 
     ASSERT_TRUE(play("e2e4"));
     show_board(buffer);

@@ -355,6 +355,9 @@ TEST_F(Books, PrimaryBeforeSecondary) {
     EXPECT_EQ(book_move(list, n), find_move(list, n, "d2d4"));
 }
 
+// The book answers with its candidates and prints nothing; the shell shows
+// them while post is on, in the front end's form or the console's, and logs
+// them with the move played (not for a ponder search's guess).
 TEST_F(Books, BookMoveOutput) {
     std::string start = pos_string();
     books("header\n" + start + "e2e4!! d2d4\n", "");
@@ -366,23 +369,43 @@ TEST_F(Books, BookMoveOutput) {
     setvbuf(settings.log, nullptr, _IONBF, 0);
     settings.post = 1;
     settings.xboard = 1;
+    tbook_choice choice;
     testing::internal::CaptureStdout();
-    int chosen = book_move(list, n);
+    int chosen = book_move(list, n, &choice);
     fflush(stdout);
-    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(read_file(log), "");
+    ASSERT_GE(chosen, 0);
+    EXPECT_EQ(choice.found, 2);
+    EXPECT_EQ(choice.book, 1);
+    EXPECT_EQ(choice.chosen, chosen);
+    const std::string chosen_text = list[chosen].to == E4 ? "Pe2-e4  " : "Pd2-d4  ";
+
+    struct show_case {
+        int xboard, post, ponder;
+        const char *shown, *logged;
+    };
+    const show_case cases[] = {
+        {1, 1, 1, "   0      0       0      0Pe2-e4  Pd2-d4  , book1\n", "Pe2-e4  Pd2-d4  , book1  selected move "},
+        {0, 1, 0, "Book moves Pe2-e4  Pd2-d4  , book1\n", "Book moves Pe2-e4  Pd2-d4  , book1  selected move "},
+        {0, 0, 0, "", "Book moves Pe2-e4  Pd2-d4  , book1  selected move "},
+        {2, 1, 2, "   0      0       0      0Pe2-e4  Pd2-d4  , book1\n", ""},
+    };
+    for (const show_case &c : cases) {
+        settings.xboard = c.xboard;
+        settings.post = c.post;
+        settings.ponder = c.ponder;
+        const size_t logged_before = read_file(log).size();
+        testing::internal::CaptureStdout();
+        report_book_choice(choice, list);
+        fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.shown) << c.xboard << c.post << c.ponder;
+        const std::string logged = c.logged[0] ? c.logged + chosen_text + "\n" : "";
+        EXPECT_EQ(read_file(log).substr(logged_before), logged) << c.xboard << c.post << c.ponder;
+    }
     fclose(settings.log);
     settings.log = nullptr;
-    ASSERT_GE(chosen, 0);
-    EXPECT_EQ(out, "   0      0       0      0Pe2-e4  Pd2-d4  , book1\n");
-    std::string chosen_text = list[chosen].to == E4 ? "Pe2-e4  " : "Pd2-d4  ";
-    EXPECT_EQ(read_file(log), "Pe2-e4  Pd2-d4  , book1  selected move " + chosen_text + "\n");
-
-    settings.xboard = 0;
-    settings.log = nullptr;
-    testing::internal::CaptureStdout();
-    book_move(list, n);
-    fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Book moves Pe2-e4  Pd2-d4  , book1\n");
+    settings.ponder = 0;
 }
 
 }  // namespace

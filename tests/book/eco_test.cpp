@@ -100,6 +100,25 @@ TEST_F(Eco, IndexAndNames) {
         EXPECT_EQ(bk_after(c.moves), c.name) << c.moves;
 }
 
+// The index and the names print nothing: the answer is the shell's to show.
+TEST_F(Eco, NamesArePrintedByTheCaller) {
+    set_fen(start_fen);
+    play("e4 e5");
+    char name[eco_opening_size];
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(eco_index_pending());
+    EXPECT_EQ(eco_build_index(), 6);
+    EXPECT_FALSE(eco_index_pending());
+    EXPECT_EQ(eco_opening_name(name), 1);
+    fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_STREQ(name, " C20 King's Pawn Game");
+    set_fen(start_fen);
+    EXPECT_EQ(eco_opening_name(name), -1);  // nothing to name: no " no eco found"
+    play("c4");
+    EXPECT_EQ(eco_opening_name(name), 0);
+}
+
 // The first bk builds the index from the initial position and puts the
 // game back exactly: board, record, side, castling rights, fifty-move
 // count, the engine's side and the draw score.

@@ -217,3 +217,153 @@ TEST(Cecp, EasyLevelAndBack) {
     EXPECT_NE(r.out.find(" Transposition table ... not used"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("hashing 131072 positions", easy), std::string::npos) << r.out;
 }
+
+// ---- input during a search ----------------------------------------------------------
+
+namespace {
+
+// The engine plays White's first move (forced with "?") and ponders on the
+// reply it expects; returns that reply in coordinates ("" when no ponder
+// search started), with `after` set past the hint.
+std::string ponder_after_first_move(session &s, size_t &after) {
+    s.send(start + "new\nhard\npost\nlevel 40 30 0\ntime 180000\notim 180000\ngo\n");
+    if (wait_thinking(s, 0) == std::string::npos)
+        return "";
+    s.send("?\n");
+    const size_t hint = s.wait_for("Hint: ");
+    if (hint == std::string::npos || s.wait_for("\n", hint) == std::string::npos)
+        return "";
+    after = s.out.find('\n', hint) + 1;
+    // The ponder search is under way once it shows a thinking line.
+    if (wait_thinking(s, after) == std::string::npos)
+        return "";
+    return coordinate_of(s.out.substr(hint + 6));
+}
+
+// A Black reply other than `hint`.
+std::string other_reply(const std::string &hint) {
+    for (const char *m : {"a7a6", "h7h6", "a7a5"})
+        if (hint != m)
+            return m;
+    return "";
+}
+
+}  // namespace
+
+// Lines that arrive while the engine ponders: the clock readings act at
+// once and the search goes on; the opponent's move decides (the expected
+// one makes the ponder search the real one, another is made after the
+// ponder move is taken back); a line that changes the game stops the
+// ponder search and runs after it, the lines behind it in their turn;
+// quit ends the program.
+TEST(Cecp, LinesDuringAPonderSearch) {
+    struct ponder_case {
+        const char *what;
+        const char *lines;  // "%" stands for the other reply, "@" for the expected one
+        const char *in_order[4];
+        bool moves;   // the engine answers with a move
+        bool echoed;  // the opponent's move is made as a move of its own
+    };
+    const ponder_case cases[] = {
+        {"clocks, then another move", "otim 5000\ntime 5000\n%\n", {"your move is P", "my move is "}, true, true},
+        {"clocks, then the expected move", "otim 5000\ntime 5000\n@\n", {"my move is "}, true, false},
+        {"force, a ping, the position",
+         "force\nping 7\nfen\nping 8\n",
+         {"you play both\n", "pong 7\n", " b KQkq ", "pong 8\n"},
+         false,
+         false},
+        {"a display, then ping", "bd\nping 9\n", {"   Black to move\n", "pong 9\n"}, false, false},
+    };
+    for (const ponder_case &c : cases) {
+        session s("-l- -b-");
+        size_t after = 0;
+        const std::string hint = ponder_after_first_move(s, after);
+        ASSERT_FALSE(hint.empty()) << c.what << "\n" << s.out;
+        std::string lines = c.lines;
+        for (size_t p = lines.find_first_of("%@"); p != std::string::npos; p = lines.find_first_of("%@"))
+            lines.replace(p, 1, lines[p] == '%' ? other_reply(hint) : hint);
+        s.send(lines + "ping 99\n");
+        ASSERT_NE(s.wait_for("pong 99\n", after), std::string::npos) << c.what << "\n" << s.out;
+        size_t at = after;
+        for (const char *text : c.in_order) {
+            if (text == nullptr)
+                break;
+            at = s.out.find(text, at);
+            ASSERT_NE(at, std::string::npos) << c.what << ": " << text << "\n" << s.out.substr(after);
+        }
+        const std::string segment = s.out.substr(after);
+        EXPECT_EQ(segment.find("my move is ") != std::string::npos, c.moves) << c.what << "\n" << segment;
+        EXPECT_EQ(segment.find("your move is ") != std::string::npos, c.echoed) << c.what << "\n" << segment;
+        EXPECT_EQ(segment.find("Illegal"), std::string::npos) << c.what << "\n" << segment;
+        EXPECT_EQ(segment.find("Error"), std::string::npos) << c.what << "\n" << segment;
+        s.send("quit\n");
+        EXPECT_EQ(s.finish(), 0) << c.what;
+    }
+    // quit during the ponder search ends the program without a move.
+    session s("-l- -b-");
+    size_t after = 0;
+    ASSERT_FALSE(ponder_after_first_move(s, after).empty()) << s.out;
+    s.send("quit\n");
+    EXPECT_EQ(s.finish(), 0);
+    EXPECT_EQ(s.out.find("my move is", after), std::string::npos) << s.out.substr(after);
+}
+
+// While the engine thinks on its own move, a display waits for the move,
+// and the lines behind it follow in order: the board shows the position
+// after the move, the pong comes after the board, and the "?" that came
+// too late changes nothing.
+TEST(Cecp, LinesQueuedBehindAWaitingLine) {
+    session s("-l- -b-");
+    s.send(start + "new\npost\nst 2\ngo\n");
+    const size_t think = wait_thinking(s, 0);
+    ASSERT_NE(think, std::string::npos) << s.out;
+    s.send("bd\nping 3\n?\n");
+    const size_t move = s.wait_for("my move is ", think);
+    const size_t board = s.wait_for("   Black to move\n", think);
+    const size_t pong = s.wait_for("pong 3\n", think);
+    ASSERT_NE(move, std::string::npos) << s.out;
+    ASSERT_NE(board, std::string::npos) << s.out;
+    ASSERT_NE(pong, std::string::npos) << s.out;
+    EXPECT_LT(move, board);
+    EXPECT_LT(board, pong);
+    s.send("quit\n");
+    EXPECT_EQ(s.finish(), 0);
+    EXPECT_EQ(s.out.find("Illegal"), std::string::npos) << s.out;
+}
+
+// An analysis answers "." with its status line and goes on; force stops it
+// for the line and the ping behind it, and it analyses again; the end of
+// input ends the program.
+TEST(Cecp, LinesDuringAnAnalysis) {
+    session s("-l- -b-");
+    s.send(start + "post\nanalyze\n");
+    const size_t think = wait_thinking(s, s.wait_for("analyze mode"));
+    ASSERT_NE(think, std::string::npos) << s.out;
+    s.send(".\n");
+    const size_t stat = s.wait_for("stat01: ", think);
+    ASSERT_NE(stat, std::string::npos) << s.out;
+    ASSERT_NE(s.wait_for("\n", stat), std::string::npos);
+    // time, nodes, depth, moves left, moves in all, and the move searched.
+    const std::string line = s.out.substr(stat, s.out.find('\n', stat) - stat);
+    long long time_cs = -1, node_count = -1;
+    int depth = -1, left = -1, total = -1;
+    char move[16] = "";
+    ASSERT_EQ(
+        sscanf(line.c_str(), "stat01: %lld %lld %d %d %d %15s", &time_cs, &node_count, &depth, &left, &total, move), 6)
+        << line;
+    EXPECT_GE(time_cs, 0);
+    EXPECT_GT(node_count, 0);
+    EXPECT_EQ(total, 20) << line;
+    EXPECT_LT(left, total);
+    EXPECT_TRUE(move[1] == '2' || move[1] == '1') << line;
+    s.send("force\nping 4\n");
+    const size_t forced = s.wait_for("you play both\n", stat);
+    const size_t pong = s.wait_for("pong 4\n", stat);
+    ASSERT_NE(forced, std::string::npos) << s.out;
+    ASSERT_NE(pong, std::string::npos) << s.out;
+    EXPECT_LT(forced, pong);
+    EXPECT_NE(wait_thinking(s, pong), std::string::npos) << "no analysis after force\n" << s.out.substr(stat);
+    s.close_input();
+    EXPECT_EQ(s.finish(), 0);
+    EXPECT_EQ(s.out.find("my move is"), std::string::npos) << s.out;
+}

@@ -3,6 +3,10 @@
 #include "../search/fixture.h"
 #include "shell/output.h"
 
+// The shell prints the board's move texts (shell/shell.h, whose position
+// setter the search fixture also defines).
+void print_move(const tmove &m);
+
 namespace {
 
 constexpr uint8_t WP = PAWN | WHITE, BP = PAWN | BLACK, WN = KNIGHT | WHITE, WQ = QUEEN | WHITE;
@@ -42,7 +46,7 @@ TEST(MoveText, LongAndCoordinateForms) {
         EXPECT_STREQ(text, c.text);
         move_coord(c.m, text);
         EXPECT_STREQ(text, c.coord);
-        EXPECT_EQ(printed([&] { move_text(c.m); }), c.text);
+        EXPECT_EQ(printed([&] { print_move(c.m); }), c.text);
     }
 }
 
