@@ -6,7 +6,6 @@
 // the probing node again when read, so a mate found in one part of the tree
 // keeps its true distance when it is met elsewhere.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
 #include "core/settings.h"
@@ -57,9 +56,9 @@ bool alloc_hash_table() {
         }
     }
     if (settings.hash_entries != wanted)
-        printf("cannot alloc hashtable of %lld kB, using %lld kB\n",
-               static_cast<long long>(wanted) * static_cast<long long>(sizeof(thashentry)) / 1024,
-               static_cast<long long>(settings.hash_entries) * static_cast<long long>(sizeof(thashentry)) / 1024);
+        tell_user(message_note, "cannot alloc hashtable of %lld kB, using %lld kB",
+                  static_cast<long long>(wanted) * static_cast<long long>(sizeof(thashentry)) / 1024,
+                  static_cast<long long>(settings.hash_entries) * static_cast<long long>(sizeof(thashentry)) / 1024);
     const uintptr_t start = (reinterpret_cast<uintptr_t>(hash_block) + 63) & ~uintptr_t{63};
     hash_table = reinterpret_cast<thashentry *>(start);
     hash_size = static_cast<uint32_t>(settings.hash_entries);

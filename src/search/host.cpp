@@ -1,5 +1,8 @@
 // The installed search host, the quiet host, and the two values through
 // which the host and the search talk besides the host's functions.
+#include <cstdarg>
+#include <cstdio>
+
 #include "search/host.h"
 #include "search/search.h"
 
@@ -22,8 +25,9 @@ int go_on() {
 void no_thinking(int) {}
 void no_progress(const tmove *, int, int) {}
 void leave_interrupt(int) {}
+void no_message(int, const char *) {}
 
-constexpr tsearch_host quiet_host = {no_input, go_on, no_thinking, no_progress, leave_interrupt};
+constexpr tsearch_host quiet_host = {no_input, go_on, no_thinking, no_progress, leave_interrupt, no_message};
 
 }  // namespace
 
@@ -34,4 +38,14 @@ constinit thread_local const tsearch_host *search_host = &quiet_host;
 
 void set_search_host(const tsearch_host *host) {
     search_host = host != nullptr ? host : &quiet_host;
+}
+
+void tell_user(int kind, const char *format, ...) {
+    // Longer than any line the search has to say (a move's text is short).
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    search_host->message(kind, text);
 }

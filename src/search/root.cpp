@@ -168,9 +168,9 @@ int score_root_moves(tmove *list, int count) {
     else
         easy_move = 0;
     if (easy_move != 0 && messages()) {
-        printf("    -> easy move      (%i)  ", easy_move);
-        move_text(list[0]);
-        printf("               \n");
+        char text[move_buffer_size];
+        move_text(list[0], text);
+        tell_user(message_note, "    -> easy move      (%i)  %s               ", easy_move, text);
     }
     return best;
 }
@@ -220,7 +220,7 @@ bool prepare_root(tmove *list, int &count, tmove &decided, const tsearch_request
     decided = tmove{};
     if (game.gamecnt >= game_stack_size - 2) {
         // The game record is full: no move can be made any more.
-        printf(settings.xboard ? "tellusererror game record full\n" : "game record full\n");
+        tell_user(message_error, "game record full");
         root_scoring = 0;
         return false;
     }
@@ -332,7 +332,7 @@ int classic_pass(tmove *list, int first, int count, int lo, int hi) {
                 if (easy_move != 0) {
                     easy_move = 0;
                     if (messages())
-                        printf("    -> easy move off                                    \n");
+                        tell_user(message_note, "    -> easy move off                                    ");
                 }
             }
             if (v > lo && abort_search == 0) {
@@ -351,7 +351,7 @@ int classic_pass(tmove *list, int first, int count, int lo, int hi) {
 
         if (abort_search != 0) {
             if (abort_search == 1 && settings.post)
-                printf("search aborted\n");
+                tell_user(message_note, "search aborted");
             break;
         }
         if (m.value > lo) {
@@ -452,7 +452,7 @@ bool classic_iterate(tmove *list, int count) {
             if (easy_move < 2) {
                 easy_move = 2;
                 if (messages())
-                    printf("    -> forced checkmate -> easy move (2)              \n");
+                    tell_user(message_note, "    -> forced checkmate -> easy move (2)              ");
             }
         }
     }

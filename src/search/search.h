@@ -31,6 +31,11 @@ extern std::atomic<int32_t> abort_search;
 // The engine's clock as told by the front end (`time`), centiseconds.
 extern int32_t engine_clock;
 
+// Say something to the user through the installed host (host.h): a
+// printf-style line of kind message_note or message_error, without its
+// newline.  The search's one way to the screen.
+void tell_user(int kind, const char *format, ...) __attribute__((format(printf, 2, 3)));
+
 // The ten benchmark positions (positions.cpp): the `bench` command, the
 // node-count signature and bench-search; all but the first give only the
 // placement and the side to move.

@@ -10,7 +10,6 @@
 // root moves once the scaled limit is far behind.  Neither ever goes past
 // the hard stop.
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "board/movecode.h"
@@ -419,7 +418,7 @@ bool strong_iterate(tmove *list, int count) {
             stopped = !further_lines(t, list, count, depth, v);
         if (stopped) {
             if (abort_search == 1 && settings.post)
-                printf("search aborted\n");
+                tell_user(message_note, "search aborted");
             // The line of this iteration stays when its first move had a
             // full score; publish_line() keeps the one already shown.
             break;
@@ -446,6 +445,7 @@ bool strong_iterate(tmove *list, int count) {
         iteration = root_state.completed;
     t.stoppable = false;
     if (messages() && settings.time_mode != 3)
-        printf("    -> strong search: %i plies, table %i per mille\n", t.sel_depth, strong_table_permille());
+        tell_user(message_note, "    -> strong search: %i plies, table %i per mille", t.sel_depth,
+                  strong_table_permille());
     return true;
 }

@@ -15,7 +15,6 @@
 #include "search/timecontrol.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <ctime>
 
 #include "core/settings.h"
@@ -177,8 +176,8 @@ tclock_limits allocate_moves_in_time() {
     soft_limit = clamp32(limits.soft_ms / 10);
     settings.time_budget = clamp32(limits.hard_ms / 10);
     if (verbose()) {
-        printf("    -> soft time limit %g s\n", static_cast<double>(limits.soft_ms) * 0.001);
-        printf("    -> hard time limit %g s\n", static_cast<double>(limits.hard_ms) * 0.001);
+        tell_user(message_note, "    -> soft time limit %g s", static_cast<double>(limits.soft_ms) * 0.001);
+        tell_user(message_note, "    -> hard time limit %g s", static_cast<double>(limits.hard_ms) * 0.001);
     }
     return limits;
 }

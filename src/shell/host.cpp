@@ -25,7 +25,16 @@ void progress(const tmove *list, int index, int count) {
         show_progress(list, index, count);
 }
 
-constexpr tsearch_host host = {poll_input, handle_input, host_thinking, progress, host_interrupt};
+// The search's messages: its notes as they stand, an error as xboard's
+// error box (the console prints the bare text).
+void message(int kind, const char *text) {
+    if (kind == message_error && settings.xboard)
+        printf("tellusererror %s\n", text);
+    else
+        printf("%s\n", text);
+}
+
+constexpr tsearch_host host = {poll_input, handle_input, host_thinking, progress, host_interrupt, message};
 
 }  // namespace
 

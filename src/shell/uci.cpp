@@ -714,7 +714,17 @@ void uci_host_thinking(int kind) {
     }
 }
 
-constexpr tsearch_host uci_host = {poll_input, uci_handle_input, uci_host_thinking, uci_progress, host_interrupt};
+// The search's messages: its notes as they stand, an error as an info
+// string (the one line of free text a UCI front end shows).
+void uci_message(int kind, const char *text) {
+    if (kind == message_error)
+        printf("info string %s\n", text);
+    else
+        printf("%s\n", text);
+}
+
+constexpr tsearch_host uci_host = {poll_input,   uci_handle_input, uci_host_thinking,
+                                   uci_progress, host_interrupt,   uci_message};
 
 }  // namespace
 

@@ -33,7 +33,12 @@ inline void no_progress(const tmove *, int, int) {}
 inline void record_interrupt(int on) {
     reported_interrupt += on ? '1' : '0';
 }
-inline constexpr tsearch_host test_host = {no_input, go_on, record_thinking, no_progress, record_interrupt};
+// The search's messages are printed as the console prints them.
+inline void print_message(int, const char *text) {
+    printf("%s\n", text);
+}
+inline constexpr tsearch_host test_host = {no_input,         go_on,        record_thinking, no_progress,
+                                           record_interrupt, print_message};
 
 inline void engine_reset(int hash_entries = 70000) {
     static bool once = false;

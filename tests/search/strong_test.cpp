@@ -175,7 +175,8 @@ TEST_F(Strong, SharesTheRootDriver) {
     static int polls;
     polls = 0;
     constexpr tsearch_host stopping = {[] { return 1; }, [] { return polls++ == 0 ? search_stop_play : search_go_on; },
-                                       record_thinking, no_progress, record_interrupt};
+                                       record_thinking,  no_progress,
+                                       record_interrupt, print_message};
     set_search_host(&stopping);
     set_position(bench_positions[6]);
     settings.time_mode = 3;

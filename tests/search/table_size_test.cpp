@@ -43,6 +43,7 @@ TEST(TableSize, AnUnavailableSizeIsHalvedUntilItFits) {
         const rlimit limit{now + headroom, now + headroom};
         if (now == 0 || setrlimit(RLIMIT_AS, &limit) != 0)
             _exit(2);
+        set_search_host(&test_host);
         settings.hash_entries = wanted;
         const bool ok = alloc_hash_table();
         printf("entries %d\n", settings.hash_entries);

@@ -277,7 +277,8 @@ int hold_up_once() {
 }
 
 TEST(RootTime, ProcessClockIgnoresTimeNotComputing) {
-    const tsearch_host holding_host = {hold_up_once, go_on, record_thinking, no_progress, record_interrupt};
+    const tsearch_host holding_host = {hold_up_once,     go_on,        record_thinking, no_progress,
+                                       record_interrupt, print_message};
     for (int cpu_time = 0; cpu_time < 2; cpu_time++) {
         engine_reset();
         set_search_host(&holding_host);
