@@ -66,7 +66,7 @@ bool alloc_hash_table() {
     return true;
 }
 
-const thashentry *tt_find(thashentry &copy) {
+const thashentry *tt_find(tsearch_thread &t, thashentry &copy) {
     if (hash_table == nullptr)
         return nullptr;
     const uint32_t key = game.G[game.gamecnt].hash;
@@ -80,7 +80,7 @@ const thashentry *tt_find(thashentry &copy) {
     return nullptr;
 }
 
-void tt_store(int score, int alpha, int beta) {
+void tt_store(tsearch_thread &t, int score, int alpha, int beta) {
     if (hash_table == nullptr)
         return;
     const uint32_t key = game.G[game.gamecnt].hash;
@@ -137,7 +137,7 @@ void tt_store(int score, int alpha, int beta) {
 
     // 5. Best move.
     if (bound != 2)
-        v.move = move_code(pv[game.ply][game.ply]);
+        v.move = move_code(t.pv[game.ply][game.ply]);
     else if (!same)
         v.move = 0;
 

@@ -56,8 +56,9 @@ struct tsearch_host {
     void (*message)(int kind, const char *text);
 };
 
-// The installed host; never nullptr.  One per thread: the helpers of the
-// parallel search have the quiet host.
-extern constinit thread_local const tsearch_host *search_host;
-// Install a host (nullptr: the quiet host again).
+// The host that shows nothing and never has input: the helpers of the
+// parallel search keep it, and the main thread's search has it until
+// another is installed.
+extern const tsearch_host quiet_search_host;
+// Install the main thread's host (nullptr: the quiet host again).
 void set_search_host(const tsearch_host *host);

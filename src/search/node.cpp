@@ -15,11 +15,6 @@
 #include "search/node_shared.h"
 #include "search/search.h"
 
-constinit thread_local uint64_t nodes = 0;
-constinit thread_local int32_t follow_pv = 0;
-constinit thread_local int32_t root_scoring = 0;
-constinit thread_local tmove pv[pv_size][pv_size]{};
-
 namespace {
 
 // Thresholds that differ between the configurations.
@@ -32,13 +27,13 @@ constexpr int mate_threat_alpha = tuning_build ? -29100 : -28950;
 // moves tried below them (legality tests, the null move) stay inside G.
 constexpr int last_search_node = game_stack_size - 2;
 
-inline void empty_row() {
-    pv[game.ply][game.ply].from = 0;
+inline void empty_row(tsearch_thread &t) {
+    t.pv[game.ply][game.ply].from = 0;
 }
 
 // The line of row ply becomes m followed by the line of row ply + 1.
-inline void update_pv(const tmove &m) {
-    update_pv_row(pv[game.ply], pv[game.ply + 1], game.ply, pv_size, m);
+inline void update_pv(tsearch_thread &t, const tmove &m) {
+    update_pv_row(t.pv[game.ply], t.pv[game.ply + 1], game.ply, pv_size, m);
 }
 
 // Bonus of a repetition for the side to move: positive when the opponent's
@@ -63,7 +58,7 @@ inline int captured_of(const tmove &m) {
 // searched 3 plies shallower (at the first quiescence ply when that leaves
 // no depth), as they were generated.  Kept out of search() so that the
 // replies' list does not enlarge every node's frame.
-__attribute__((noinline)) int null_move(int est, int alpha, int beta, int saved_total) {
+__attribute__((noinline)) int null_move(tsearch_thread &t, int est, int alpha, int beta, int saved_total) {
     int v;
     const int saved_depth = game.depth;
     make_null_move();
@@ -82,25 +77,26 @@ __attribute__((noinline)) int null_move(int est, int alpha, int beta, int saved_
     if (rcount == 0)
         v = game.depth == 0 ? est : alpha;
     else
-        v = -search_moves(replies, rcount, -beta, score_infinite);
+        v = -search_moves(t, replies, rcount, -beta, score_infinite);
     unmake_null_move();
     total_material = saved_total;
     game.depth = saved_depth;
     return v;
 }
 
-int search_list(tmove *moves, int count, int alpha, int beta, int first, tordering_state *later, bool loaded);
-int search_threat_list(tmove *moves, int count, int alpha, int beta, int extension, int first);
+int search_list(tsearch_thread &t, tmove *moves, int count, int alpha, int beta, int first, tordering_state *later,
+                bool loaded);
+int search_threat_list(tsearch_thread &t, tmove *moves, int count, int alpha, int beta, int extension, int first);
 
 }  // namespace
 
-int search(int alpha, int beta) {
+int search(tsearch_thread &t, int alpha, int beta) {
     tgamenode &n = game.G[game.gamecnt];
     const int mat = n.mtrl - n.xmtrl;
     const int saved_total = n.mtrl + n.xmtrl;
     total_material = saved_total;
     int threat = 0;
-    const int rs = (game.ply & 1) ? -root_score : root_score;
+    const int rs = (game.ply & 1) ? -t.root_score : t.root_score;
 
     // Start loading the table slots now; the draw rules run meanwhile.
     const bool table = hash_table != nullptr;
@@ -112,27 +108,27 @@ int search(int alpha, int beta) {
         __builtin_prefetch(&hash_table[slot0 + 2 < size ? slot0 + 2 : 0]);
     }
 
-    nodes++;
-    node_checks_if_due();
+    t.nodes++;
+    node_checks_if_due(t);
 
     // Horizon of the tables.
     if (game.ply >= max_ply || game.gamecnt >= last_search_node) {
-        empty_row();
+        empty_row(t);
         return mat;
     }
     // Draw rules: fifty moves, bare material, repetition.
     if (n.rule50 >= 100) {
-        empty_row();
+        empty_row(t);
         return draw_value();
     }
     if (n.mtrl < 400 && no_material()) {
-        empty_row();
+        empty_row(t);
         return draw_value();
     }
     if (n.rule50 >= 3) {
         for (int i = game.gamecnt - 2; i >= 0; i -= 2) {
             if (game.G[i].hash == n.hash) {
-                empty_row();
+                empty_row(t);
                 return draw_value() + path_bonus();
             }
             if (game.G[i].rule50 <= 1)
@@ -164,10 +160,10 @@ int search(int alpha, int beta) {
                 else if (s < -mate_zone)
                     s += game.ply;
                 switch (tt_bound(*entry)) {
-                case 1: empty_row(); return s;
+                case 1: empty_row(t); return s;
                 case 3:
                     if (s >= beta) {
-                        empty_row();
+                        empty_row(t);
                         return s;
                     }
                     if (s > alpha)
@@ -175,7 +171,7 @@ int search(int alpha, int beta) {
                     break;
                 case 2:
                     if (s <= alpha) {
-                        empty_row();
+                        empty_row(t);
                         return s;
                     }
                     if (s < beta)
@@ -206,7 +202,7 @@ int search(int alpha, int beta) {
 
     if (quiescence) {
         if (game.depth < -400) {
-            empty_row();
+            empty_row(t);
             v = est;
             goto store;
         }
@@ -249,11 +245,11 @@ int search(int alpha, int beta) {
 
         // Null move: let the opponent move twice; if even that does not bring
         // the score below beta, the node fails high.
-        if (game.depth >= 100 && est + 100 >= beta && (est >= beta || game.depth > 300) && !follow_pv && !incheck &&
+        if (game.depth >= 100 && est + 100 >= beta && (est >= beta || game.depth > 300) && !t.follow_pv && !incheck &&
             n.mtrl > null_move_material &&
             (entry == nullptr || tt_depth(*entry) <= game.depth - 300 || tt_bound(*entry) == 3 ||
              entry->score >= beta)) {
-            v = null_move(est, alpha, beta, saved_total);
+            v = null_move(t, est, alpha, beta, saved_total);
             if (v >= beta)
                 goto cutoff;
             if (v > alpha)
@@ -268,7 +264,7 @@ int search(int alpha, int beta) {
 
         generate(moves, count, incheck);
         if (count == 0) {
-            empty_row();
+            empty_row(t);
             return incheck ? game.ply - mate_score : draw_value();
         }
 
@@ -283,7 +279,7 @@ int search(int alpha, int beta) {
             for (int i = 0; i < count; i++) {
                 child_hash(moves[i]);
                 thashentry child;
-                const thashentry *e = tt_find(child);
+                const thashentry *e = tt_find(t, child);
                 int s = 0;
                 bool usable = e != nullptr && tt_depth(*e) >= game.depth && tt_bound(*e) != 3;
                 if (usable) {
@@ -298,8 +294,8 @@ int search(int alpha, int beta) {
                 if (usable && s > alpha) {
                     if (s >= beta) {
                         n.m = moves[i];
-                        pv[game.ply][game.ply] = moves[i];
-                        pv[game.ply][game.ply + 1].from = 0;
+                        t.pv[game.ply][game.ply] = moves[i];
+                        t.pv[game.ply][game.ply + 1].from = 0;
                         v = beta;
                         goto cutoff;
                     }
@@ -322,7 +318,7 @@ int search(int alpha, int beta) {
         tordering_state *later = nullptr;
         if (count != 0) {
             const bool deferrable = threat != 100 && (settings.easy == 0 || count <= 10);
-            const int goes_first = deferrable ? first_move_index(count, moves, entry) : -1;
+            const int goes_first = deferrable ? first_move_index(t, count, moves, entry) : -1;
             // Start loading the children's table slots: the probe at the
             // start of a child otherwise waits for memory.  Only the first
             // move's when it goes first; the others' once it fails to cut.
@@ -335,36 +331,36 @@ int search(int alpha, int beta) {
             recapture_costs(moves, count, est, rs);
             pawn_endgame_costs(moves, count);
             if (goes_first >= 0) {
-                first = defer_ordering(count, moves, entry, goes_first, later_state);
+                first = defer_ordering(t, count, moves, entry, goes_first, later_state);
                 later = &later_state;
             } else {
-                first = order_moves_first(count, moves, entry);
+                first = order_moves_first(t, count, moves, entry);
             }
         }
-        empty_row();
+        empty_row(t);
         if (settings.easy != 0 && count > 10) {
             easy_prune(moves, count);
             first = -1;
         }
         if (!quiescence)
-            v = threat == 100 ? search_threat_list(moves, count, alpha, beta, 100, first)
-                              : search_list(moves, count, alpha, beta, first, later, table);
+            v = threat == 100 ? search_threat_list(t, moves, count, alpha, beta, 100, first)
+                              : search_list(t, moves, count, alpha, beta, first, later, table);
         else
-            v = search_list(moves, count, alpha > est ? alpha : est, beta, first, later, table);
+            v = search_list(t, moves, count, alpha > est ? alpha : est, beta, first, later, table);
     }
 
 cutoff:
     if (v >= beta && game.depth > 0 && game.board[n.m.to] == EMPTY)
-        record_cutoff(n.m);
+        record_cutoff(t, n.m);
 
 store:
     if (table && abort_search == 0)
-        tt_store(v, alpha, beta);
+        tt_store(t, v, alpha, beta);
 
     if (game.depth > 300 && settings.learn && (game.depth > 400 || game.ply < 3)) {
         int l = learn_lookup();
         if (l != learn_none) {
-            empty_row();
+            empty_row(t);
             if (l > mate_zone)
                 l -= game.ply;
             else if (l < -mate_zone)
@@ -385,8 +381,9 @@ namespace {
 // children already (prefetch_children: all of them, or the first one and the
 // others once it fails to cut), so no move needs its own load before it is
 // made.
-int search_list(tmove *moves, int count, int alpha, int beta, int first, tordering_state *later, bool loaded) {
-    if (abort_search != 0 && (!root_scoring || nodes > root_scoring_node_cap))
+int search_list(tsearch_thread &t, tmove *moves, int count, int alpha, int beta, int first, tordering_state *later,
+                bool loaded) {
+    if (abort_search != 0 && (!t.root_scoring || t.nodes > root_scoring_node_cap))
         return 0;
     assert(first < 0 || first == select_move(moves, 0, count));
     assert(later == nullptr || (first == later->first && moves[first].value == first_move_value));
@@ -396,7 +393,7 @@ int search_list(tmove *moves, int count, int alpha, int beta, int first, torderi
     if (game.depth > 200 && count > 0) {
         if (moves[first >= 0 ? first : select_move(moves, 0, count)].value != first_move_value) {
             game.depth -= 200;
-            search_list(moves, count, alpha, beta, first, nullptr, loaded);
+            search_list(t, moves, count, alpha, beta, first, nullptr, loaded);
             game.depth += 200;
             // The shallower search reordered the list and changed values.
             first = -1;
@@ -413,16 +410,16 @@ int search_list(tmove *moves, int count, int alpha, int beta, int first, torderi
         make_move(moves[j]);
         int v;
         if (game.depth > 0 && i > 0) {
-            v = -search(-alpha - 1, -alpha);
+            v = -search(t, -alpha - 1, -alpha);
             if (alpha < v && v < beta)
-                v = -search(-beta, -alpha);
+                v = -search(t, -beta, -alpha);
         } else {
-            v = -search(-beta, -alpha);
+            v = -search(t, -beta, -alpha);
         }
         unmake_move(moves[j]);
-        follow_pv = 0;
+        t.follow_pv = 0;
         if (v > alpha) {
-            update_pv(moves[j]);
+            update_pv(t, moves[j]);
             if (v >= beta) {
                 moves[j].value = static_cast<int16_t>(game.depth + 25000);
                 return v;
@@ -433,15 +430,15 @@ int search_list(tmove *moves, int count, int alpha, int beta, int first, torderi
         if (later != nullptr) {
             // The first move did not cut off: the others need their values
             // now (before the swap below moves them), and their table slots.
-            finish_ordering(count, moves, *later);
+            finish_ordering(t, count, moves, *later);
             later = nullptr;
             if (loaded)
                 prefetch_children(moves, count);
         }
         if (j != i) {
-            tmove t = moves[i];
+            tmove x = moves[i];
             moves[i] = moves[j];
-            moves[j] = t;
+            moves[j] = x;
         }
     }
     if (best_index >= 0)
@@ -451,14 +448,14 @@ int search_list(tmove *moves, int count, int alpha, int beta, int first, torderi
 
 }  // namespace
 
-int search_moves(tmove *moves, int count, int alpha, int beta) {
-    return search_list(moves, count, alpha, beta, -1, nullptr, false);
+int search_moves(tsearch_thread &t, tmove *moves, int count, int alpha, int beta) {
+    return search_list(t, moves, count, alpha, beta, -1, nullptr, false);
 }
 
 namespace {
 
-int search_threat_list(tmove *moves, int count, int alpha, int beta, int extension, int first) {
-    if (abort_search != 0 && (!root_scoring || nodes > root_scoring_node_cap))
+int search_threat_list(tsearch_thread &t, tmove *moves, int count, int alpha, int beta, int extension, int first) {
+    if (abort_search != 0 && (!t.root_scoring || t.nodes > root_scoring_node_cap))
         return 0;
     assert(first < 0 || first == select_move(moves, 0, count));
     for (int i = 0; i < count; i++) {
@@ -466,25 +463,25 @@ int search_threat_list(tmove *moves, int count, int alpha, int beta, int extensi
         if (count > 12)
             tt_prefetch(child_key(moves[j]));
         make_move(moves[j]);
-        int v = -search(-alpha - 1, -alpha);
+        int v = -search(t, -alpha - 1, -alpha);
         if (v > alpha) {
             game.depth += extension;
-            v = -search(-beta, -alpha);
+            v = -search(t, -beta, -alpha);
             game.depth -= extension;
         }
         unmake_move(moves[j]);
-        follow_pv = 0;
+        t.follow_pv = 0;
         if (v > alpha) {
-            update_pv(moves[j]);
+            update_pv(t, moves[j]);
             if (v >= beta)
                 return v;
             alpha = v;
             extension = 0;
         }
         if (j != i) {
-            tmove t = moves[i];
+            tmove x = moves[i];
             moves[i] = moves[j];
-            moves[j] = t;
+            moves[j] = x;
         }
     }
     return alpha;
@@ -492,6 +489,6 @@ int search_threat_list(tmove *moves, int count, int alpha, int beta, int extensi
 
 }  // namespace
 
-int search_threat(tmove *moves, int count, int alpha, int beta, int extension) {
-    return search_threat_list(moves, count, alpha, beta, extension, -1);
+int search_threat(tsearch_thread &t, tmove *moves, int count, int alpha, int beta, int extension) {
+    return search_threat_list(t, moves, count, alpha, beta, extension, -1);
 }

@@ -69,7 +69,7 @@ inline void engine_reset(int hash_entries = 70000) {
     // What the previous search and evaluation left behind: the lines of the
     // PV table (the ordering's ply moves), the attack map and knowledge of the
     // last evaluation.
-    memset(pv, 0, sizeof pv);
+    memset(main_search_thread().pv, 0, sizeof main_search_thread().pv);
     memset(attack_map, 0, sizeof attack_map);
     memset(&Wknow, 0, sizeof Wknow);
     memset(&Bknow, 0, sizeof Bknow);
@@ -82,6 +82,6 @@ inline void engine_reset(int hash_entries = 70000) {
         v = 0;
     abort_search = 0;
     draw_score = 0;
-    root_score = 0;
+    main_search_thread().root_score = 0;
     ply = 0;
 }

@@ -37,7 +37,7 @@ TEST(Search, FindsMatesWithTheirDistance) {
         engine_reset();
         set_position(c.fen);
         search_to(1000);
-        EXPECT_EQ(pv[0][0].value, 30000 - c.plies) << c.fen;
+        EXPECT_EQ(main_search_thread().pv[0][0].value, 30000 - c.plies) << c.fen;
         // The final line is reported last, with the mate's score in pv.
         ASSERT_FALSE(reported_thinking.empty()) << c.fen;
         EXPECT_EQ(reported_thinking.back(), '0') << c.fen;
@@ -77,8 +77,8 @@ TEST(Search, StalemateAndRepetitionScoreTheDrawValue) {
     ASSERT_EQ(gamecnt, 1);  // black to move at move 1
     ply = 1;
     depth = 300;
-    EXPECT_EQ(search(-30000, 30000), 20);
-    EXPECT_EQ(pv[1][1].from, 0);
+    EXPECT_EQ(search(main_search_thread(), -30000, 30000), 20);
+    EXPECT_EQ(main_search_thread().pv[1][1].from, 0);
 
     // The white king shuffles out and back: the position after four plies
     // repeats; the moves cost the same, so no path bonus.
@@ -91,9 +91,9 @@ TEST(Search, StalemateAndRepetitionScoreTheDrawValue) {
     play("g8h8");
     ply = 2;
     depth = 300;
-    EXPECT_EQ(search(-30000, 30000), -20);
+    EXPECT_EQ(search(main_search_thread(), -30000, 30000), -20);
     ply = 1;  // odd ply: +20 for the side to move there
-    EXPECT_EQ(search(-30000, 30000), 20);
+    EXPECT_EQ(search(main_search_thread(), -30000, 30000), 20);
 }
 
 TEST(Search, RepetitionPathBonusFavoursTheForcedSide) {
@@ -118,8 +118,8 @@ TEST(Search, RepetitionPathBonusFavoursTheForcedSide) {
             make_move(m);
         }
         ASSERT_EQ(ply, 4);
-        EXPECT_EQ(search(-30000, 30000), c.expected);
-        EXPECT_EQ(pv[4][4].from, 0);
+        EXPECT_EQ(search(main_search_thread(), -30000, 30000), c.expected);
+        EXPECT_EQ(main_search_thread().pv[4][4].from, 0);
     }
 }
 
@@ -128,10 +128,10 @@ TEST(Search, OneLegalMoveIsPlayedWithoutIterating) {
     set_position("7k/8/5K2/8/8/8/8/6R1 b - - 0 1");  // only Kh8-h7
     tmove list[max_moves];
     ASSERT_EQ(legal_moves(list), 1);
-    iteration = 77;
+    main_search_thread().iteration = 77;
     search_to(1000);
-    EXPECT_EQ(easy_move, 3);
-    EXPECT_EQ(iteration, 77);
+    EXPECT_EQ(main_search_thread().easy_move, 3);
+    EXPECT_EQ(main_search_thread().iteration, 77);
     EXPECT_EQ(reported_thinking, "");  // not even a final line
 }
 
@@ -177,8 +177,8 @@ TEST(Search, PrincipalVariationIsALegalLine) {
     // Play the line out: every move must be legal where it stands.
     tmove line[pv_size];
     int n = 0;
-    while (n < pv_size && pv[0][n].from != 0) {
-        line[n] = pv[0][n];
+    while (n < pv_size && main_search_thread().pv[0][n].from != 0) {
+        line[n] = main_search_thread().pv[0][n];
         n++;
     }
     ASSERT_GE(n, 2);
