@@ -69,7 +69,7 @@ bool alloc_hash_table() {
 const thashentry *tt_find(tsearch_thread &t, thashentry &copy) {
     if (hash_table == nullptr)
         return nullptr;
-    const uint32_t key = game.G[game.gamecnt].hash;
+    const uint32_t key = t.pos.G[t.pos.gamecnt].hash;
     const uint32_t size = hash_size;
     const uint32_t slot0 = tt_home(key);
     for (uint32_t j = 0; j < 3; j++) {
@@ -83,7 +83,7 @@ const thashentry *tt_find(tsearch_thread &t, thashentry &copy) {
 void tt_store(tsearch_thread &t, int score, int alpha, int beta) {
     if (hash_table == nullptr)
         return;
-    const uint32_t key = game.G[game.gamecnt].hash;
+    const uint32_t key = t.pos.G[t.pos.gamecnt].hash;
     const uint16_t age = static_cast<uint16_t>(hash_age);
     const uint32_t size = hash_size;
     const uint32_t slot0 = tt_home(key);
@@ -122,29 +122,29 @@ void tt_store(tsearch_thread &t, int score, int alpha, int beta) {
 
     // 2. A deeper exact or upper-bound result of this position stays.
     bool same = v.key == key;
-    if (same && tt_depth(v) > game.depth && tt_bound(v) != 3)
+    if (same && tt_depth(v) > t.pos.depth && tt_bound(v) != 3)
         return;
 
     // 3. Mate scores are stored as seen from the root of the subtree.
     int stored = score;
     if (score > mate_found)
-        stored = score + game.ply;
+        stored = score + t.pos.ply;
     else if (score < -mate_found)
-        stored = score - game.ply;
+        stored = score - t.pos.ply;
 
     // 4. Bound.
     uint32_t bound = score <= alpha ? 2u : score < beta ? 1u : 3u;
 
     // 5. Best move.
     if (bound != 2)
-        v.move = move_code(t.pv[game.ply][game.ply]);
+        v.move = move_code(t.pv[t.pos.ply][t.pos.ply]);
     else if (!same)
         v.move = 0;
 
     // 6. The rest.
     v.key = key;
     v.score = static_cast<int16_t>(stored);
-    v.depth_word = static_cast<uint16_t>((v.depth_word & 0xc000u) | (static_cast<uint32_t>(game.depth) & 0x3fffu));
+    v.depth_word = static_cast<uint16_t>((v.depth_word & 0xc000u) | (static_cast<uint32_t>(t.pos.depth) & 0x3fffu));
     v.bound_word = bound;
     v.age = age;
     tt_write(*home, v);

@@ -70,13 +70,13 @@ namespace {
 // a move's value.
 inline tordering_inputs value_inputs(tsearch_thread &t, const thashentry *entry) {
     tordering_inputs in;
-    in.pv_move = t.pv[0][game.ply];
-    in.ply_move = t.pv[game.ply][game.ply];
-    const tmove &last = game.G[game.gamecnt - 1].m;
+    in.pv_move = t.pv[0][t.pos.ply];
+    in.ply_move = t.pv[t.pos.ply][t.pos.ply];
+    const tmove &last = t.pos.G[t.pos.gamecnt - 1].m;
     // The square the opponent's last move went to (none after castling,
     // whose record names a1).
     in.last_to = is_castling(last) ? 0 : last.to;
-    in.d = game.depth;
+    in.d = t.pos.depth;
     in.pv_node = t.follow_pv != 0;
     in.deep = in.d > 0;
     in.shallow = in.d <= 200;
@@ -89,7 +89,7 @@ inline tordering_inputs value_inputs(tsearch_thread &t, const thashentry *entry)
     // from other squares cannot match it and need no code.
     in.entry_from = in.entry_move >> 8;
     // Attack-map half of the opponent: the high byte when White is to move.
-    in.enemy_mask = game.side == WHITE ? 0xff00 : 0x00ff;
+    in.enemy_mask = t.pos.side == WHITE ? 0xff00 : 0x00ff;
     return in;
 }
 
@@ -97,7 +97,7 @@ inline tordering_inputs value_inputs(tsearch_thread &t, const thashentry *entry)
 // history count comes from (`history_of()`, called only at nodes with depth
 // left).
 template <typename History>
-__attribute__((always_inline)) inline int move_value(const tmove &m, const tordering_inputs &in,
+__attribute__((always_inline)) inline int move_value(tposition &pos, const tmove &m, const tordering_inputs &in,
                                                      const uint16_t *attacks, History history_of) {
     int value = m.value;
     // The pv move on the pv, else the table move, comes first
@@ -135,7 +135,7 @@ __attribute__((always_inline)) inline int move_value(const tmove &m, const torde
             if (m.to == in.last_to && !castle)
                 value += 150;
         } else if (!castle) {
-            value += see_move(m.from, m.to);
+            value += see_move(pos, m.from, m.to);
         }
         if (in.deep) {
             if (m.from == in.reply.from && m.to == in.reply.to)
@@ -158,7 +158,8 @@ int order_moves_first(tsearch_thread &t, int count, tmove *moves, const thashent
     int first_value = INT32_MIN;
     for (int i = 0; i < count; i++) {
         tmove &m = moves[i];
-        m.value = static_cast<int16_t>(move_value(m, in, game.attack_map, [&] { return t.history[m.from][m.to]; }));
+        m.value =
+            static_cast<int16_t>(move_value(t.pos, m, in, t.pos.attack_map, [&] { return t.history[m.from][m.to]; }));
         if (m.value > first_value) {
             first_value = m.value;
             first = i;
@@ -169,7 +170,7 @@ int order_moves_first(tsearch_thread &t, int count, tmove *moves, const thashent
 
 int first_move_index(tsearch_thread &t, int count, const tmove *moves, const thashentry *entry) {
     if (t.follow_pv != 0) {
-        const tmove pv_move = t.pv[0][game.ply];
+        const tmove pv_move = t.pv[0][t.pos.ply];
         for (int i = 0; i < count; i++) {
             assert(moves[i].value == 0);
             if (same_move(moves[i], pv_move))
@@ -199,7 +200,7 @@ int defer_ordering(tsearch_thread &t, int count, tmove *moves, const thashentry 
     const tordering_inputs in = value_inputs(t, entry);
     later.in = in;
     later.first = first;
-    memcpy(later.attacks, game.attack_map, sizeof later.attacks);
+    memcpy(later.attacks, t.pos.attack_map, sizeof later.attacks);
     // History counts stay far below 2^16: they are halved once one passes
     // 16000.
     if (in.deep)
@@ -207,7 +208,7 @@ int defer_ordering(tsearch_thread &t, int count, tmove *moves, const thashentry 
             assert(t.history[moves[i].from][moves[i].to] <= UINT16_MAX);
             later.history_of[i] = static_cast<uint16_t>(t.history[moves[i].from][moves[i].to]);
         }
-    assert(move_value(moves[first], in, game.attack_map, [] { return 0u; }) == first_move_value);
+    assert(move_value(t.pos, moves[first], in, t.pos.attack_map, [] { return 0u; }) == first_move_value);
     moves[first].value = first_move_value;
     return first;
 }
@@ -219,7 +220,8 @@ void finish_ordering(tsearch_thread &t, int count, tmove *moves, const tordering
         if (i == later.first)
             continue;
         tmove &m = moves[i];
-        m.value = static_cast<int16_t>(move_value(m, in, later.attacks, [&] { return uint32_t{later.history_of[i]}; }));
+        m.value = static_cast<int16_t>(
+            move_value(t.pos, m, in, later.attacks, [&] { return uint32_t{later.history_of[i]}; }));
     }
 }
 
@@ -228,10 +230,10 @@ void order_moves(tsearch_thread &t, int count, tmove *moves, const thashentry *e
 }
 
 void record_cutoff(tsearch_thread &t, const tmove &m) {
-    const tmove &last = game.G[game.gamecnt - 1].m;
+    const tmove &last = t.pos.G[t.pos.gamecnt - 1].m;
     t.reply_move[last.from][last.to] = treply{m.from, m.to};
     uint32_t &h = t.history[m.from][m.to];
-    h += static_cast<uint32_t>(game.depth / 10 + 1);
+    h += static_cast<uint32_t>(t.pos.depth / 10 + 1);
     if (h > t.history_max) {
         t.history_max = h;
         if (h > 16000) {

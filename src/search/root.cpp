@@ -82,8 +82,8 @@ void root_line(tsearch_thread &t, const tmove &m) {
     t.pv[0][k].from = 0;
 }
 
-inline bool gives_check() {
-    return attacked(game.plist[game.side].next, game.side ^ 3) != 0;
+inline bool gives_check(tsearch_thread &t) {
+    return attacked(t.pos, t.pos.plist[t.pos.side].next, t.pos.side ^ 3) != 0;
 }
 
 }  // namespace
@@ -94,11 +94,11 @@ int score_root_moves(tsearch_thread &t, tmove *list, int count) {
     t.forcing_moves = 0;
     t.follow_pv = 0;
     t.easy_move = 0;
-    game.depth = 100;
+    t.pos.depth = 100;
     int best = -score_infinite, second = -score_infinite;
     for (int i = 0; i < count; i++) {
         tmove &m = list[i];
-        make_move(m);
+        make_move(t.pos, m);
         const int v = -search(t, -score_infinite, score_infinite);
         int value = v / 4;
         const bool castle = m.special == 1 || m.special == 2;
@@ -109,12 +109,12 @@ int score_root_moves(tsearch_thread &t, tmove *list, int count) {
             value += 100;
             t.forcing_moves++;
         }
-        if (gives_check()) {
+        if (gives_check(t)) {
             value += 150;
             t.forcing_moves++;
         }
         m.value = static_cast<int16_t>(value);
-        unmake_move(m);
+        unmake_move(t.pos, m);
         if (v > best) {
             tmove x = list[0];
             list[0] = list[i];
@@ -158,17 +158,17 @@ int score_root_moves(tsearch_thread &t, tmove *list, int count) {
 namespace {
 
 // Append the position to the log before a search.
-void log_position() {
+void log_position(tsearch_thread &t) {
     FILE *log = settings.log;
     if (log == nullptr)
         return;
-    if (game.gamecnt > 0) {
+    if (t.pos.gamecnt > 0) {
         char text[move_buffer_size];
-        move_text(game.G[game.gamecnt - 1].m, text);
+        move_text(t.pos.G[t.pos.gamecnt - 1].m, text);
         fprintf(log, "\n%s%s\n", settings.ponder == 2 ? "  pondering move " : "  opponent plays ", text);
     }
     char display[1024];
-    show_board(display);
+    show_board(t.pos, display);
     fputs(display, log);
     fputs("\n", log);
 }
@@ -198,15 +198,15 @@ bool prepare_root(tsearch_thread &t, tmove *list, int &count, tmove &decided, co
     abort_search = 0;
     t.root_scoring = 1;
     decided = tmove{};
-    if (game.gamecnt >= game_stack_size - 2) {
+    if (t.pos.gamecnt >= game_stack_size - 2) {
         // The game record is full: no move can be made any more.
         tell_user(message_error, "game record full");
         t.root_scoring = 0;
         return false;
     }
 
-    count = legal_moves(list);
-    log_position();
+    count = legal_moves(t.pos, list);
+    log_position(t);
     // Only the root moves asked for, when any of them is legal; the book
     // does not choose among them.
     bool restricted = false;
@@ -229,11 +229,11 @@ bool prepare_root(tsearch_thread &t, tmove *list, int &count, tmove &decided, co
     t.report_line = 0;
 
     // Book.
-    if (settings.book && !restricted && (game.gamecnt < 20 || book_misses < 4 || settings.analyze)) {
+    if (settings.book && !restricted && (t.pos.gamecnt < 20 || book_misses < 4 || settings.analyze)) {
         bool skip = false;
-        if (settings.easy != 0 && game.gamecnt > 4) {
+        if (settings.easy != 0 && t.pos.gamecnt > 4) {
             const int r = std::rand() % 128;
-            skip = r < settings.easy + 4 * game.gamecnt;
+            skip = r < settings.easy + 4 * t.pos.gamecnt;
         }
         const int index = skip ? -1 : book_move(list, count);
         if (index < 0 || index >= count) {
@@ -242,7 +242,7 @@ bool prepare_root(tsearch_thread &t, tmove *list, int &count, tmove &decided, co
             book_misses = 0;
             t.pv[0][1].from = 0;
             list[index].value = 0;
-            make_move(list[index]);
+            make_move(t.pos, list[index]);
             t.root_scoring = 0;
             decided = list[index];
             return false;
@@ -265,7 +265,7 @@ bool prepare_root(tsearch_thread &t, tmove *list, int &count, tmove &decided, co
     t.root_move_index = 0;
     t.pv[0][0].from = 0;
     allocate_time();
-    game.ply = 0;
+    t.pos.ply = 0;
     return true;
 }
 
@@ -280,7 +280,7 @@ int classic_pass(tsearch_thread &t, tmove *list, int first, int count, int lo, i
         const uint64_t before = t.nodes;
         t.root_move_index = i;
         tmove &m = list[i];
-        make_move(m);
+        make_move(t.pos, m);
         // One search of the move; its score is kept only when it was
         // not cut short.
         auto run = [&t, &m](int a, int b) {
@@ -327,7 +327,7 @@ int classic_pass(tsearch_thread &t, tmove *list, int first, int count, int lo, i
             t.host->thinking(5);
             v = run(hi, score_infinite);
         }
-        unmake_move(m);
+        unmake_move(t.pos, m);
 
         if (abort_search != 0) {
             if (abort_search == 1 && settings.post)
@@ -372,8 +372,8 @@ bool classic_iterate(tsearch_thread &t, tmove *list, int count) {
     memset(t.root_nodes, 0, sizeof t.root_nodes);
     t.follow_pv = 1;
     t.root_scoring = 0;
-    game.depth = 290;
-    game.ply = 0;
+    t.pos.depth = 290;
+    t.pos.ply = 0;
     // The root moves' scoring counts as depth 2 (every reply is searched);
     // a search asked for one ply (UCI's go depth 1) ends with it and says so.
     t.iteration = settings.time_mode == 3 && settings.depth_limit < 200 ? 1 : 2;
@@ -382,9 +382,9 @@ bool classic_iterate(tsearch_thread &t, tmove *list, int count) {
     t.best_changes = count;
 
     // Helpers: every other one a ply deeper, until the stop request.
-    game.depth += 100 * (t.helper_index & 1);
+    t.pos.depth += 100 * (t.helper_index & 1);
     int lo = t.root_score;
-    while ((t.helper || keep_iterating(t) || settings.analyze) && abort_search == 0 && game.depth < max_depth) {
+    while ((t.helper || keep_iterating(t) || settings.analyze) && abort_search == 0 && t.pos.depth < max_depth) {
         t.iteration++;
         lo = t.root_score - 60;
         int hi = t.root_score + 60;
@@ -416,18 +416,18 @@ bool classic_iterate(tsearch_thread &t, tmove *list, int count) {
             }
         }
 
-        if (abort_search == 0 && game.depth > 300) {
-            t.learn_depth = game.depth;
+        if (abort_search == 0 && t.pos.depth > 300) {
+            t.learn_depth = t.pos.depth;
             t.learn_score = lo;
         }
         if (abort_search == 0)
-            note_iteration(t, game.depth, lo);
+            note_iteration(t, t.pos.depth, lo);
         t.host->thinking(3);
-        game.depth += 100;
+        t.pos.depth += 100;
         t.follow_pv = 1;
         t.root_score = lo;
         if (std::abs(lo) > mate_zone) {
-            if (game.depth / 100 + std::abs(lo) > mate_score)
+            if (t.pos.depth / 100 + std::abs(lo) > mate_score)
                 break;
             if (t.easy_move < 2) {
                 t.easy_move = 2;
@@ -437,7 +437,7 @@ bool classic_iterate(tsearch_thread &t, tmove *list, int count) {
         }
     }
 
-    game.depth -= 100;
+    t.pos.depth -= 100;
     return true;
 }
 
@@ -448,7 +448,7 @@ tmove finish_root(tsearch_thread &t, tmove *list) {
     if (settings.learn && t.learn_depth != 0)
         learn_store(t.learn_depth, t.learn_score);
     tmove best = t.pv[0][0].from != 0 ? t.pv[0][0] : list[0];
-    make_move(best);
+    make_move(t.pos, best);
     t.host->interrupt(0);
     return best;
 }
@@ -469,7 +469,7 @@ tmove root_search(const tsearch_request *request) {
     const bool full = iterate_root(t, list, count);
     finish_helpers();
     if (!full) {
-        make_move(list[0]);
+        make_move(t.pos, list[0]);
         return list[0];
     }
     return finish_root(t, list);
@@ -495,13 +495,13 @@ tmove ponder_guess(tmove *list, int count) {
     // here: the engine's search has been reported).
     tsearch_thread &t = main_search_thread();
     t.pv[1][1].from = 0;
-    game.depth = -100;
-    game.ply = 1;
+    t.pos.depth = -100;
+    t.pos.ply = 1;
     t.nodes = 0;
     t.root_scoring = 1;
     search_moves(t, list, count, -score_infinite, score_infinite);
     t.root_scoring = 0;
-    game.ply = 0;
+    t.pos.ply = 0;
     return t.pv[1][1];
 }
 

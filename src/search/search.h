@@ -479,14 +479,15 @@ inline void node_checks_if_due(tsearch_thread &t) {
 
 // ---- easy levels (easy.cpp) ---------------------------------------------------------
 
-void easy_prune(tmove *moves, int &count);
+void easy_prune(tposition &pos, tmove *moves, int &count);
 
 // ---- depth costs (depthcost.cpp) ----------------------------------------------------
 //
-// The five rules that lower a move's cost (extend it).  `est` is the node's
-// estimate, `rs` the root score from the side to move's view.
-void evasion_costs(tmove *moves, int count, int est, int rs);
-void pawn_strike_costs(tmove *moves, int count, int est, int rs);
-void pawn_push_costs(tmove *moves, int count, int est, int rs);
-void recapture_costs(tmove *moves, int count, int est, int rs);
-void pawn_endgame_costs(tmove *moves, int count);
+// The five rules that lower a move's cost (extend it) at the node of `pos`.
+// `est` is the node's estimate, `rs` the root score from the side to move's
+// view.
+void evasion_costs(tposition &pos, tmove *moves, int count, int est, int rs);
+void pawn_strike_costs(tposition &pos, tmove *moves, int count, int est, int rs);
+void pawn_push_costs(tposition &pos, tmove *moves, int count, int est, int rs);
+void recapture_costs(tposition &pos, tmove *moves, int count, int est, int rs);
+void pawn_endgame_costs(tposition &pos, tmove *moves, int count);

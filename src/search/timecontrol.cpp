@@ -169,7 +169,8 @@ tclock_limits allocate_moves_in_time() {
     const bool exact_increment = settings.increment == precise.increment_s;
     in.clock_ms = exact_clock ? precise.clock_ms : 10 * static_cast<int64_t>(engine_clock);
     in.increment_ms = exact_increment ? precise.increment_ms : 1000 * static_cast<int64_t>(settings.increment);
-    const int64_t played = game.gamecnt > game.base_gamecnt ? (game.gamecnt - game.base_gamecnt) / 2 : 0;
+    const tposition &pos = main_search_thread().pos;
+    const int64_t played = pos.gamecnt > pos.base_gamecnt ? (pos.gamecnt - pos.base_gamecnt) / 2 : 0;
     in.moves_played = static_cast<int32_t>(played);
     const int64_t control = settings.moves_per_control;
     in.moves_to_go = control > 0 ? static_cast<int32_t>(control - played % control) : 0;
@@ -343,7 +344,7 @@ void allocate_time() {
 int keep_iterating(const tsearch_thread &t) {
     int mode = settings.time_mode;
     if (mode == 3)
-        return game.depth < settings.depth_limit ? 1 : 0;
+        return t.pos.depth < settings.depth_limit ? 1 : 0;
     if (mode != 0 && mode != 1)
         return 1;
     const int64_t elapsed = elapsed_ms();
@@ -412,8 +413,8 @@ void note_next_check(tsearch_thread &t) {
 void node_checks(tsearch_thread &t) {
     // The deepest ply these checks have seen in the iteration, for the
     // front end's seldepth (they run every thousand nodes or so: a sample).
-    if (game.ply > t.deepest_ply)
-        t.deepest_ply = game.ply;
+    if (t.pos.ply > t.deepest_ply)
+        t.deepest_ply = t.pos.ply;
     // Hard limit, checked every time_check_interval nodes; the interval is
     // re-estimated so that a check falls about when two thirds of the
     // remaining time are used.

@@ -104,7 +104,7 @@ TEST(EasyLevel, PrunesLongListsDownToFour) {
     settings.easy = 100;
     ply = 30;
     depth = -1000;
-    easy_prune(list, count);
+    easy_prune(game, list, count);
     EXPECT_EQ(count, 4);
     // No pruning in the first half-moves of a game.
     set_position(start_fen);
@@ -112,7 +112,7 @@ TEST(EasyLevel, PrunesLongListsDownToFour) {
     count = 0;
     generate(list, count, 0);
     const int before = count;
-    easy_prune(list, count);
+    easy_prune(game, list, count);
     EXPECT_EQ(count, before);
     settings.easy = 0;
     ply = 0;
