@@ -308,7 +308,7 @@ int classic_pass(tsearch_thread &t, tmove *list, int first, int count, int lo, i
                 t.best_changes++;
                 if (i > t.forcing_moves)
                     t.forcing_moves++;
-                t.best_time = clock_now();
+                t.best_time = clock_now(t);
                 if (t.easy_move != 0) {
                     t.easy_move = 0;
                     if (messages())
@@ -359,7 +359,7 @@ int classic_pass(tsearch_thread &t, tmove *list, int first, int count, int lo, i
 //    the only legal move is to be played at once.
 bool classic_iterate(tsearch_thread &t, tmove *list, int count) {
     t.root_score = score_root_moves(t, list, count);
-    t.best_time = clock_now();
+    t.best_time = clock_now(t);
 
     if (t.easy_move == 3 && !settings.analyze) {
         // The only legal move, played unsearched: its value becomes the

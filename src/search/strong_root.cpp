@@ -183,7 +183,7 @@ int root_pass(tstrong_thread &t, tmove *list, int count, int alpha, int beta, in
             if (n > 0) {
                 if (first == 0) {
                     st.best_changes++;
-                    st.best_time = clock_now();
+                    st.best_time = clock_now(st);
                 }
                 to_front(t, list, i, first);
             }
@@ -358,7 +358,7 @@ bool strong_iterate(tsearch_thread &st, tmove *list, int count) {
     t.pv[0][0] = list[0];
     t.pv[0][1].from = 0;
     publish_line(t, 0);
-    st.best_time = clock_now();
+    st.best_time = clock_now(st);
     if (!settings.polling)
         st.host->interrupt(1);
 

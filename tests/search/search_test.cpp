@@ -245,6 +245,39 @@ TEST(Search, LearnedScoreChangesALaterSearch) {
 // With polling off the search lets the interrupt signal end it, and takes
 // that back when it is over; with polling on the input stops it and the
 // interrupt stays as it was.
+// What the search has to say goes to the host, kind and text, and nothing
+// to standard output: the error of a full game record, the notes only when
+// thinking is shown.
+std::string said;
+void record_message(int kind, const char *text) {
+    said += (kind == message_error ? "error: " : "note: ") + std::string(text) + "\n";
+}
+constexpr tsearch_host saying_host = {no_input, go_on, record_thinking, no_progress, record_interrupt, record_message};
+
+TEST(Search, MessagesGoToTheHostAndNothingIsPrinted) {
+    engine_reset();
+    set_search_host(&saying_host);
+    set_position("r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4");
+    for (int post = 0; post < 2; post++) {
+        said.clear();
+        settings.post = post;
+        EXPECT_EQ(printed([] { search_to(390); }), "");
+        // Mate in one, found by the root moves' scoring: a very clear move.
+        EXPECT_EQ(said.rfind("note:     -> easy move      (2)  Qh5xf7", 0), post ? 0u : std::string::npos) << said;
+    }
+
+    // No room left in the game record: no move, and the user is told.
+    said.clear();
+    const int count = gamecnt;
+    gamecnt = game_stack_size - 2;
+    tmove m{};
+    EXPECT_EQ(printed([&m] { m = root_search(); }), "");
+    gamecnt = count;
+    EXPECT_EQ(m.from, 0);
+    EXPECT_EQ(said, "error: game record full\n");
+    set_search_host(&test_host);
+}
+
 TEST(Search, InterruptOnlyWithoutPolling) {
     for (int polling = 0; polling < 2; polling++) {
         engine_reset();
