@@ -113,7 +113,7 @@ int main(int argc, char **argv) {
             tmove m = root_search();
             const double t = wall_seconds() - start;
             unmake_move(m);
-            const uint64_t n = nodes + (threads > 1 ? helper_nodes() : 0);
+            const uint64_t n = main_search_thread().nodes + (threads > 1 ? helper_nodes() : 0);
             total_nodes += n;
             total_time += t;
             printf("  %2d  %8.3f s  %12llu nodes  %9.0f N/s  score %6d\n", p + 1, t, static_cast<unsigned long long>(n),

@@ -51,14 +51,14 @@ extern "C" tmove __wrap__Z11root_searchPK15tsearch_request(const tsearch_request
     node_limit = caller_limit != 0 && caller_limit < limit ? caller_limit : limit;
     searches_run++;
     // A book move returns before the search counts its nodes.
-    nodes = 0;
+    main_search_thread().nodes = 0;
     if (search_starting)
         search_starting();
     in_root_search = 1;
     const tmove m = __real__Z11root_searchPK15tsearch_request(request);
     in_root_search = 0;
     node_limit = caller_limit;
-    input_nodes_left -= nodes < input_nodes_left ? nodes : input_nodes_left;
+    input_nodes_left -= main_search_thread().nodes < input_nodes_left ? main_search_thread().nodes : input_nodes_left;
     return m;
 }
 
@@ -104,7 +104,7 @@ inline void reset_engine(int32_t hash_entries) {
     resign_count = 0;
     input_nodes_left = input_node_budget;
     searches_run = 0;
-    nodes = 0;
+    main_search_thread().nodes = 0;
     node_limit = 0;
 }
 

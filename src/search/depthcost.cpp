@@ -28,10 +28,10 @@ inline int value_of(int code) {
 
 // The move that led to the current node, with castling read as a quiet king
 // move (its piece fields are not filled).
-inline tmove last_move() {
-    tmove m = game.G[game.gamecnt - 1].m;
+inline tmove last_move(const tposition &pos) {
+    tmove m = pos.G[pos.gamecnt - 1].m;
     if (is_castling(m)) {
-        m.piece = static_cast<uint8_t>(KING | (game.side ^ 3));
+        m.piece = static_cast<uint8_t>(KING | (pos.side ^ 3));
         m.captured = 0;
         m.newpiece = m.piece;
     }
@@ -42,14 +42,14 @@ inline tmove last_move() {
 
 // Check evasions: all replies to a check get one cost, lower the fewer
 //    replies there are and the longer the series of checks.
-void evasion_costs(tmove *moves, int count, int est, int rs) {
+void evasion_costs(tposition &pos, tmove *moves, int count, int est, int rs) {
     int cost;
     if (est <= rs - 50 || est <= -250) {
         cost = 60;
     } else {
-        int base = game.depth <= 100 ? 10 : game.depth <= 200 ? 20 : 40;
+        int base = pos.depth <= 100 ? 10 : pos.depth <= 200 ? 20 : 40;
         int k = 0;
-        for (int i = game.gamecnt - 2; i > 0 && game.G[i].incheck != 0; i -= 2)
+        for (int i = pos.gamecnt - 2; i > 0 && pos.G[i].incheck != 0; i -= 2)
             k++;
         if (k == 1)
             base -= 10;
@@ -68,19 +68,19 @@ void evasion_costs(tmove *moves, int count, int est, int rs) {
 // Pawn strike: an enemy pawn has just attacked a piece; when exactly one
 //    move answers it (taking the pawn, or moving the attacked piece away
 //    safely), that move is extended.
-void pawn_strike_costs(tmove *moves, int count, int est, int rs) {
+void pawn_strike_costs(tposition &pos, tmove *moves, int count, int est, int rs) {
     if (!pawnstrike_extensions_on)
         return;
-    const tmove last = last_move();
+    const tmove last = last_move(pos);
     if ((last.piece & 0x7c) != PAWN || !(est > rs - 50 && est > -250))
         return;
     const int s = last.to;
-    const int amount = game.ply == 1 ? 55 : 11;
-    const int opp = game.side ^ 3;
-    int hit[2] = {game.side == WHITE ? s - 11 : s + 11, game.side == WHITE ? s - 9 : s + 9};
+    const int amount = pos.ply == 1 ? 55 : 11;
+    const int opp = pos.side ^ 3;
+    int hit[2] = {pos.side == WHITE ? s - 11 : s + 11, pos.side == WHITE ? s - 9 : s + 9};
     bool counts[2];
     for (int j = 0; j < 2; j++)
-        counts[j] = (game.board[hit[j]] & 3) == game.side && game.board[hit[j]] >= 32;
+        counts[j] = (pos.board[hit[j]] & 3) == pos.side && pos.board[hit[j]] >= 32;
     if (!counts[0] && !counts[1])
         return;
 
@@ -114,11 +114,11 @@ void pawn_strike_costs(tmove *moves, int count, int est, int rs) {
 
 // Pawn push: a passed pawn advancing to the sixth rank or beyond in the
 //    endgame, extended the more the freer its path is.
-void pawn_push_costs(tmove *moves, int count, int est, int rs) {
-    if (!(thread_eval_state().search.total_material < 4000 && est < rs + 50 && est < 250))
+void pawn_push_costs(tposition &pos, const teval_state &es, tmove *moves, int count, int est, int rs) {
+    if (!(es.search.total_material < 4000 && est < rs + 50 && est < 250))
         return;
-    const bool white = game.side == WHITE;
-    const uint8_t enemy_pawn = static_cast<uint8_t>(PAWN | (game.side ^ 3));
+    const bool white = pos.side == WHITE;
+    const uint8_t enemy_pawn = static_cast<uint8_t>(PAWN | (pos.side ^ 3));
     for (int i = 0; i < count; i++) {
         tmove &m = moves[i];
         if ((m.newpiece & 0x7c) != PAWN || m.special != 0)
@@ -128,11 +128,11 @@ void pawn_push_costs(tmove *moves, int count, int est, int rs) {
         bool passed = true;
         if (white) {
             for (int s = m.to + 10; s <= 88 && passed; s += 10)
-                if (game.board[s - 1] == enemy_pawn || game.board[s] == enemy_pawn || game.board[s + 1] == enemy_pawn)
+                if (pos.board[s - 1] == enemy_pawn || pos.board[s] == enemy_pawn || pos.board[s + 1] == enemy_pawn)
                     passed = false;
         } else {
             for (int s = m.to - 10; s >= 31 && passed; s -= 10)
-                if (game.board[s - 1] == enemy_pawn || game.board[s] == enemy_pawn || game.board[s + 1] == enemy_pawn)
+                if (pos.board[s - 1] == enemy_pawn || pos.board[s] == enemy_pawn || pos.board[s + 1] == enemy_pawn)
                     passed = false;
         }
         if (!passed)
@@ -140,14 +140,14 @@ void pawn_push_costs(tmove *moves, int count, int est, int rs) {
         int c = 0;
         const int step = white ? 10 : -10;
         for (int s = m.to; white ? s <= 98 : s >= 21; s += step) {
-            if (game.board[s] != EMPTY)
+            if (pos.board[s] != EMPTY)
                 c--;
-            if (see(m.from, s, game.board) < 0)
+            if (see(pos, m.from, s, pos.board) < 0)
                 c--;
             else
                 c++;
         }
-        int cost = game.depth / 20 + 30 * (2 - c) + thread_eval_state().search.total_material / 100;
+        int cost = pos.depth / 20 + 30 * (2 - c) + es.search.total_material / 100;
         if (m.to / 10 == (white ? 8 : 3) && c > 0)
             cost -= 20 * c + 10;
         if (cost < m.cost)
@@ -156,15 +156,15 @@ void pawn_push_costs(tmove *moves, int count, int est, int rs) {
 }
 
 // Recapture: taking back on the square of the last capture.
-void recapture_costs(tmove *moves, int count, int est, int rs) {
-    const tmove last = last_move();
+void recapture_costs(tposition &pos, tmove *moves, int count, int est, int rs) {
+    const tmove last = last_move(pos);
     if (last.captured == 0 || !(est < rs + 50 && est < 250))
         return;
     int v = value_of(last.piece);
     if (value_of(last.captured) < v)
         v = value_of(last.captured);
-    int amount = game.depth > 200 ? 40 : 30;
-    const int mtrl = game.G[game.gamecnt].mtrl;
+    int amount = pos.depth > 200 ? 40 : 30;
+    const int mtrl = pos.G[pos.gamecnt].mtrl;
     if (v > 400 || mtrl < recapture_low)
         amount -= 70;
     else if (v > 200 || mtrl < recapture_mid)
@@ -179,18 +179,18 @@ void recapture_costs(tmove *moves, int count, int est, int rs) {
 // Pawn endgame: the opponent has just taken a piece and has one piece
 //    left besides pawns, while the side to move has only pawns; taking that
 //    last piece leads to a pawn ending, which is searched much deeper.
-void pawn_endgame_costs(tmove *moves, int count) {
-    if (game.depth <= 200)
+void pawn_endgame_costs(tposition &pos, tmove *moves, int count) {
+    if (pos.depth <= 200)
         return;
-    const tmove last = last_move();
-    if (game.G[game.gamecnt].mtrl > 800 || game.G[game.gamecnt].xmtrl > endgame_enemy_most || last.captured <= 32)
+    const tmove last = last_move(pos);
+    if (pos.G[pos.gamecnt].mtrl > 800 || pos.G[pos.gamecnt].xmtrl > endgame_enemy_most || last.captured <= 32)
         return;
-    for (int s = game.plist[game.plist[game.side].next].next; s != 0; s = game.plist[s].next)
-        if ((game.board[s] & 0x7c) != PAWN)
+    for (int s = pos.plist[pos.plist[pos.side].next].next; s != 0; s = pos.plist[s].next)
+        if ((pos.board[s] & 0x7c) != PAWN)
             return;
     int x = 0, pieces = 0;
-    for (int s = game.plist[game.plist[game.side ^ 3].next].next; s != 0; s = game.plist[s].next)
-        if (game.board[s] >= 32) {
+    for (int s = pos.plist[pos.plist[pos.side ^ 3].next].next; s != 0; s = pos.plist[s].next)
+        if (pos.board[s] >= 32) {
             x = s;
             pieces++;
         }
@@ -198,9 +198,9 @@ void pawn_endgame_costs(tmove *moves, int count) {
         return;
     int amount;
     if (last.captured >= 80)
-        amount = game.depth < 450 ? game.depth : 450;
+        amount = pos.depth < 450 ? pos.depth : 450;
     else
-        amount = 2 * game.depth / 3 < 350 ? 2 * game.depth / 3 : 350;
+        amount = 2 * pos.depth / 3 < 350 ? 2 * pos.depth / 3 : 350;
     for (int i = 0; i < count; i++) {
         tmove &m = moves[i];
         if (!is_castling(m) && m.to == x)

@@ -14,12 +14,12 @@
 #include "core/settings.h"
 #include "search/search.h"
 
-void easy_prune(tmove *moves, int &count) {
-    if (game.gamecnt <= 1)
+void easy_prune(tposition &pos, tmove *moves, int &count) {
+    if (pos.gamecnt <= 1)
         return;
-    const tgamenode &n = game.G[game.gamecnt];
-    const int base = (n.mtrl + n.xmtrl) / 200 + 2 * game.ply - game.depth / 10 + settings.easy;
-    const tmove &last = game.G[game.gamecnt - 1].m;
+    const tgamenode &n = pos.G[pos.gamecnt];
+    const int base = (n.mtrl + n.xmtrl) / 200 + 2 * pos.ply - pos.depth / 10 + settings.easy;
+    const tmove &last = pos.G[pos.gamecnt - 1].m;
     const int last_to = last.special == 1 || last.special == 2 ? 0 : last.to;  // castling names a1
     for (int i = count - 1; i >= 0 && count > 4; i--) {
         const tmove &m = moves[i];
@@ -43,7 +43,7 @@ void easy_prune(tmove *moves, int &count) {
         if (!castle && (m.piece & 0x7c) == KNIGHT)
             x += 10;
         int gained = m.to / 10 - m.from / 10;
-        x += 3 * (game.side == WHITE ? gained : -gained);
+        x += 3 * (pos.side == WHITE ? gained : -gained);
         int r = std::rand() % 128;
         if (r < x) {
             moves[i] = moves[count - 1];

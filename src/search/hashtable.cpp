@@ -6,7 +6,6 @@
 // the probing node again when read, so a mate found in one part of the tree
 // keeps its true distance when it is met elsewhere.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
 #include "core/settings.h"
@@ -57,9 +56,9 @@ bool alloc_hash_table() {
         }
     }
     if (settings.hash_entries != wanted)
-        printf("cannot alloc hashtable of %lld kB, using %lld kB\n",
-               static_cast<long long>(wanted) * static_cast<long long>(sizeof(thashentry)) / 1024,
-               static_cast<long long>(settings.hash_entries) * static_cast<long long>(sizeof(thashentry)) / 1024);
+        tell_user(message_note, "cannot alloc hashtable of %lld kB, using %lld kB",
+                  static_cast<long long>(wanted) * static_cast<long long>(sizeof(thashentry)) / 1024,
+                  static_cast<long long>(settings.hash_entries) * static_cast<long long>(sizeof(thashentry)) / 1024);
     const uintptr_t start = (reinterpret_cast<uintptr_t>(hash_block) + 63) & ~uintptr_t{63};
     hash_table = reinterpret_cast<thashentry *>(start);
     hash_size = static_cast<uint32_t>(settings.hash_entries);
@@ -67,10 +66,10 @@ bool alloc_hash_table() {
     return true;
 }
 
-const thashentry *tt_find(thashentry &copy) {
+const thashentry *tt_find(tsearch_thread &t, thashentry &copy) {
     if (hash_table == nullptr)
         return nullptr;
-    const uint32_t key = game.G[game.gamecnt].hash;
+    const uint32_t key = t.pos.G[t.pos.gamecnt].hash;
     const uint32_t size = hash_size;
     const uint32_t slot0 = tt_home(key);
     for (uint32_t j = 0; j < 3; j++) {
@@ -81,10 +80,10 @@ const thashentry *tt_find(thashentry &copy) {
     return nullptr;
 }
 
-void tt_store(int score, int alpha, int beta) {
+void tt_store(tsearch_thread &t, int score, int alpha, int beta) {
     if (hash_table == nullptr)
         return;
-    const uint32_t key = game.G[game.gamecnt].hash;
+    const uint32_t key = t.pos.G[t.pos.gamecnt].hash;
     const uint16_t age = static_cast<uint16_t>(hash_age);
     const uint32_t size = hash_size;
     const uint32_t slot0 = tt_home(key);
@@ -123,29 +122,29 @@ void tt_store(int score, int alpha, int beta) {
 
     // 2. A deeper exact or upper-bound result of this position stays.
     bool same = v.key == key;
-    if (same && tt_depth(v) > game.depth && tt_bound(v) != 3)
+    if (same && tt_depth(v) > t.pos.depth && tt_bound(v) != 3)
         return;
 
     // 3. Mate scores are stored as seen from the root of the subtree.
     int stored = score;
     if (score > mate_found)
-        stored = score + game.ply;
+        stored = score + t.pos.ply;
     else if (score < -mate_found)
-        stored = score - game.ply;
+        stored = score - t.pos.ply;
 
     // 4. Bound.
     uint32_t bound = score <= alpha ? 2u : score < beta ? 1u : 3u;
 
     // 5. Best move.
     if (bound != 2)
-        v.move = move_code(pv[game.ply][game.ply]);
+        v.move = move_code(t.pv[t.pos.ply][t.pos.ply]);
     else if (!same)
         v.move = 0;
 
     // 6. The rest.
     v.key = key;
     v.score = static_cast<int16_t>(stored);
-    v.depth_word = static_cast<uint16_t>((v.depth_word & 0xc000u) | (static_cast<uint32_t>(game.depth) & 0x3fffu));
+    v.depth_word = static_cast<uint16_t>((v.depth_word & 0xc000u) | (static_cast<uint32_t>(t.pos.depth) & 0x3fffu));
     v.bound_word = bound;
     v.age = age;
     tt_write(*home, v);

@@ -1,5 +1,8 @@
 // The installed search host, the quiet host, and the two values through
 // which the host and the search talk besides the host's functions.
+#include <cstdarg>
+#include <cstdio>
+
 #include "search/host.h"
 #include "search/search.h"
 
@@ -22,16 +25,26 @@ int go_on() {
 void no_thinking(int) {}
 void no_progress(const tmove *, int, int) {}
 void leave_interrupt(int) {}
-
-constexpr tsearch_host quiet_host = {no_input, go_on, no_thinking, no_progress, leave_interrupt};
+void no_message(int, const char *) {}
 
 }  // namespace
 
-// Per thread: the main thread's is the one installed; a helper thread of the
-// parallel search keeps the quiet host, so that it never reads input or
-// shows anything.
-constinit thread_local const tsearch_host *search_host = &quiet_host;
+constinit const tsearch_host quiet_search_host = {no_input,    go_on,           no_thinking,
+                                                  no_progress, leave_interrupt, no_message};
 
+// The main thread's record keeps the host; a helper's record keeps the quiet
+// host, so that it never reads input or shows anything.
 void set_search_host(const tsearch_host *host) {
-    search_host = host != nullptr ? host : &quiet_host;
+    main_search_thread().host = host != nullptr ? host : &quiet_search_host;
+}
+
+void tell_user(int kind, const char *format, ...) {
+    // Longer than any line the search has to say (a move's text is short).
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    // Messages come from the main thread (a helper shows nothing).
+    main_search_thread().host->message(kind, text);
 }

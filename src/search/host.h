@@ -2,9 +2,10 @@
 //
 // The search knows nothing of protocols, standard input or the screen.
 // Whoever runs it (the shell, a test, a benchmark) installs one host, a
-// record of five functions, with set_search_host() before it searches; until
+// record of six functions, with set_search_host() before it searches; until
 // then the quiet host answers: no input ever waits, nothing is shown, the
-// interrupt is left alone.  The shell's xboard and console host is in
+// interrupt is left alone.  The search prints nothing itself: every word it
+// has for the user goes through the host.  The shell's xboard and console host is in
 // src/shell/host.cpp.
 //
 // The search calls the host from its root driver (thinking lines, progress at
@@ -23,6 +24,10 @@
 inline constexpr int32_t search_go_on = 0;         // go on searching
 inline constexpr int32_t search_stop_discard = 1;  // stop; the result is not wanted
 inline constexpr int32_t search_stop_play = 2;     // stop and play the best move so far
+
+// What a message from the search is (tsearch_host::message).
+inline constexpr int message_note = 0;   // commentary on the search (time limits, easy moves, a stop)
+inline constexpr int message_error = 1;  // something the user must be told went wrong (game record full)
 
 struct tsearch_host {
     // Whether input waits (non-zero) or not; never blocks, consumes nothing.
@@ -44,10 +49,16 @@ struct tsearch_host {
     // on = 1 before a search that does not poll its input (settings.polling
     // 0): let the interrupt signal end it; on = 0 when the search is over.
     void (*interrupt)(int on);
+    // A message for the user of kind message_note or message_error: one
+    // line of text without its newline.  The search has decided that it is
+    // to be said (most notes only with settings.post); the host says it in
+    // its protocol's words.
+    void (*message)(int kind, const char *text);
 };
 
-// The installed host; never nullptr.  One per thread: the helpers of the
-// parallel search have the quiet host.
-extern constinit thread_local const tsearch_host *search_host;
-// Install a host (nullptr: the quiet host again).
+// The host that shows nothing and never has input: the helpers of the
+// parallel search keep it, and the main thread's search has it until
+// another is installed.
+extern const tsearch_host quiet_search_host;
+// Install the main thread's host (nullptr: the quiet host again).
 void set_search_host(const tsearch_host *host);

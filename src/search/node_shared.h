@@ -29,11 +29,11 @@ inline constexpr tline_table line_table = [] {
 
 // The first piece seen from the king along `step` is an enemy slider that
 // moves along that line.
-inline bool slider_on_line(int k, int step, int opp) {
+inline bool slider_on_line(const tposition &pos, int k, int step, int opp) {
     int s = k + step;
-    while (game.board[s] == EMPTY)
+    while (pos.board[s] == EMPTY)
         s += step;
-    const uint8_t p = game.board[s];
+    const uint8_t p = pos.board[s];
     if ((p & 3) != opp)
         return false;
     const int type = p & 0x7c;
@@ -44,24 +44,24 @@ inline bool slider_on_line(int k, int step, int opp) {
 // In-check value of the side to move, read off the board: 2 when a pawn,
 // knight or slider gives check, 1 when only the enemy king stands next to the
 // own king, else 0 (the value of attacked() for the own king).
-inline int in_check_full() {
-    const int k = game.plist[game.side].next;
-    const int opp = game.side ^ 3;
+inline int in_check_full(const tposition &pos) {
+    const int k = pos.plist[pos.side].next;
+    const int opp = pos.side ^ 3;
     const uint8_t pawn = static_cast<uint8_t>(PAWN | opp);
     if (opp == BLACK) {
-        if (game.board[k + 9] == pawn || game.board[k + 11] == pawn)
+        if (pos.board[k + 9] == pawn || pos.board[k + 11] == pawn)
             return 2;
-    } else if (game.board[k - 9] == pawn || game.board[k - 11] == pawn) {
+    } else if (pos.board[k - 9] == pawn || pos.board[k - 11] == pawn) {
         return 2;
     }
     const uint8_t knight = static_cast<uint8_t>(KNIGHT | opp);
     for (int s : knight_steps)
-        if (game.board[k + s] == knight)
+        if (pos.board[k + s] == knight)
             return 2;
     for (int step : line_steps)
-        if (slider_on_line(k, step, opp))
+        if (slider_on_line(pos, k, step, opp))
             return 2;
-    return dist[k][game.plist[opp].next].max == 1 ? 1 : 0;
+    return dist[k][pos.plist[opp].next].max == 1 ? 1 : 0;
 }
 
 // The same value, found from the opponent's last move alone: before it the
@@ -69,14 +69,14 @@ inline int in_check_full() {
 // it opened can attack the king now.  Castling, en passant, the null move
 // and the first ply below the root (whose position was set from outside)
 // take the full test.
-inline int in_check() {
-    const tmove &last = game.G[game.gamecnt - 1].m;
-    if (last.special != 0 || game.ply <= 1)
-        return in_check_full();
-    const int k = game.plist[game.side].next;
-    const int opp = game.side ^ 3;
+inline int in_check(const tposition &pos) {
+    const tmove &last = pos.G[pos.gamecnt - 1].m;
+    if (last.special != 0 || pos.ply <= 1)
+        return in_check_full(pos);
+    const int k = pos.plist[pos.side].next;
+    const int opp = pos.side ^ 3;
     const int to = last.to;
-    const uint8_t p = game.board[to];
+    const uint8_t p = pos.board[to];
     int check = 0;
     switch (p & 0x7c) {
     case PAWN: check = opp == BLACK ? (to == k + 9 || to == k + 11) : (to == k - 9 || to == k - 11); break;
@@ -89,24 +89,24 @@ inline int in_check() {
     case ROOK:
     case QUEEN: {
         const int step = line_table.step[k][to];
-        check = step != 0 && slider_on_line(k, step, opp);
+        check = step != 0 && slider_on_line(pos, k, step, opp);
         break;
     }
     default: break;
     }
     if (!check) {
         const int step = line_table.step[k][last.from];
-        check = step != 0 && slider_on_line(k, step, opp);
+        check = step != 0 && slider_on_line(pos, k, step, opp);
     }
     if (check)
         return 2;
-    return dist[k][game.plist[opp].next].max == 1 ? 1 : 0;
+    return dist[k][pos.plist[opp].next].max == 1 ? 1 : 0;
 }
 
 // The value of a draw for the side to move at distance `ply` from the root
 // (draw_score is the engine's, the root side's, view).
-inline int draw_value() {
-    return (game.ply & 1) ? -draw_score : draw_score;
+inline int draw_value(const tposition &pos) {
+    return (pos.ply & 1) ? -draw_score : draw_score;
 }
 
 // Entry `at` of row becomes m, followed by the line of the next row from
@@ -123,21 +123,21 @@ inline void update_pv_row(tmove *row, const tmove *next, int at, int size, const
 // Start loading the table slots of every child of the node (a key's three
 // slots lie on one cache line or on two neighbouring ones): the probe at the
 // start of a child otherwise waits for memory.
-inline void prefetch_children(const tmove *moves, int count) {
+inline void prefetch_children(tposition &pos, const teval_state &es, const tmove *moves, int count) {
     const uint32_t size = hash_size;
     // Without an evaluation cache (never allocated) the third prefetch below
     // asks for the table's first line instead, which does no harm and forms
     // no pointer from a null one.
-    const uint32_t *eval_cache = thread_eval_state().caches.scores;
+    const uint32_t *eval_cache = es.caches.scores;
     const uint32_t *cache = eval_cache != nullptr ? eval_cache : &hash_table[0].key;
     const uint32_t cache_mask = eval_cache != nullptr ? eval_cache_entries - 1 : 0;
     const uint64_t magic = hash_magic;
-    const uint32_t base = game.G[game.gamecnt].hash ^ side_key;
+    const uint32_t base = pos.G[pos.gamecnt].hash ^ side_key;
     for (int i = 0; i < count; i++) {
         const tmove &m = moves[i];
         uint32_t key;
         if (m.special != 0) {
-            key = special_child_key(m);
+            key = special_child_key(pos, m);
         } else {
             key = base ^ hterm(m.piece, m.from) ^ hterm(m.newpiece, m.to);
             if (m.captured)
@@ -167,4 +167,13 @@ inline int select_move(const tmove *moves, int i, int count) {
         }
     }
     return best;
+}
+
+// The same tests of the thread's own `game`, for the strong search, which
+// still names it.
+inline int in_check() {
+    return in_check(game);
+}
+inline int draw_value() {
+    return draw_value(game);
 }

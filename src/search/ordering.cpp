@@ -11,14 +11,12 @@
 
 #include "search/search.h"
 
-constinit thread_local uint32_t history[99][99]{};
-constinit thread_local uint32_t history_max = 1;
-constinit thread_local treply reply_move[99][99]{};
-
-void clear_ordering() {
-    memset(history, 0, sizeof history);
-    memset(reply_move, 0, sizeof reply_move);
-    history_max = 1;
+void clear_ordering(tsearch_thread &t) {
+    memset(t.history, 0, sizeof t.history);
+    memset(t.reply_move, 0, sizeof t.reply_move);
+    t.history_max = 1;
+    t.history_divisor = 0;
+    t.history_magic = 0;
 }
 
 namespace {
@@ -40,16 +38,13 @@ inline bool same_move(const tmove &a, const tmove &b) {
 // x < 2^24 and divisor < 2^16 (the error of the magic times x stays below
 // 2^40), all in 64 bits.  History counts are halved above 16000, so x and
 // the divisor stay far inside those bounds; outside them it divides.  The
-// magic is kept until history_max changes.
-constinit thread_local uint32_t history_divisor = 0;
-constinit thread_local uint64_t history_magic = 0;
-
-inline uint64_t magic_of(uint32_t divisor) {
-    if (divisor != history_divisor) {
-        history_divisor = divisor;
-        history_magic = divisor > 1 && divisor < (1u << 16) ? (uint64_t{1} << 40) / divisor + 1 : 0;
+// magic is kept (in the thread's record) until history_max changes.
+inline uint64_t magic_of(tsearch_thread &t, uint32_t divisor) {
+    if (divisor != t.history_divisor) {
+        t.history_divisor = divisor;
+        t.history_magic = divisor > 1 && divisor < (1u << 16) ? (uint64_t{1} << 40) / divisor + 1 : 0;
     }
-    return history_magic;
+    return t.history_magic;
 }
 
 inline uint32_t history_quotient(uint32_t x, uint32_t divisor, uint64_t magic) {
@@ -73,28 +68,28 @@ namespace {
 // would otherwise reload it for every move.  Copies, not references: the
 // byte fields of a reference into pv would be reloaded after every store to
 // a move's value.
-inline tordering_inputs value_inputs(const thashentry *entry) {
+inline tordering_inputs value_inputs(tsearch_thread &t, const thashentry *entry) {
     tordering_inputs in;
-    in.pv_move = pv[0][game.ply];
-    in.ply_move = pv[game.ply][game.ply];
-    const tmove &last = game.G[game.gamecnt - 1].m;
+    in.pv_move = t.pv[0][t.pos.ply];
+    in.ply_move = t.pv[t.pos.ply][t.pos.ply];
+    const tmove &last = t.pos.G[t.pos.gamecnt - 1].m;
     // The square the opponent's last move went to (none after castling,
     // whose record names a1).
     in.last_to = is_castling(last) ? 0 : last.to;
-    in.d = game.depth;
-    in.pv_node = follow_pv != 0;
+    in.d = t.pos.depth;
+    in.pv_node = t.follow_pv != 0;
     in.deep = in.d > 0;
     in.shallow = in.d <= 200;
     in.reply_bonus = in.d <= 50 ? 50 : in.d;
-    in.hmax = history_max;
-    in.hmagic = magic_of(in.hmax);
-    in.reply = in.deep ? reply_move[last.from][last.to] : treply{0, 0};
+    in.hmax = t.history_max;
+    in.hmagic = magic_of(t, in.hmax);
+    in.reply = in.deep ? t.reply_move[last.from][last.to] : treply{0, 0};
     in.entry_move = entry != nullptr ? entry->move : 0;
     // The table move's origin square is the high byte of its code; moves
     // from other squares cannot match it and need no code.
     in.entry_from = in.entry_move >> 8;
     // Attack-map half of the opponent: the high byte when White is to move.
-    in.enemy_mask = game.side == WHITE ? 0xff00 : 0x00ff;
+    in.enemy_mask = t.pos.side == WHITE ? 0xff00 : 0x00ff;
     return in;
 }
 
@@ -102,7 +97,7 @@ inline tordering_inputs value_inputs(const thashentry *entry) {
 // history count comes from (`history_of()`, called only at nodes with depth
 // left).
 template <typename History>
-__attribute__((always_inline)) inline int move_value(const tmove &m, const tordering_inputs &in,
+__attribute__((always_inline)) inline int move_value(tposition &pos, const tmove &m, const tordering_inputs &in,
                                                      const uint16_t *attacks, History history_of) {
     int value = m.value;
     // The pv move on the pv, else the table move, comes first
@@ -140,7 +135,7 @@ __attribute__((always_inline)) inline int move_value(const tmove &m, const torde
             if (m.to == in.last_to && !castle)
                 value += 150;
         } else if (!castle) {
-            value += see_move(m.from, m.to);
+            value += see_move(pos, m.from, m.to);
         }
         if (in.deep) {
             if (m.from == in.reply.from && m.to == in.reply.to)
@@ -155,15 +150,16 @@ __attribute__((always_inline)) inline int move_value(const tmove &m, const torde
 
 }  // namespace
 
-int order_moves_first(int count, tmove *moves, const thashentry *entry) {
-    const tordering_inputs in = value_inputs(entry);
+int order_moves_first(tsearch_thread &t, int count, tmove *moves, const thashentry *entry) {
+    const tordering_inputs in = value_inputs(t, entry);
     // The first move with the highest value, found on the way: the node's
     // search starts with it and need not scan the list for it again.
     int first = 0;
     int first_value = INT32_MIN;
     for (int i = 0; i < count; i++) {
         tmove &m = moves[i];
-        m.value = static_cast<int16_t>(move_value(m, in, game.attack_map, [&] { return history[m.from][m.to]; }));
+        m.value =
+            static_cast<int16_t>(move_value(t.pos, m, in, t.pos.attack_map, [&] { return t.history[m.from][m.to]; }));
         if (m.value > first_value) {
             first_value = m.value;
             first = i;
@@ -172,9 +168,9 @@ int order_moves_first(int count, tmove *moves, const thashentry *entry) {
     return first;
 }
 
-int first_move_index(int count, const tmove *moves, const thashentry *entry) {
-    if (follow_pv != 0) {
-        const tmove pv_move = pv[0][game.ply];
+int first_move_index(tsearch_thread &t, int count, const tmove *moves, const thashentry *entry) {
+    if (t.follow_pv != 0) {
+        const tmove pv_move = t.pv[0][t.pos.ply];
         for (int i = 0; i < count; i++) {
             assert(moves[i].value == 0);
             if (same_move(moves[i], pv_move))
@@ -199,50 +195,52 @@ int first_move_index(int count, const tmove *moves, const thashentry *entry) {
 // exchange, the bonuses, the reply bonus of at most the depth and the
 // history term of at most 501 add up to a few thousand), so it is the move
 // order_moves_first would have returned.
-int defer_ordering(int count, tmove *moves, const thashentry *entry, int first, tordering_state &later) {
-    const tordering_inputs in = value_inputs(entry);
+int defer_ordering(tsearch_thread &t, int count, tmove *moves, const thashentry *entry, int first,
+                   tordering_state &later) {
+    const tordering_inputs in = value_inputs(t, entry);
     later.in = in;
     later.first = first;
-    memcpy(later.attacks, game.attack_map, sizeof later.attacks);
+    memcpy(later.attacks, t.pos.attack_map, sizeof later.attacks);
     // History counts stay far below 2^16: they are halved once one passes
     // 16000.
     if (in.deep)
         for (int i = 0; i < count; i++) {
-            assert(history[moves[i].from][moves[i].to] <= UINT16_MAX);
-            later.history_of[i] = static_cast<uint16_t>(history[moves[i].from][moves[i].to]);
+            assert(t.history[moves[i].from][moves[i].to] <= UINT16_MAX);
+            later.history_of[i] = static_cast<uint16_t>(t.history[moves[i].from][moves[i].to]);
         }
-    assert(move_value(moves[first], in, game.attack_map, [] { return 0u; }) == first_move_value);
+    assert(move_value(t.pos, moves[first], in, t.pos.attack_map, [] { return 0u; }) == first_move_value);
     moves[first].value = first_move_value;
     return first;
 }
 
-void finish_ordering(int count, tmove *moves, const tordering_state &later) {
+void finish_ordering(tsearch_thread &t, int count, tmove *moves, const tordering_state &later) {
     // A copy the compiler can keep in registers across the exchange evaluation.
     const tordering_inputs in = later.in;
     for (int i = 0; i < count; i++) {
         if (i == later.first)
             continue;
         tmove &m = moves[i];
-        m.value = static_cast<int16_t>(move_value(m, in, later.attacks, [&] { return uint32_t{later.history_of[i]}; }));
+        m.value = static_cast<int16_t>(
+            move_value(t.pos, m, in, later.attacks, [&] { return uint32_t{later.history_of[i]}; }));
     }
 }
 
-void order_moves(int count, tmove *moves, const thashentry *entry) {
-    order_moves_first(count, moves, entry);
+void order_moves(tsearch_thread &t, int count, tmove *moves, const thashentry *entry) {
+    order_moves_first(t, count, moves, entry);
 }
 
-void record_cutoff(const tmove &m) {
-    const tmove &last = game.G[game.gamecnt - 1].m;
-    reply_move[last.from][last.to] = treply{m.from, m.to};
-    uint32_t &h = history[m.from][m.to];
-    h += static_cast<uint32_t>(game.depth / 10 + 1);
-    if (h > history_max) {
-        history_max = h;
+void record_cutoff(tsearch_thread &t, const tmove &m) {
+    const tmove &last = t.pos.G[t.pos.gamecnt - 1].m;
+    t.reply_move[last.from][last.to] = treply{m.from, m.to};
+    uint32_t &h = t.history[m.from][m.to];
+    h += static_cast<uint32_t>(t.pos.depth / 10 + 1);
+    if (h > t.history_max) {
+        t.history_max = h;
         if (h > 16000) {
-            history_max = h / 2;
+            t.history_max = h / 2;
             for (int f = 21; f <= 98; f++)
-                for (int t = 21; t <= 98; t++)
-                    history[f][t] >>= 1;
+                for (int to = 21; to <= 98; to++)
+                    t.history[f][to] >>= 1;
         }
     }
 }

@@ -14,52 +14,32 @@
 #include "search/search.h"
 #include "search/strong.h"
 
-constinit thread_local int32_t iteration = 2;
-constinit thread_local int32_t root_score = 0;
-constinit thread_local int32_t easy_move = 0;
-constinit thread_local int32_t best_changes = 0;
-constinit thread_local int32_t best_time = 0;
-constinit thread_local int32_t forcing_moves = 0;
-constinit thread_local tmove *root_moves = nullptr;
-constinit thread_local int32_t root_move_count = 0;
-constinit thread_local int32_t root_move_index = 0;
 int32_t book_misses = 0;
-constinit thread_local int32_t learn_depth = 0;
-constinit thread_local int32_t learn_score = 0;
-constinit thread_local int32_t report_line = 0;
-constinit thread_local int32_t search_lines = 1;
-constinit thread_local int32_t deepest_ply = 0;
 
 namespace {
-
-// The root list and the nodes each root move took in the current search.
-constinit thread_local tmove root_list[max_moves]{};
-constinit thread_local uint64_t root_nodes[max_moves]{};
 
 // Deepening stops at 40 plies.
 constexpr int32_t max_depth = 4000;
 
 // With several lines (MultiPV) each iteration searches them one after the
 // other: line k is the best of the root moves after the k best, which the
-// passes before it have put in front of the list.  Each line is kept here,
-// as row 0 of pv shows it, while row 0 goes on to the next; the best line
-// is put back in row 0 when the iteration ends or stops.  Root-side state
-// of the one search, like the root list.
-tmove saved_line[max_search_lines][pv_size];
+// passes before it have put in front of the list.  Each line is kept in the
+// thread's saved_line, as row 0 of pv shows it, while row 0 goes on to the
+// next; the best line is put back in row 0 when the iteration ends or stops.
 
-void save_line(int k, int score) {
-    pv[0][0].value = static_cast<int16_t>(score);
+void save_line(tsearch_thread &t, int k, int score) {
+    t.pv[0][0].value = static_cast<int16_t>(score);
     for (int i = 0; i < pv_size; i++) {
-        saved_line[k][i] = pv[0][i];
-        if (pv[0][i].from == 0)
+        t.saved_line[k][i] = t.pv[0][i];
+        if (t.pv[0][i].from == 0)
             break;
     }
 }
 
-void restore_line(int k) {
+void restore_line(tsearch_thread &t, int k) {
     for (int i = 0; i < pv_size; i++) {
-        pv[0][i] = saved_line[k][i];
-        if (saved_line[k][i].from == 0)
+        t.pv[0][i] = t.saved_line[k][i];
+        if (t.saved_line[k][i].from == 0)
             break;
     }
 }
@@ -67,26 +47,26 @@ void restore_line(int k) {
 // Sort the first `lines` root moves and their lines by score, best first
 // (a later line may score above an earlier one when the searches differ),
 // and report each line.
-void report_lines(tmove *list, int lines) {
+void report_lines(tsearch_thread &t, tmove *list, int lines) {
     for (int i = 1; i < lines; i++) {
-        for (int j = i; j > 0 && saved_line[j][0].value > saved_line[j - 1][0].value; j--) {
+        for (int j = i; j > 0 && t.saved_line[j][0].value > t.saved_line[j - 1][0].value; j--) {
             for (int k = 0; k < pv_size; k++) {
-                const tmove t = saved_line[j][k];
-                saved_line[j][k] = saved_line[j - 1][k];
-                saved_line[j - 1][k] = t;
+                const tmove x = t.saved_line[j][k];
+                t.saved_line[j][k] = t.saved_line[j - 1][k];
+                t.saved_line[j - 1][k] = x;
             }
-            const tmove t = list[j];
+            const tmove x = list[j];
             list[j] = list[j - 1];
-            list[j - 1] = t;
+            list[j - 1] = x;
         }
     }
     for (int k = 0; k < lines; k++) {
-        restore_line(k);
-        report_line = k;
-        search_host->thinking(1);
+        restore_line(t, k);
+        t.report_line = k;
+        t.host->thinking(1);
     }
-    report_line = 0;
-    restore_line(0);
+    t.report_line = 0;
+    restore_line(t, 0);
 }
 
 inline bool messages() {
@@ -94,54 +74,54 @@ inline bool messages() {
 }
 
 // Row 0 of pv becomes m followed by the line of row 1.
-void root_line(const tmove &m) {
-    pv[0][0] = m;
+void root_line(tsearch_thread &t, const tmove &m) {
+    t.pv[0][0] = m;
     int k = 1;
-    for (; k < pv_size - 1 && pv[1][k].from != 0; k++)
-        pv[0][k] = pv[1][k];
-    pv[0][k].from = 0;
+    for (; k < pv_size - 1 && t.pv[1][k].from != 0; k++)
+        t.pv[0][k] = t.pv[1][k];
+    t.pv[0][k].from = 0;
 }
 
-inline bool gives_check() {
-    return attacked(game.plist[game.side].next, game.side ^ 3) != 0;
+inline bool gives_check(tsearch_thread &t) {
+    return attacked(t.pos, t.pos.plist[t.pos.side].next, t.pos.side ^ 3) != 0;
 }
 
 }  // namespace
 
-int score_root_moves(tmove *list, int count) {
-    pv[0][0] = list[0];
-    pv[0][1].from = 0;
-    forcing_moves = 0;
-    follow_pv = 0;
-    easy_move = 0;
-    game.depth = 100;
+int score_root_moves(tsearch_thread &t, tmove *list, int count) {
+    t.pv[0][0] = list[0];
+    t.pv[0][1].from = 0;
+    t.forcing_moves = 0;
+    t.follow_pv = 0;
+    t.easy_move = 0;
+    t.pos.depth = 100;
     int best = -score_infinite, second = -score_infinite;
     for (int i = 0; i < count; i++) {
         tmove &m = list[i];
-        make_move(m);
-        const int v = -search(-score_infinite, score_infinite);
+        make_move(t.pos, m);
+        const int v = -search(t, -score_infinite, score_infinite);
         int value = v / 4;
         const bool castle = m.special == 1 || m.special == 2;
         if (!castle && m.captured != 0) {
             value += piece_value[m.captured >> 4];
-            forcing_moves++;
+            t.forcing_moves++;
         } else if (m.special != 0) {
             value += 100;
-            forcing_moves++;
+            t.forcing_moves++;
         }
-        if (gives_check()) {
+        if (gives_check(t)) {
             value += 150;
-            forcing_moves++;
+            t.forcing_moves++;
         }
         m.value = static_cast<int16_t>(value);
-        unmake_move(m);
+        unmake_move(t.pos, m);
         if (v > best) {
-            tmove t = list[0];
+            tmove x = list[0];
             list[0] = list[i];
-            list[i] = t;
+            list[i] = x;
             second = best;
             best = v;
-            root_line(list[0]);
+            root_line(t, list[0]);
         } else if (v > second) {
             second = v;
         }
@@ -150,27 +130,27 @@ int score_root_moves(tmove *list, int count) {
     // The rest by value, largest first (a stable insertion sort, so equal
     // values keep the order in which they were generated and scored).
     for (int i = 2; i < count; i++) {
-        tmove t = list[i];
+        tmove x = list[i];
         int j = i;
-        while (j > 1 && list[j - 1].value < t.value) {
+        while (j > 1 && list[j - 1].value < x.value) {
             list[j] = list[j - 1];
             j--;
         }
-        list[j] = t;
+        list[j] = x;
     }
 
     if (count == 1)
-        easy_move = 3;
+        t.easy_move = 3;
     else if (std::abs(best) > mate_found || best - second > 250)
-        easy_move = 2;
+        t.easy_move = 2;
     else if (best - second > 70)
-        easy_move = 1;
+        t.easy_move = 1;
     else
-        easy_move = 0;
-    if (easy_move != 0 && messages()) {
+        t.easy_move = 0;
+    if (t.easy_move != 0 && messages()) {
         char text[move_buffer_size];
         move_text(list[0], text);
-        printf("    -> easy move      (%i)  %s               \n", easy_move, text);
+        tell_user(message_note, "    -> easy move      (%i)  %s               ", t.easy_move, text);
     }
     return best;
 }
@@ -178,32 +158,32 @@ int score_root_moves(tmove *list, int count) {
 namespace {
 
 // Append the position to the log before a search.
-void log_position() {
+void log_position(tsearch_thread &t) {
     FILE *log = settings.log;
     if (log == nullptr)
         return;
-    if (game.gamecnt > 0) {
+    if (t.pos.gamecnt > 0) {
         char text[move_buffer_size];
-        move_text(game.G[game.gamecnt - 1].m, text);
+        move_text(t.pos.G[t.pos.gamecnt - 1].m, text);
         fprintf(log, "\n%s%s\n", settings.ponder == 2 ? "  pondering move " : "  opponent plays ", text);
     }
     char display[1024];
-    show_board(display);
+    show_board(t.pos, display);
     fputs(display, log);
     fputs("\n", log);
 }
 
 // Move the root move at index i to index to, shifting the moves between
 // one place back; the node counts go with their moves.
-void move_root(tmove *list, int i, int to) {
+void move_root(tsearch_thread &t, tmove *list, int i, int to) {
     tmove m = list[i];
-    uint64_t c = root_nodes[i];
+    uint64_t c = t.root_nodes[i];
     for (int j = i; j > to; j--) {
         list[j] = list[j - 1];
-        root_nodes[j] = root_nodes[j - 1];
+        t.root_nodes[j] = t.root_nodes[j - 1];
     }
     list[to] = m;
-    root_nodes[to] = c;
+    t.root_nodes[to] = c;
 }
 
 }  // namespace
@@ -214,19 +194,19 @@ namespace {
 //    and the time.  Returns false when the move is decided already (a book
 //    move made on the board, or no move at all: `decided` then has from 0);
 //    true when the root list of `count` moves is to be searched.
-bool prepare_root(tmove *list, int &count, tmove &decided, const tsearch_request *request) {
+bool prepare_root(tsearch_thread &t, tmove *list, int &count, tmove &decided, const tsearch_request *request) {
     abort_search = 0;
-    root_scoring = 1;
+    t.root_scoring = 1;
     decided = tmove{};
-    if (game.gamecnt >= game_stack_size - 2) {
+    if (t.pos.gamecnt >= game_stack_size - 2) {
         // The game record is full: no move can be made any more.
-        printf(settings.xboard ? "tellusererror game record full\n" : "game record full\n");
-        root_scoring = 0;
+        tell_user(message_error, "game record full");
+        t.root_scoring = 0;
         return false;
     }
 
-    count = legal_moves(list);
-    log_position();
+    count = legal_moves(t.pos, list);
+    log_position(t);
     // Only the root moves asked for, when any of them is legal; the book
     // does not choose among them.
     bool restricted = false;
@@ -243,17 +223,17 @@ bool prepare_root(tmove *list, int &count, tmove &decided, const tsearch_request
             restricted = true;
         }
     }
-    search_lines = request != nullptr && request->lines > 1 ? request->lines : 1;
-    if (search_lines > max_search_lines)
-        search_lines = max_search_lines;
-    report_line = 0;
+    t.search_lines = request != nullptr && request->lines > 1 ? request->lines : 1;
+    if (t.search_lines > max_search_lines)
+        t.search_lines = max_search_lines;
+    t.report_line = 0;
 
     // Book.
-    if (settings.book && !restricted && (game.gamecnt < 20 || book_misses < 4 || settings.analyze)) {
+    if (settings.book && !restricted && (t.pos.gamecnt < 20 || book_misses < 4 || settings.analyze)) {
         bool skip = false;
-        if (settings.easy != 0 && game.gamecnt > 4) {
+        if (settings.easy != 0 && t.pos.gamecnt > 4) {
             const int r = std::rand() % 128;
-            skip = r < settings.easy + 4 * game.gamecnt;
+            skip = r < settings.easy + 4 * t.pos.gamecnt;
         }
         tbook_choice choice;
         choice.found = 0;
@@ -265,7 +245,7 @@ bool prepare_root(tmove *list, int &count, tmove &decided, const tsearch_request
             char logged[book_text_size];
             book_choice_texts(choice, list, settings.xboard, shown, logged);
             if (settings.post)
-                printf("%s\n", shown);
+                tell_user(message_note, "%s", shown);
             if (settings.log && settings.ponder < 2)
                 fprintf(settings.log, "%s\n", logged);
         }
@@ -273,32 +253,32 @@ bool prepare_root(tmove *list, int &count, tmove &decided, const tsearch_request
             book_misses++;
         } else {
             book_misses = 0;
-            pv[0][1].from = 0;
+            t.pv[0][1].from = 0;
             list[index].value = 0;
-            make_move(list[index]);
-            root_scoring = 0;
+            make_move(t.pos, list[index]);
+            t.root_scoring = 0;
             decided = list[index];
             return false;
         }
     }
 
     // Prepare the search.
-    clear_ordering();
+    clear_ordering(t);
     if (count == 0) {
-        root_scoring = 0;
+        t.root_scoring = 0;
         return false;
     }
     hash_age++;
-    root_moves = list;
-    root_move_count = count;
-    learn_depth = 0;
-    learn_score = 0;
-    nodes = 0;
+    t.root_moves = list;
+    t.root_move_count = count;
+    t.learn_depth = 0;
+    t.learn_score = 0;
+    t.nodes = 0;
     start_poll_pacing();
-    root_move_index = 0;
-    pv[0][0].from = 0;
+    t.root_move_index = 0;
+    t.pv[0][0].from = 0;
     allocate_time();
-    game.ply = 0;
+    t.pos.ply = 0;
     return true;
 }
 
@@ -308,16 +288,16 @@ bool prepare_root(tmove *list, int &count, tmove &decided, const tsearch_request
 // score (the bound lo when the pass was stopped).  The pass from the
 // first move is the search's own; a pass from a later one (a further line
 // of MultiPV) leaves the best move's time and changes alone.
-int classic_pass(tmove *list, int first, int count, int lo, int hi) {
+int classic_pass(tsearch_thread &t, tmove *list, int first, int count, int lo, int hi) {
     for (int i = first; i < count; i++) {
-        const uint64_t before = nodes;
-        root_move_index = i;
+        const uint64_t before = t.nodes;
+        t.root_move_index = i;
         tmove &m = list[i];
-        make_move(m);
+        make_move(t.pos, m);
         // One search of the move; its score is kept only when it was
         // not cut short.
-        auto run = [&m](int a, int b) {
-            const int v = -search(-b, -a);
+        auto run = [&t, &m](int a, int b) {
+            const int v = -search(t, -b, -a);
             if (abort_search == 0)
                 m.value = static_cast<int16_t>(v);
             return v;
@@ -326,60 +306,60 @@ int classic_pass(tmove *list, int first, int count, int lo, int hi) {
         if (i == first) {
             v = run(lo, hi);
             if (v <= lo && abort_search == 0) {
-                search_host->thinking(4);
+                t.host->thinking(4);
                 v = run(-score_infinite, lo);
                 lo = v;
-                root_line(m);
-                search_host->thinking(1);
+                root_line(t, m);
+                t.host->thinking(1);
             }
         } else {
             v = run(lo, lo + 5);
             if (v > lo && abort_search == 0) {
-                root_line(m);
+                root_line(t, m);
             }
             if (v > lo && abort_search == 0 && first == 0) {
-                best_changes++;
-                if (i > forcing_moves)
-                    forcing_moves++;
-                best_time = clock_now();
-                if (easy_move != 0) {
-                    easy_move = 0;
+                t.best_changes++;
+                if (i > t.forcing_moves)
+                    t.forcing_moves++;
+                t.best_time = clock_now(t);
+                if (t.easy_move != 0) {
+                    t.easy_move = 0;
                     if (messages())
-                        printf("    -> easy move off                                    \n");
+                        tell_user(message_note, "    -> easy move off                                    ");
                 }
             }
             if (v > lo && abort_search == 0) {
                 if (v >= lo + 5) {
-                    search_host->thinking(2);
+                    t.host->thinking(2);
                     v = run(lo, hi);
                 }
             }
         }
         if (v >= hi && abort_search == 0) {
-            pv[0][0].value = static_cast<int16_t>(hi);
-            search_host->thinking(5);
+            t.pv[0][0].value = static_cast<int16_t>(hi);
+            t.host->thinking(5);
             v = run(hi, score_infinite);
         }
-        unmake_move(m);
+        unmake_move(t.pos, m);
 
         if (abort_search != 0) {
             if (abort_search == 1 && settings.post)
-                printf("search aborted\n");
+                tell_user(message_note, "search aborted");
             break;
         }
         if (m.value > lo) {
-            root_line(m);
+            root_line(t, m);
             lo = m.value;
-            search_host->thinking(1);
-            move_root(list, i, first);
+            t.host->thinking(1);
+            move_root(t, list, i, first);
             hi = lo + 60;
         } else {
-            root_nodes[i] = nodes - before;
+            t.root_nodes[i] = t.nodes - before;
             int j = i;
-            const int floor = (forcing_moves > first ? forcing_moves : first) + 1;
-            while (j > floor && root_nodes[j - 1] < root_nodes[i])
+            const int floor = (t.forcing_moves > first ? t.forcing_moves : first) + 1;
+            while (j > floor && t.root_nodes[j - 1] < t.root_nodes[i])
                 j--;
-            move_root(list, i, j);
+            move_root(t, list, i, j);
         }
     }
 
@@ -390,149 +370,152 @@ int classic_pass(tmove *list, int first, int count, int lo, int hi) {
 //    one ply at a time with an aspiration window around the previous score
 //    and a scout window for every move after the first.  Returns false when
 //    the only legal move is to be played at once.
-bool classic_iterate(tmove *list, int count) {
-    root_score = score_root_moves(list, count);
-    best_time = clock_now();
+bool classic_iterate(tsearch_thread &t, tmove *list, int count) {
+    t.root_score = score_root_moves(t, list, count);
+    t.best_time = clock_now(t);
 
-    if (easy_move == 3 && !settings.analyze) {
+    if (t.easy_move == 3 && !settings.analyze) {
         // The only legal move, played unsearched: its value becomes the
         // score it got above (it holds an ordering key until now).
-        list[0].value = static_cast<int16_t>(root_score);
-        root_scoring = 0;
+        list[0].value = static_cast<int16_t>(t.root_score);
+        t.root_scoring = 0;
         return false;
     }
 
-    memset(root_nodes, 0, sizeof root_nodes);
-    follow_pv = 1;
-    root_scoring = 0;
-    game.depth = 290;
-    game.ply = 0;
+    memset(t.root_nodes, 0, sizeof t.root_nodes);
+    t.follow_pv = 1;
+    t.root_scoring = 0;
+    t.pos.depth = 290;
+    t.pos.ply = 0;
     // The root moves' scoring counts as depth 2 (every reply is searched);
     // a search asked for one ply (UCI's go depth 1) ends with it and says so.
-    iteration = settings.time_mode == 3 && settings.depth_limit < 200 ? 1 : 2;
+    t.iteration = settings.time_mode == 3 && settings.depth_limit < 200 ? 1 : 2;
     if (!settings.polling)
-        search_host->interrupt(1);
-    best_changes = count;
+        t.host->interrupt(1);
+    t.best_changes = count;
 
     // Helpers: every other one a ply deeper, until the stop request.
-    game.depth += 100 * (helper_index & 1);
-    int lo = root_score;
-    while ((keep_iterating() || settings.analyze || search_helper) && abort_search == 0 && game.depth < max_depth) {
-        iteration++;
-        lo = root_score - 60;
-        int hi = root_score + 60;
-        best_changes = 0;
-        deepest_ply = 0;
-        search_host->progress(list, 0, count);
+    t.pos.depth += 100 * (t.helper_index & 1);
+    int lo = t.root_score;
+    while ((t.helper || keep_iterating(t) || settings.analyze) && abort_search == 0 && t.pos.depth < max_depth) {
+        t.iteration++;
+        lo = t.root_score - 60;
+        int hi = t.root_score + 60;
+        t.best_changes = 0;
+        t.deepest_ply = 0;
+        t.host->progress(list, 0, count);
 
-        lo = classic_pass(list, 0, count, lo, hi);
+        lo = classic_pass(t, list, 0, count, lo, hi);
         // Further lines: each the best of the moves after those before it,
         // with an open window (their scores of the last iteration are
         // bounds of other searches).
         int lines_done = 1;
-        if (search_lines > 1 && abort_search == 0) {
-            save_line(0, lo);
-            for (int k = 1; k < search_lines && k < count; k++) {
-                report_line = k;
-                const int v = classic_pass(list, k, count, -score_infinite, score_infinite);
+        if (t.search_lines > 1 && abort_search == 0) {
+            save_line(t, 0, lo);
+            for (int k = 1; k < t.search_lines && k < count; k++) {
+                t.report_line = k;
+                const int v = classic_pass(t, list, k, count, -score_infinite, score_infinite);
                 if (abort_search != 0)
                     break;
-                save_line(k, v);
+                save_line(t, k, v);
                 lines_done++;
             }
-            report_line = 0;
+            t.report_line = 0;
             if (abort_search == 0) {
-                report_lines(list, lines_done);
-                lo = saved_line[0][0].value;
+                report_lines(t, list, lines_done);
+                lo = t.saved_line[0][0].value;
             } else {
-                restore_line(0);
+                restore_line(t, 0);
             }
         }
 
-        if (abort_search == 0 && game.depth > 300) {
-            learn_depth = game.depth;
-            learn_score = lo;
+        if (abort_search == 0 && t.pos.depth > 300) {
+            t.learn_depth = t.pos.depth;
+            t.learn_score = lo;
         }
         if (abort_search == 0)
-            note_iteration(game.depth, lo);
-        search_host->thinking(3);
-        game.depth += 100;
-        follow_pv = 1;
-        root_score = lo;
+            note_iteration(t, t.pos.depth, lo);
+        t.host->thinking(3);
+        t.pos.depth += 100;
+        t.follow_pv = 1;
+        t.root_score = lo;
         if (std::abs(lo) > mate_zone) {
-            if (game.depth / 100 + std::abs(lo) > mate_score)
+            if (t.pos.depth / 100 + std::abs(lo) > mate_score)
                 break;
-            if (easy_move < 2) {
-                easy_move = 2;
+            if (t.easy_move < 2) {
+                t.easy_move = 2;
                 if (messages())
-                    printf("    -> forced checkmate -> easy move (2)              \n");
+                    tell_user(message_note, "    -> forced checkmate -> easy move (2)              ");
             }
         }
     }
 
-    game.depth -= 100;
+    t.pos.depth -= 100;
     return true;
 }
 
 // 3. Finishing: the final thinking line, the learning file (fed by the
 //    classic search alone), and the best move made on the board.
-tmove finish_root(tmove *list) {
-    search_host->thinking(0);
-    if (settings.learn && learn_depth != 0)
-        learn_store(learn_depth, learn_score);
-    tmove best = pv[0][0].from != 0 ? pv[0][0] : list[0];
-    make_move(best);
-    search_host->interrupt(0);
+tmove finish_root(tsearch_thread &t, tmove *list) {
+    t.host->thinking(0);
+    if (settings.learn && t.learn_depth != 0)
+        learn_store(t.learn_depth, t.learn_score);
+    tmove best = t.pv[0][0].from != 0 ? t.pv[0][0] : list[0];
+    make_move(t.pos, best);
+    t.host->interrupt(0);
     return best;
 }
 
 }  // namespace
 
 tmove root_search(const tsearch_request *request) {
-    tmove *list = root_list;
+    tsearch_thread &t = main_search_thread();
+    tmove *list = t.root_list;
     int count = 0;
     tmove decided;
-    if (!prepare_root(list, count, decided, request))
+    if (!prepare_root(t, list, count, decided, request))
         return decided;
-    completed_iteration = tcompleted{};
+    t.completed_iteration = tcompleted{};
     if (search_kind == search_strong && settings.easy == 0)
         strong_begin_search(count);
     start_helpers(list, count);
-    const bool full = iterate_root(list, count);
+    const bool full = iterate_root(t, list, count);
     finish_helpers();
     if (!full) {
-        make_move(list[0]);
+        make_move(t.pos, list[0]);
         return list[0];
     }
-    return finish_root(list);
+    return finish_root(t, list);
 }
 
-bool iterate_root(tmove *list, int count) {
+bool iterate_root(tsearch_thread &t, tmove *list, int count) {
     // The one place that chooses the search.  Easy levels weaken the
     // classic search by leaving out moves, so they always play it.
     const bool strong = search_kind == search_strong && settings.easy == 0;
-    return strong ? strong_iterate(list, count) : classic_iterate(list, count);
+    return strong ? strong_iterate(t, list, count) : classic_iterate(t, list, count);
 }
 
 int keep_searching() {
+    tsearch_thread &t = main_search_thread();
     if (search_kind == search_strong && settings.easy == 0)
-        return strong_keep_iterating();
-    return keep_iterating();
+        return strong_keep_iterating(t);
+    return keep_iterating(t);
 }
 
 tmove ponder_guess(tmove *list, int count) {
     // A quiescence search of every reply; root_scoring keeps a pending
     // stop request from cutting it short (up to its node cap, counted from
     // here: the engine's search has been reported).
-    pv[1][1].from = 0;
-    game.depth = -100;
-    game.ply = 1;
-    nodes = 0;
-    root_scoring = 1;
-    search_moves(list, count, -score_infinite, score_infinite);
-    root_scoring = 0;
-    game.ply = 0;
-    return pv[1][1];
+    tsearch_thread &t = main_search_thread();
+    t.pv[1][1].from = 0;
+    t.pos.depth = -100;
+    t.pos.ply = 1;
+    t.nodes = 0;
+    t.root_scoring = 1;
+    search_moves(t, list, count, -score_infinite, score_infinite);
+    t.root_scoring = 0;
+    t.pos.ply = 0;
+    return t.pv[1][1];
 }
 
 int32_t search_kind = search_classic;
@@ -564,14 +547,15 @@ int32_t search_kind_named(const char *name) {
 }
 
 void clear_search_state() {
+    tsearch_thread &t = main_search_thread();
     if (hash_table != nullptr)
         memset(hash_table, 0, static_cast<size_t>(hash_size) * sizeof(thashentry));
     strong_clear();
-    empty_eval_cache(thread_eval_state());
-    clear_ordering();
-    memset(pv, 0, sizeof pv);
+    empty_eval_cache(t.es);
+    clear_ordering(t);
+    memset(t.pv, 0, sizeof t.pv);
     hash_age = 0;
-    root_score = 0;
+    t.root_score = 0;
     note_search_cleared();
 }
 

@@ -31,6 +31,11 @@ extern std::atomic<int32_t> abort_search;
 // The engine's clock as told by the front end (`time`), centiseconds.
 extern int32_t engine_clock;
 
+// Say something to the user through the installed host (host.h): a
+// printf-style line of kind message_note or message_error, without its
+// newline.  The search's one way to the screen.
+void tell_user(int kind, const char *format, ...) __attribute__((format(printf, 2, 3)));
+
 // The ten benchmark positions (positions.cpp): the `bench` command, the
 // node-count signature and bench-search; all but the first give only the
 // placement and the side to move.
@@ -38,18 +43,16 @@ extern const char *const bench_positions[10];
 
 // ---- root search and iterative deepening (root.cpp) -------------------------
 
-extern constinit thread_local int32_t iteration;   // depth shown: 2 before the first iteration, +1 at each
-extern constinit thread_local int32_t root_score;  // score of the last completed iteration (root side's view)
-extern constinit thread_local int32_t easy_move;   // 0 none, 1 clear best, 2 very clear / forced mate, 3 one legal move
-extern constinit thread_local int32_t best_changes;   // best-move changes in the current iteration
-extern constinit thread_local int32_t best_time;      // clock reading when the best move last changed
-extern constinit thread_local int32_t forcing_moves;  // root moves that capture, are special or give check
-extern constinit thread_local tmove *root_moves;      // the root list (for the progress line)
-extern constinit thread_local int32_t root_move_count;
-extern constinit thread_local int32_t root_move_index;  // root move being searched
-extern int32_t book_misses;                             // consecutive root searches without a book move
-extern constinit thread_local int32_t learn_depth;      // depth and score of the last deep iteration, for learning
-extern constinit thread_local int32_t learn_score;      // (learn_depth 0: nothing remembered)
+// One search thread's record (tsearch_thread, below) holds the root's state:
+// the iteration, the root score, the easy-move verdict and the rest.
+struct tsearch_thread;
+// The main thread's record: the one the shell's search runs on, whose
+// state the thinking output, the ponder move and the front ends read.
+tsearch_thread &main_search_thread();
+
+// Consecutive root searches without a book move: the book belongs to the
+// main thread, and this count to the game it plays.
+extern int32_t book_misses;
 
 // What a front end may ask of one search besides its limits (UCI's MultiPV
 // and searchmoves): how many of the best root moves to search and report,
@@ -66,15 +69,8 @@ struct tsearch_request {
 // move must have a legal move; with none it returns at once (from 0).
 // Without a request: one line, every legal move.
 tmove root_search(const tsearch_request *request = nullptr);
-// Read by the thinking output with every report: the line a report is
-// about (0 the best, row 0 of pv holds it while it is reported), the lines
-// searched, the deepest ply seen in the current iteration (seldepth), and
-// how full the chosen search's table is, in per mille of a sample.  Kept
-// per thread, as root_moves and pv are: the main thread's are the ones the
-// host's thinking output reads (helpers report nothing).
-extern constinit thread_local int32_t report_line;
-extern constinit thread_local int32_t search_lines;
-extern constinit thread_local int32_t deepest_ply;
+// How full the chosen search's table is, in per mille of a sample (read by
+// the thinking output with every report).
 int table_permille();
 // Whether the running search may start another iteration (asked by the
 // front end at a ponder hit: with no time left it plays at once).
@@ -112,17 +108,14 @@ void set_strong_tuned_weights(int32_t on);
 // search from here does not depend on the searches before it.
 void clear_search_state();
 // Score every root move with a one-ply search, put the best first, sort the
-// rest and set easy_move; returns the best score.
-int score_root_moves(tmove *list, int count);
+// rest and set the thread's easy_move; returns the best score.
+int score_root_moves(tsearch_thread &t, tmove *list, int count);
 
 // ---- node search (node.cpp) ----------------------------------------------------
 
 inline constexpr int pv_size = 40;  // rows and entries of the triangular PV table
 inline constexpr int max_ply = 38;  // nodes at this ply return the material balance
 
-extern constinit thread_local uint64_t nodes;        // calls of search() since the search started
-extern constinit thread_local int32_t follow_pv;     // set while descending the first move of every node
-extern constinit thread_local int32_t root_scoring;  // set while the root moves are scored (abort ignored, see below)
 // Scoring the root moves ignores a stop request, so that every root move has
 // a value and the engine a move even when its time is up at once.  A stop
 // counts there too once the scoring has used this many nodes: in a crowded
@@ -131,13 +124,10 @@ extern constinit thread_local int32_t root_scoring;  // set while the root moves
 // overrun its clock and not even answer quit.  Normal scorings take a few
 // thousand nodes.
 inline constexpr uint64_t root_scoring_node_cap = 100000;
-// Triangular principal-variation table: row p holds the best line from ply p in
-// its entries p, p + 1, ...; a line ends at the first move whose from is 0.
-extern constinit thread_local tmove pv[pv_size][pv_size];
-
-int search(int alpha, int beta);
-int search_moves(tmove *moves, int count, int alpha, int beta);
-int search_threat(tmove *moves, int count, int alpha, int beta, int extension);
+// The node searches of thread t, at its position's ply and depth.
+int search(tsearch_thread &t, int alpha, int beta);
+int search_moves(tsearch_thread &t, tmove *moves, int count, int alpha, int beta);
+int search_threat(tsearch_thread &t, tmove *moves, int count, int alpha, int beta, int extension);
 
 // ---- transposition table (hashtable.cpp) ----------------------------------------
 //
@@ -237,9 +227,10 @@ inline void tt_prefetch(uint32_t key) {
 }
 // The slot of the current game-stack node's hash among its 3 slots, or
 // nullptr: a copy, in `copy`, read at once (see hash_table).
-const thashentry *tt_find(thashentry &copy);
-// Store the result of the current node (hash, depth, ply, row ply of pv).
-void tt_store(int score, int alpha, int beta);
+const thashentry *tt_find(tsearch_thread &t, thashentry &copy);
+// Store the result of the thread's current node (hash, depth, ply, row ply
+// of pv).
+void tt_store(tsearch_thread &t, int score, int alpha, int beta);
 
 // ---- move ordering (ordering.cpp) -------------------------------------------------
 
@@ -251,12 +242,8 @@ struct treply {
     uint32_t from;
     uint32_t to;
 };
-extern constinit thread_local uint32_t history[99][99];
-extern constinit thread_local uint32_t history_max;
-extern constinit thread_local treply reply_move[99][99];
-
-// Clear the history and reply tables (start of every search).
-void clear_ordering();
+// Clear the thread's history and reply tables (start of every search).
+void clear_ordering(tsearch_thread &t);
 
 // What a move's value reads besides the move itself and the attack map and
 // history (ordering.cpp).
@@ -291,37 +278,34 @@ struct tordering_state {
     uint16_t attacks[120];           // the attack map
     uint16_t history_of[max_moves];  // history count of every move (nodes with depth left)
 };
-void order_moves(int count, tmove *moves, const thashentry *entry);
+void order_moves(tsearch_thread &t, int count, tmove *moves, const thashentry *entry);
 // The same, returning the index of the first move with the highest value
 // (0 for an empty list).
-int order_moves_first(int count, tmove *moves, const thashentry *entry);
-void record_cutoff(const tmove &m);
+int order_moves_first(tsearch_thread &t, int count, tmove *moves, const thashentry *entry);
+void record_cutoff(tsearch_thread &t, const tmove &m);
 // The index of the move that goes first in a list freshly generated (every
 // value 0): the pv move on the principal variation, else the table move; -1
 // when none does.
-int first_move_index(int count, const tmove *moves, const thashentry *entry);
+int first_move_index(tsearch_thread &t, int count, const tmove *moves, const thashentry *entry);
 // Give the move at `first` (from first_move_index) its value and keep what
 // the others' values read in `later`; returns `first`.
-int defer_ordering(int count, tmove *moves, const thashentry *entry, int first, tordering_state &later);
+int defer_ordering(tsearch_thread &t, int count, tmove *moves, const thashentry *entry, int first,
+                   tordering_state &later);
 // The values of the other moves, as order_moves_first would have given them
 // when defer_ordering was called.
-void finish_ordering(int count, tmove *moves, const tordering_state &later);
+void finish_ordering(tsearch_thread &t, int count, tmove *moves, const tordering_state &later);
 
 // ---- parallel search (threads.cpp) -------------------------------------------------
 //
 // The search runs on search_threads() threads: the main thread (the one
 // that calls root_search) and helpers that search the same root with their
-// own position and tables, sharing the transposition table.  Every record
-// declared thread_local in the board, evaluation and search headers is one
-// per thread; the rest of the process-wide state is read-only while a search
+// own position and tables, sharing the transposition table.  Each thread
+// searches with its own tsearch_thread record (below); the records of the
+// board and the evaluation that are still thread_local are one per thread
+// too.  The rest of the process-wide state is read-only while a search
 // runs, except the table and the stop request, which are shared on purpose.
 
 inline constexpr int32_t max_search_threads = 256;
-// True on a helper thread, which searches until the stop request and never
-// keeps time, polls input, prints or plays.
-extern constinit thread_local bool search_helper;
-// 0 on the main thread, 1, 2, ... on the helpers (odd ones start deeper).
-extern constinit thread_local int32_t helper_index;
 // The processors the machine has: the most threads a search may use.
 int32_t processor_count();
 int32_t search_threads();
@@ -335,12 +319,12 @@ struct tcompleted {
     int32_t score;
     tmove line[pv_size];
 };
-extern constinit thread_local tcompleted completed_iteration;
-// An iteration was completed with this score; its line is pv[0].
-void note_iteration(int32_t depth, int32_t score);
-// The root driver: the helpers start on the root list (before the main
-// thread iterates), then stop, and the line of the thread with the deepest
-// completed iteration becomes pv[0].
+// An iteration of thread t was completed with this score; its line is the
+// thread's pv[0].
+void note_iteration(tsearch_thread &t, int32_t depth, int32_t score);
+// The root driver: the helpers start on the main thread's root list
+// (before it iterates), then stop, and the line of the thread with the
+// deepest completed iteration becomes the main thread's pv[0].
 void start_helpers(const tmove *list, int count);
 void finish_helpers();
 // The nodes the helpers searched in the last search.
@@ -349,9 +333,14 @@ uint64_t helper_nodes();
 void note_search_cleared();
 // Iterate over the root list with the search the settings choose (classic
 // or strong); false when the only legal move is to be played at once.
-bool iterate_root(tmove *list, int count);
+bool iterate_root(tsearch_thread &t, tmove *list, int count);
 
 // ---- time control (timecontrol.cpp) -----------------------------------------------
+//
+// The clock of the main search: only the main thread keeps time, reads the
+// input and runs the node checks, so these fields are process-wide and
+// written by it alone (a helper never runs the node checks, see threads.cpp);
+// the front ends and the shell read and set them between searches.
 
 extern int32_t search_start;         // clock reading at the start of the search
 extern int32_t soft_limit;           // no new iteration after this (modes 0, 1)
@@ -373,7 +362,10 @@ extern uint64_t node_limit;
 inline constexpr int32_t first_poll_interval = 4000;
 inline constexpr int32_t max_poll_interval = 1000000;
 
+// The clock: centiseconds, or at an easy level the main thread's node
+// count; clock_now(t) reads thread t's node count there.
 int32_t clock_now();
+int32_t clock_now(const tsearch_thread &t);
 // Start the input poll's pacing afresh: first interval, no poll yet.  The
 // root search calls it before its first node.
 void start_poll_pacing();
@@ -384,34 +376,117 @@ void mark_turn_start();
 // Where a search of t centiseconds a move must stop when any slower move
 // loses: t less the front end's margin, at least 1.
 int32_t fixed_move_stop(int32_t t);
-int keep_iterating();
-// The periodic checks (time, node budget, input poll); they act only at some
-// nodes: a multiple of the time-check interval or of 1024, the node budget
-// reached, the next input poll, the first node.
-void node_checks();
-// The node search calls node_checks() only once nodes - node_check_base
-// reaches node_check_gap: node_checks() leaves there the node count and the
-// distance to the next node at which it could act, so the nodes between
-// cost one subtraction and one comparison.  A reset of the node counter to
-// fewer nodes wraps the difference round to a huge value, and the next node
-// runs the checks at once.
-extern constinit thread_local uint64_t node_check_base;
-extern constinit thread_local uint64_t node_check_gap;
-inline void node_checks_if_due() {
-    if (nodes - node_check_base >= node_check_gap)
-        node_checks();
+// Whether thread t's classic search may start another iteration.
+int keep_iterating(const tsearch_thread &t);
+// The periodic checks of the main thread (time, node budget, input poll);
+// they act only at some nodes: a multiple of the time-check interval or of
+// 1024, the node budget reached, the next input poll, the first node.
+void node_checks(tsearch_thread &t);
+
+// ---- one search thread's record (threads.cpp) ------------------------------------
+//
+// Everything one search thread changes while it searches, besides the
+// shared table and the stop request: its position, its node count and
+// principal variation, its ordering tables, the root's state and the
+// counters of the node checks.  The main thread's record is a static one
+// (main_search_thread()), kept for the program's life: the shell reads its
+// root state and line after a search, and sets its host.  Each helper
+// thread owns its record (threads.cpp) and is the only thread that touches
+// it while a search runs; the main thread reads a helper's result only
+// after the helper has said it is done.
+struct teval_state;     // the evaluation's state (eval/eval.h)
+struct tstrong_thread;  // the strong search's tables (strong.h)
+
+struct tsearch_thread {
+    // The position this thread searches: the thread's own `game`.
+    tposition &pos;
+    // The evaluation's state of this thread (its scratch, caches and pawn
+    // tables, and the values the node search hands to the evaluation).
+    teval_state &es;
+    // Where thinking lines, progress, messages and input go: the quiet
+    // host on a helper, which never reads input or shows anything.
+    const tsearch_host *host = &quiet_search_host;
+    // True on a helper thread, which searches until the stop request and
+    // never keeps time, polls input, prints or plays; 0 on the main thread,
+    // 1, 2, ... on the helpers (odd ones start deeper).
+    bool helper = false;
+    int32_t helper_index = 0;
+    // The strong search's record of this thread (strong.h), nullptr until
+    // its first strong search.
+    tstrong_thread *strong = nullptr;
+
+    // Node search.
+    uint64_t nodes = 0;        // calls of search() since the search started
+    int32_t follow_pv = 0;     // set while descending the first move of every node
+    int32_t root_scoring = 0;  // set while the root moves are scored (abort ignored, see root_scoring_node_cap)
+    // Triangular principal-variation table: row p holds the best line from
+    // ply p in its entries p, p + 1, ...; a line ends at the first move
+    // whose from is 0.
+    tmove pv[pv_size][pv_size]{};
+
+    // Move ordering: the history counts of quiet moves that cut off, by
+    // from and to, their largest value and its division magic (ordering.cpp),
+    // and the reply that refuted each opponent's move.
+    uint32_t history[99][99]{};
+    uint32_t history_max = 1;
+    uint32_t history_divisor = 0;
+    uint64_t history_magic = 0;
+    treply reply_move[99][99]{};
+
+    // The root (root.cpp, strong_root.cpp).
+    int32_t iteration = 2;        // depth shown: 2 before the first iteration, +1 at each
+    int32_t root_score = 0;       // score of the last completed iteration (root side's view)
+    int32_t easy_move = 0;        // 0 none, 1 clear best, 2 very clear / forced mate, 3 one legal move
+    int32_t best_changes = 0;     // best-move changes in the current iteration
+    int32_t best_time = 0;        // clock reading when the best move last changed
+    int32_t forcing_moves = 0;    // root moves that capture, are special or give check
+    tmove *root_moves = nullptr;  // the root list (for the progress line)
+    int32_t root_move_count = 0;
+    int32_t root_move_index = 0;  // root move being searched
+    int32_t learn_depth = 0;      // depth and score of the last deep iteration, for learning
+    int32_t learn_score = 0;      // (learn_depth 0: nothing remembered)
+    // Read by the thinking output with every report: the line a report is
+    // about (0 the best, row 0 of pv holds it while it is reported), the
+    // lines searched and the deepest ply seen in the current iteration
+    // (seldepth).
+    int32_t report_line = 0;
+    int32_t search_lines = 1;
+    int32_t deepest_ply = 0;
+    // The root list and the nodes each root move took in the current search.
+    tmove root_list[max_moves]{};
+    uint64_t root_nodes[max_moves]{};
+    // With several lines (MultiPV) each line is kept here, as row 0 of pv
+    // shows it, while row 0 goes on to the next.
+    tmove saved_line[max_search_lines][pv_size]{};
+    // The deepest completed iteration of this thread's search.
+    tcompleted completed_iteration{};
+
+    // The node checks run only once nodes - node_check_base reaches
+    // node_check_gap: node_checks() leaves there the node count and the
+    // distance to the next node at which it could act, so the nodes between
+    // cost one subtraction and one comparison.  A reset of the node counter
+    // to fewer nodes wraps the difference round to a huge value, and the
+    // next node runs the checks at once.  A helper's gap never comes due.
+    uint64_t node_check_base = 0;
+    uint64_t node_check_gap = 0;
+};
+
+inline void node_checks_if_due(tsearch_thread &t) {
+    if (t.nodes - t.node_check_base >= t.node_check_gap)
+        node_checks(t);
 }
 
 // ---- easy levels (easy.cpp) ---------------------------------------------------------
 
-void easy_prune(tmove *moves, int &count);
+void easy_prune(tposition &pos, tmove *moves, int &count);
 
 // ---- depth costs (depthcost.cpp) ----------------------------------------------------
 //
-// The five rules that lower a move's cost (extend it).  `est` is the node's
-// estimate, `rs` the root score from the side to move's view.
-void evasion_costs(tmove *moves, int count, int est, int rs);
-void pawn_strike_costs(tmove *moves, int count, int est, int rs);
-void pawn_push_costs(tmove *moves, int count, int est, int rs);
-void recapture_costs(tmove *moves, int count, int est, int rs);
-void pawn_endgame_costs(tmove *moves, int count);
+// The five rules that lower a move's cost (extend it) at the node of `pos`.
+// `est` is the node's estimate, `rs` the root score from the side to move's
+// view.
+void evasion_costs(tposition &pos, tmove *moves, int count, int est, int rs);
+void pawn_strike_costs(tposition &pos, tmove *moves, int count, int est, int rs);
+void pawn_push_costs(tposition &pos, const teval_state &es, tmove *moves, int count, int est, int rs);
+void recapture_costs(tposition &pos, tmove *moves, int count, int est, int rs);
+void pawn_endgame_costs(tposition &pos, tmove *moves, int count);

@@ -354,8 +354,8 @@ void update_histories(tstrong_thread &t, const tmove &best, int depth, const tmo
 // when the search must stop.
 inline bool enter_node(tstrong_thread &t, bool pv_node) {
     t.nodes++;
-    nodes = t.nodes;
-    node_checks_if_due();
+    t.owner->nodes = t.nodes;
+    node_checks_if_due(*t.owner);
     if (stopped(t))
         return false;
     if (pv_node)

@@ -116,7 +116,22 @@ struct tstrong_frame {
 // its fraction of the gap, so their size stays bounded).
 inline constexpr int strong_history_max = 16384;
 
+// What the root keeps from one iteration to the next: the stability of the
+// best move and the score, for the time scaling.
+struct tstrong_root {
+    int completed;               // last completed iteration, 0 none
+    int score;                   // its score
+    int previous_score;          // the one before
+    uint16_t best;               // its best move
+    int stable;                  // iterations the best move has stayed best
+    double instability;          // best-move changes, halved at every iteration
+    uint64_t effort[max_moves];  // nodes of each root move in the current iteration
+};
+
+// The strong search's part of one search thread's record (search.h): the
+// thread whose record `owner` is owns it.
 struct tstrong_thread {
+    tsearch_thread *owner;
     uint64_t nodes;
     int sel_depth;   // deepest ply reached in this iteration
     int root_depth;  // the iteration's depth
@@ -129,16 +144,17 @@ struct tstrong_thread {
     int16_t continuation[12 * 64][12 * 64];  // quiet moves after a move (piece-to) one or two plies back
     uint16_t counter_move[12 * 64];          // the quiet reply that refuted a move (piece-to)
     int8_t reduction[64][64];                // late-move reductions by depth and move number
+    tstrong_root root;
 };
 
-// This thread's record: the main thread's is a static record, set up on
-// its first strong search and kept for the engine's life (the ordering
-// tables are aged between searches, never cleared, except by
+// The strong record of search thread s: the main thread's is a static
+// record, set up on its first strong search and kept for the engine's life
+// (the ordering tables are aged between searches, never cleared, except by
 // clear_search_state()); a helper thread brings its own (strong_use_thread).
-tstrong_thread &strong_main_thread();
-void strong_use_thread(tstrong_thread *t);
-// This thread's ordering tables and line emptied.
-void strong_clear_thread();
+tstrong_thread &strong_thread_of(tsearch_thread &s);
+void strong_use_thread(tsearch_thread &s, tstrong_thread *t);
+// Thread s's ordering tables and line emptied.
+void strong_clear_thread(tsearch_thread &s);
 
 // Index of move m of the side to move in the continuation tables (its
 // piece and destination, castling as the king's move).
@@ -153,12 +169,12 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
 // Iterate over the root list of `count` legal moves (prepared by the root
 // driver); false when the only legal move is to be played at once.  The
 // best line is left in pv[0].
-bool strong_iterate(tmove *list, int count);
+bool strong_iterate(tsearch_thread &s, tmove *list, int count);
 // A new search of `count` root moves: the table's age moves on (the main
 // thread, before the helpers start).
 void strong_begin_search(int count);
 // Whether another iteration may start now (the ponder hit asks).
-int strong_keep_iterating();
+int strong_keep_iterating(tsearch_thread &s);
 // The table and the thread's ordering tables emptied.
 void strong_clear();
 // The table of settings.hash_entries 16-byte slots' worth of memory; false

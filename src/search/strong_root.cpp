@@ -10,7 +10,6 @@
 // root moves once the scaled limit is far behind.  Neither ever goes past
 // the hard stop.
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "board/movecode.h"
@@ -20,25 +19,9 @@
 
 namespace {
 
-// The record of the one search thread: the program searches on one thread
-// for now, and this is the one place that owns its record; every function
-// of the strong search receives it by reference.
-tstrong_thread main_thread;
-// This thread's record: the main thread's above, or a helper's own.
-constinit thread_local tstrong_thread *own_thread = nullptr;
-
-// What the root keeps from one iteration to the next: the stability of the
-// best move and the score, for the time scaling.
-struct troot_state {
-    int completed;               // last completed iteration, 0 none
-    int score;                   // its score
-    int previous_score;          // the one before
-    uint16_t best;               // its best move
-    int stable;                  // iterations the best move has stayed best
-    double instability;          // best-move changes, halved at every iteration
-    uint64_t effort[max_moves];  // nodes of each root move in the current iteration
-};
-constinit thread_local troot_state root_state{};
+// The main thread's strong record (the helpers' are theirs, threads.cpp);
+// every function of the strong search receives the record by reference.
+tstrong_thread main_strong_thread;
 
 void init_reductions(tstrong_thread &t) {
     for (int d = 0; d < 64; d++)
@@ -79,19 +62,20 @@ inline bool messages() {
 // The thread's best line becomes the program's (row 0 of pv, which the
 // thinking output, the ponder move and the front ends read), with its score.
 void publish_line(const tstrong_thread &t, int score) {
+    tsearch_thread &st = *t.owner;
     int k = 0;
     for (; k < pv_size - 1 && k < strong_pv_size - 1 && t.pv[0][k].from != 0; k++)
-        pv[0][k] = t.pv[0][k];
-    pv[0][k].from = 0;
-    pv[0][0].value = static_cast<int16_t>(score);
-    if (t.sel_depth > deepest_ply)
-        deepest_ply = t.sel_depth;
+        st.pv[0][k] = t.pv[0][k];
+    st.pv[0][k].from = 0;
+    st.pv[0][0].value = static_cast<int16_t>(score);
+    if (t.sel_depth > st.deepest_ply)
+        st.deepest_ply = t.sel_depth;
 }
 
 // The scaled soft limit of the timed modes, in centiseconds.
-int64_t scaled_soft_limit() {
+int64_t scaled_soft_limit(const tstrong_thread &t) {
     double scale = 1.0;
-    const troot_state &r = root_state;
+    const tstrong_root &r = t.root;
     if (r.stable >= 6)
         scale = 0.55;
     else if (r.stable >= 4)
@@ -108,10 +92,11 @@ int64_t scaled_soft_limit() {
 }
 
 // Whether another iteration may start after `completed` iterations.
-bool iterate_again(int completed) {
+bool iterate_again(const tstrong_thread &t) {
+    const int completed = t.root.completed;
     if (completed >= strong_max_depth)
         return false;
-    if (settings.analyze || settings.ponder >= 2 || search_helper)
+    if (settings.analyze || settings.ponder >= 2 || t.owner->helper)
         return true;
     const int mode = settings.time_mode;
     if (mode == 3)
@@ -124,30 +109,30 @@ bool iterate_again(int completed) {
     // part-way through goes to the front at once).
     if (mode == 1 && average_is_move_cap && average_hard_limit > 0)
         return true;
-    return clock_now() - search_start <= scaled_soft_limit();
+    return clock_now() - search_start <= scaled_soft_limit(t);
 }
 
 // Between root moves: far past the scaled limit, with a best move of this
 // iteration or the last, the search stops (the hard stop is the last word).
-bool out_of_time() {
+bool out_of_time(const tstrong_thread &t) {
     if (settings.analyze || settings.ponder >= 2 || (settings.time_mode != 0 && settings.time_mode != 1))
         return false;
     if (settings.time_mode == 1 && average_is_move_cap)
         return false;
-    return clock_now() - search_start > 3 * scaled_soft_limit();
+    return clock_now() - search_start > 3 * scaled_soft_limit(t);
 }
 
 // Move the root move at i to `first` (the front of the moves searched),
 // its effort with it.
-void to_front(tmove *list, int i, int first = 0) {
+void to_front(tstrong_thread &t, tmove *list, int i, int first = 0) {
     tmove m = list[i];
-    uint64_t e = root_state.effort[i];
+    uint64_t e = t.root.effort[i];
     for (int j = i; j > first; j--) {
         list[j] = list[j - 1];
-        root_state.effort[j] = root_state.effort[j - 1];
+        t.root.effort[j] = t.root.effort[j - 1];
     }
     list[first] = m;
-    root_state.effort[first] = e;
+    t.root.effort[first] = e;
 }
 
 // One pass over the root moves from `first` on in the window (alpha, beta);
@@ -156,9 +141,10 @@ void to_front(tmove *list, int i, int first = 0) {
 // The moves before `first` are the lines already found in this iteration
 // (MultiPV); a pass after them leaves the best move's changes alone.
 int root_pass(tstrong_thread &t, tmove *list, int count, int alpha, int beta, int depth, int first = 0) {
+    tsearch_thread &st = *t.owner;
     int best = -score_infinite;
     for (int i = first; i < count; i++) {
-        root_move_index = i;
+        st.root_move_index = i;
         const tmove m = list[i];
         const uint64_t before = t.nodes;
         const bool quiet = m.captured == 0 && (m.special == 1 || m.special == 2 || m.newpiece == m.piece);
@@ -189,26 +175,26 @@ int root_pass(tstrong_thread &t, tmove *list, int count, int alpha, int beta, in
         unmake_move(m);
         if (abort_search != 0 && (t.stoppable || t.nodes > root_scoring_node_cap))
             return best;
-        root_state.effort[i] += t.nodes - before;
+        t.root.effort[i] += t.nodes - before;
         if (v > best)
             best = v;
         if (v > alpha) {
             update_pv_row(t.pv[0], t.pv[1], 0, strong_pv_size, m);
             if (n > 0) {
                 if (first == 0) {
-                    best_changes++;
-                    best_time = clock_now();
+                    st.best_changes++;
+                    st.best_time = clock_now(st);
                 }
-                to_front(list, i, first);
+                to_front(t, list, i, first);
             }
             publish_line(t, v);
             if (depth > 1 && v < beta)
-                search_host->thinking(1);
+                st.host->thinking(1);
             if (v >= beta)
                 return v;
             alpha = v;
         }
-        if (n == 0 && t.stoppable && out_of_time())
+        if (n == 0 && t.stoppable && out_of_time(t))
             abort_search = 2;
     }
     return best;
@@ -217,43 +203,42 @@ int root_pass(tstrong_thread &t, tmove *list, int count, int alpha, int beta, in
 // After an iteration: the moves after the best by the nodes they took
 // (a move that needed many nodes to refute was nearly good), largest first.
 // With several lines, the moves after the lines.
-void sort_root(tmove *list, int count, int lines = 1) {
+void sort_root(tstrong_thread &t, tmove *list, int count, int lines = 1) {
     for (int i = lines + 1; i < count; i++) {
         const tmove m = list[i];
-        const uint64_t e = root_state.effort[i];
+        const uint64_t e = t.root.effort[i];
         int j = i;
-        while (j > lines && root_state.effort[j - 1] < e) {
+        while (j > lines && t.root.effort[j - 1] < e) {
             list[j] = list[j - 1];
-            root_state.effort[j] = root_state.effort[j - 1];
+            t.root.effort[j] = t.root.effort[j - 1];
             j--;
         }
         list[j] = m;
-        root_state.effort[j] = e;
+        t.root.effort[j] = e;
     }
 }
 
-// The lines of MultiPV, kept while row 0 of pv goes on to the next line.
-// Root-side state of the one search, like root_state.
-tmove saved_line[max_search_lines][pv_size];
-
-void keep_line(int k, int score) {
-    pv[0][0].value = static_cast<int16_t>(score);
+// The lines of MultiPV, kept in the thread's saved_line while row 0 of pv
+// goes on to the next line.
+void keep_line(tsearch_thread &st, int k, int score) {
+    st.pv[0][0].value = static_cast<int16_t>(score);
     for (int i = 0; i < pv_size; i++) {
-        saved_line[k][i] = pv[0][i];
-        if (pv[0][i].from == 0)
+        st.saved_line[k][i] = st.pv[0][i];
+        if (st.pv[0][i].from == 0)
             break;
     }
 }
 
 // Line k back in row 0 of pv and in the thread's own line.
 void take_line(tstrong_thread &t, int k) {
+    tsearch_thread &st = *t.owner;
     int i = 0;
-    for (; i < pv_size - 1 && saved_line[k][i].from != 0; i++) {
-        pv[0][i] = saved_line[k][i];
+    for (; i < pv_size - 1 && st.saved_line[k][i].from != 0; i++) {
+        st.pv[0][i] = st.saved_line[k][i];
         if (i < strong_pv_size - 1)
-            t.pv[0][i] = saved_line[k][i];
+            t.pv[0][i] = st.saved_line[k][i];
     }
-    pv[0][i].from = 0;
+    st.pv[0][i].from = 0;
     t.pv[0][i < strong_pv_size - 1 ? i : strong_pv_size - 1].from = 0;
 }
 
@@ -263,42 +248,43 @@ void take_line(tstrong_thread &t, int k) {
 // the best is put back as the program's line, and v becomes its score.
 // False when the search was stopped meanwhile (the best line stays).
 bool further_lines(tstrong_thread &t, tmove *list, int count, int depth, int &v) {
-    keep_line(0, v);
+    tsearch_thread &st = *t.owner;
+    keep_line(st, 0, v);
     int done = 1;
     bool stopped = false;
-    for (int k = 1; k < search_lines && k < count; k++) {
-        report_line = k;
+    for (int k = 1; k < st.search_lines && k < count; k++) {
+        st.report_line = k;
         const int s = root_pass(t, list, count, -score_infinite, score_infinite, depth, k);
         if (abort_search != 0 && (t.stoppable || t.nodes > root_scoring_node_cap)) {
             stopped = true;
             break;
         }
-        keep_line(k, s);
+        keep_line(st, k, s);
         done++;
     }
-    report_line = 0;
+    st.report_line = 0;
     if (!stopped) {
         for (int i = 1; i < done; i++)
-            for (int j = i; j > 0 && saved_line[j][0].value > saved_line[j - 1][0].value; j--) {
+            for (int j = i; j > 0 && st.saved_line[j][0].value > st.saved_line[j - 1][0].value; j--) {
                 for (int k = 0; k < pv_size; k++) {
-                    const tmove x = saved_line[j][k];
-                    saved_line[j][k] = saved_line[j - 1][k];
-                    saved_line[j - 1][k] = x;
+                    const tmove x = st.saved_line[j][k];
+                    st.saved_line[j][k] = st.saved_line[j - 1][k];
+                    st.saved_line[j - 1][k] = x;
                 }
                 const tmove x = list[j];
                 list[j] = list[j - 1];
                 list[j - 1] = x;
-                const uint64_t e = root_state.effort[j];
-                root_state.effort[j] = root_state.effort[j - 1];
-                root_state.effort[j - 1] = e;
+                const uint64_t e = t.root.effort[j];
+                t.root.effort[j] = t.root.effort[j - 1];
+                t.root.effort[j - 1] = e;
             }
         for (int k = 0; k < done; k++) {
             take_line(t, k);
-            report_line = k;
-            search_host->thinking(1);
+            st.report_line = k;
+            st.host->thinking(1);
         }
-        report_line = 0;
-        v = saved_line[0][0].value;
+        st.report_line = 0;
+        v = st.saved_line[0][0].value;
     }
     take_line(t, 0);
     return !stopped;
@@ -306,24 +292,25 @@ bool further_lines(tstrong_thread &t, tmove *list, int count, int depth, int &v)
 
 }  // namespace
 
-tstrong_thread &strong_main_thread() {
-    if (own_thread == nullptr)
-        strong_use_thread(&main_thread);
-    return *own_thread;
+tstrong_thread &strong_thread_of(tsearch_thread &s) {
+    if (s.strong == nullptr)
+        strong_use_thread(s, &main_strong_thread);
+    return *s.strong;
 }
 
-void strong_use_thread(tstrong_thread *t) {
+void strong_use_thread(tsearch_thread &s, tstrong_thread *t) {
     init_reductions(*t);
-    own_thread = t;
+    t->owner = &s;
+    s.strong = t;
 }
 
-void strong_clear_thread() {
-    clear_tables(strong_main_thread());
+void strong_clear_thread(tsearch_thread &s) {
+    clear_tables(strong_thread_of(s));
 }
 
 void strong_clear() {
     clear_strong_table();
-    clear_tables(strong_main_thread());
+    clear_tables(strong_thread_of(main_search_thread()));
 }
 
 void strong_begin_search(int count) {
@@ -335,21 +322,21 @@ void strong_begin_search(int count) {
     strong_table.age = static_cast<uint8_t>((strong_table.age + 1) & 63);
 }
 
-int strong_keep_iterating() {
-    return iterate_again(root_state.completed) ? 1 : 0;
+int strong_keep_iterating(tsearch_thread &s) {
+    return iterate_again(strong_thread_of(s)) ? 1 : 0;
 }
 
-bool strong_iterate(tmove *list, int count) {
-    root_scoring = 0;
+bool strong_iterate(tsearch_thread &st, tmove *list, int count) {
+    st.root_scoring = 0;
     if (count == 1 && !settings.analyze) {
         // The only move, played at once: it is the whole line (the front
         // ends' ponder move and the hint read the line's second move).
-        pv[0][0] = list[0];
-        pv[0][0].value = 0;
-        pv[0][1].from = 0;
+        st.pv[0][0] = list[0];
+        st.pv[0][0].value = 0;
+        st.pv[0][1].from = 0;
         return false;
     }
-    tstrong_thread &t = strong_main_thread();
+    tstrong_thread &t = strong_thread_of(st);
     age_tables(t);
     t.nodes = 0;
     t.stoppable = false;
@@ -361,36 +348,36 @@ bool strong_iterate(tmove *list, int count) {
         f.null_allowed = true;
     }
     t.key[0] = strong_key_of_position();
-    memset(&root_state, 0, sizeof root_state);
+    memset(&t.root, 0, sizeof t.root);
     // The table's move for the root goes first; the rest keep the
     // generator's order until the first iteration has scored them.
     const tstrong_probe tt = strong_probe(t.key[0], 0);
     for (int i = 0; i < count; i++)
         if (tt.move != 0 && move_code(list[i]) == tt.move)
-            to_front(list, i);
+            to_front(t, list, i);
     t.pv[0][0] = list[0];
     t.pv[0][1].from = 0;
     publish_line(t, 0);
-    best_time = clock_now();
+    st.best_time = clock_now(st);
     if (!settings.polling)
-        search_host->interrupt(1);
+        st.host->interrupt(1);
 
     // Helpers: every other one a ply deeper.
-    for (int depth = 1 + (helper_index & 1); iterate_again(root_state.completed) && abort_search == 0; depth++) {
-        iteration = depth;
+    for (int depth = 1 + (st.helper_index & 1); iterate_again(t) && abort_search == 0; depth++) {
+        st.iteration = depth;
         t.root_depth = depth;
         t.sel_depth = 0;
-        deepest_ply = 0;
-        best_changes = 0;
+        st.deepest_ply = 0;
+        st.best_changes = 0;
         for (int i = 0; i < count; i++)
-            root_state.effort[i] = 0;
-        search_host->progress(list, 0, count);
+            t.root.effort[i] = 0;
+        st.host->progress(list, 0, count);
 
         int delta = 18;
         int alpha = -score_infinite, beta = score_infinite;
-        if (depth >= 4 && std::abs(root_state.score) < mate_zone) {
-            alpha = root_state.score - delta;
-            beta = root_state.score + delta;
+        if (depth >= 4 && std::abs(t.root.score) < mate_zone) {
+            alpha = t.root.score - delta;
+            beta = t.root.score + delta;
         }
         int v;
         for (;;) {
@@ -399,11 +386,11 @@ bool strong_iterate(tmove *list, int count) {
                 break;
             if (v <= alpha) {
                 publish_line(t, v);
-                search_host->thinking(4);
+                st.host->thinking(4);
                 beta = (alpha + beta) / 2;
                 alpha = v - delta > -score_infinite ? v - delta : -score_infinite;
             } else if (v >= beta) {
-                search_host->thinking(5);
+                st.host->thinking(5);
                 beta = v + delta < score_infinite ? v + delta : score_infinite;
             } else {
                 break;
@@ -415,11 +402,11 @@ bool strong_iterate(tmove *list, int count) {
             }
         }
         bool stopped = abort_search != 0 && (t.stoppable || t.nodes > root_scoring_node_cap);
-        if (!stopped && search_lines > 1)
+        if (!stopped && st.search_lines > 1)
             stopped = !further_lines(t, list, count, depth, v);
         if (stopped) {
             if (abort_search == 1 && settings.post)
-                printf("search aborted\n");
+                tell_user(message_note, "search aborted");
             // The line of this iteration stays when its first move had a
             // full score; publish_line() keeps the one already shown.
             break;
@@ -428,24 +415,25 @@ bool strong_iterate(tmove *list, int count) {
 
         // The iteration is complete.
         const uint16_t best = move_code(list[0]);
-        root_state.instability = root_state.instability / 2 + best_changes;
-        root_state.stable = best == root_state.best ? root_state.stable + 1 : 0;
-        root_state.best = best;
-        root_state.previous_score = root_state.completed > 0 ? root_state.score : v;
-        root_state.score = v;
-        root_state.completed = depth;
-        root_score = v;
+        t.root.instability = t.root.instability / 2 + st.best_changes;
+        t.root.stable = best == t.root.best ? t.root.stable + 1 : 0;
+        t.root.best = best;
+        t.root.previous_score = t.root.completed > 0 ? t.root.score : v;
+        t.root.score = v;
+        t.root.completed = depth;
+        st.root_score = v;
         publish_line(t, v);
-        note_iteration(depth, v);
-        search_host->thinking(3);
-        sort_root(list, count, search_lines < count ? search_lines : count);
+        note_iteration(st, depth, v);
+        st.host->thinking(3);
+        sort_root(t, list, count, st.search_lines < count ? st.search_lines : count);
         if (std::abs(v) > mate_zone && depth >= 2 * (mate_score - std::abs(v)) + 2 && !settings.analyze)
             break;
     }
-    if (root_state.completed > 0)
-        iteration = root_state.completed;
+    if (t.root.completed > 0)
+        st.iteration = t.root.completed;
     t.stoppable = false;
     if (messages() && settings.time_mode != 3)
-        printf("    -> strong search: %i plies, table %i per mille\n", t.sel_depth, strong_table_permille());
+        tell_user(message_note, "    -> strong search: %i plies, table %i per mille", t.sel_depth,
+                  strong_table_permille());
     return true;
 }

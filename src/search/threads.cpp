@@ -2,10 +2,10 @@
 // thread, sharing only the transposition table.
 //
 // Each helper waits for a root (a copy of the main thread's position, the
-// root list and the settings), searches it with its own position, ordering
-// tables, evaluation scratch and caches (the thread_local records of the
-// board, the evaluation and the search), and stops when the main thread's
-// stop request is set.  What one thread stores in the table steers the
+// root list and the settings), searches it with its own search record
+// (tsearch_thread: position, ordering tables, line, root state), its own
+// evaluation scratch and caches (the thread_local records of the board and
+// the evaluation), and stops when the main thread's stop request is set.  What one thread stores in the table steers the
 // others' move ordering and cut-offs, and so their searches diverge; the
 // odd-numbered helpers also start one ply deeper.  The main thread alone
 // keeps time, reads input, prints, consults the books and the learning
@@ -25,10 +25,11 @@
 #include "search/search.h"
 #include "search/strong.h"
 
-constinit thread_local int32_t helper_index = 0;
-constinit thread_local tcompleted completed_iteration = {};
-
 namespace {
+
+// The main thread's search record, for the program's life.  Set up before
+// main() runs, on the main thread, so that it holds that thread's position.
+tsearch_thread main_record{game, thread_eval_state()};
 
 // One helper thread and what it hands back after a search.  Written by the
 // helper while it searches, read by the main thread only after the helper
@@ -37,6 +38,7 @@ struct thelper {
     pthread_t thread;
     int32_t index;           // 1, 2, ...
     tstrong_thread *strong;  // its strong-search record (allocated with the helper)
+    tsearch_thread *record;  // its search record (on its own stack, set before it takes a job)
     tcompleted result;       // its deepest completed iteration
     uint64_t nodes;          // nodes it searched
     uint32_t seen;           // the last job it took (set at its start, by the creator)
@@ -76,7 +78,8 @@ uint64_t last_helper_nodes = 0;
 uint32_t clears = 0;
 
 void helper_search(thelper &h, uint32_t &cleared) {
-    game = job.root;
+    tsearch_thread &t = *h.record;
+    t.pos = job.root;
     settings = job.settings;
     // The main thread's alone: output, learning, the log, the books and
     // the input.
@@ -84,33 +87,37 @@ void helper_search(thelper &h, uint32_t &cleared) {
     settings.learn = 0;
     settings.book = 0;
     settings.log = nullptr;
-    root_score = job.root_score;
+    t.root_score = job.root_score;
     if (cleared != job.clear_number) {
         cleared = job.clear_number;
-        memset(pv, 0, sizeof pv);
-        clear_ordering();
-        strong_clear_thread();
+        memset(t.pv, 0, sizeof t.pv);
+        clear_ordering(t);
+        strong_clear_thread(t);
     }
     // The clock and the input are the main thread's: the node checks
     // never come due here.
-    node_check_base = 0;
-    node_check_gap = ~0ull;
-    nodes = 0;
-    clear_eval_caches(thread_eval_state());
-    tmove list[max_moves];
+    t.node_check_base = 0;
+    t.node_check_gap = ~0ull;
+    t.nodes = 0;
+    clear_eval_caches(t.es);
+    tmove *list = t.root_list;
     memcpy(list, job.list, sizeof(tmove) * static_cast<size_t>(job.count));
-    completed_iteration = tcompleted{};
-    iterate_root(list, job.count);
-    h.result = completed_iteration;
-    h.nodes = nodes;
+    t.completed_iteration = tcompleted{};
+    iterate_root(t, list, job.count);
+    h.result = t.completed_iteration;
+    h.nodes = t.nodes;
 }
 
 void *helper_main(void *arg) {
     thelper &h = *static_cast<thelper *>(arg);
-    search_helper = true;
-    helper_index = h.index;
-    alloc_eval_cache(thread_eval_state());
-    strong_use_thread(h.strong);
+    // This thread's record: its own position (this thread's `game`), its
+    // own evaluation state and the quiet host.
+    tsearch_thread record{game, thread_eval_state()};
+    record.helper = true;
+    record.helper_index = h.index;
+    h.record = &record;
+    alloc_eval_cache(record.es);
+    strong_use_thread(record, h.strong);
     pthread_mutex_lock(&lock);
     for (;;) {
         while (h.index <= keep_helpers && job_number == h.seen)
@@ -125,7 +132,7 @@ void *helper_main(void *arg) {
             pthread_cond_broadcast(&done);
     }
     pthread_mutex_unlock(&lock);
-    free_eval_cache(thread_eval_state());
+    free_eval_cache(record.es);
     return nullptr;
 }
 
@@ -176,7 +183,9 @@ bool resize_pool(int32_t n) {
 
 }  // namespace
 
-constinit thread_local bool search_helper = false;
+tsearch_thread &main_search_thread() {
+    return main_record;
+}
 
 int32_t processor_count() {
     const long n = sysconf(_SC_NPROCESSORS_ONLN);
@@ -209,12 +218,12 @@ void start_helpers(const tmove *list, int count) {
         return;
     pthread_mutex_lock(&lock);
     {
-        job.root = game;
+        job.root = main_record.pos;
         job.root.ply = 0;
         job.settings = settings;
         memcpy(job.list, list, sizeof(tmove) * static_cast<size_t>(count));
         job.count = count;
-        job.root_score = root_score;
+        job.root_score = main_record.root_score;
         job.clear_number = clears;
         running = live;
         job_number++;
@@ -238,19 +247,20 @@ void finish_helpers() {
     pthread_mutex_unlock(&lock);
     abort_search = request;
     last_helper_nodes = 0;
-    const tcompleted *best = &completed_iteration;
+    tsearch_thread &t = main_record;
+    const tcompleted *best = &t.completed_iteration;
     for (int32_t i = 0; i < live; i++) {
         const tcompleted &r = helpers[i]->result;
         last_helper_nodes += helpers[i]->nodes;
         if (r.depth > best->depth || (r.depth == best->depth && r.depth > 0 && r.score > best->score))
             best = &r;
     }
-    if (best != &completed_iteration && best->line[0].from != 0) {
+    if (best != &t.completed_iteration && best->line[0].from != 0) {
         int k = 0;
         for (; k < pv_size - 1 && best->line[k].from != 0; k++)
-            pv[0][k] = best->line[k];
-        pv[0][k].from = 0;
-        pv[0][0].value = static_cast<int16_t>(best->score);
+            t.pv[0][k] = best->line[k];
+        t.pv[0][k].from = 0;
+        t.pv[0][0].value = static_cast<int16_t>(best->score);
     }
 }
 
@@ -258,12 +268,12 @@ uint64_t helper_nodes() {
     return last_helper_nodes;
 }
 
-void note_iteration(int32_t depth, int32_t score) {
-    tcompleted &c = completed_iteration;
+void note_iteration(tsearch_thread &t, int32_t depth, int32_t score) {
+    tcompleted &c = t.completed_iteration;
     c.depth = depth;
     c.score = score;
     int k = 0;
-    for (; k < pv_size - 1 && pv[0][k].from != 0; k++)
-        c.line[k] = pv[0][k];
+    for (; k < pv_size - 1 && t.pv[0][k].from != 0; k++)
+        c.line[k] = t.pv[0][k];
     c.line[k].from = 0;
 }

@@ -15,7 +15,6 @@
 #include "search/timecontrol.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <ctime>
 
 #include "core/settings.h"
@@ -30,8 +29,6 @@ int32_t time_at_poll = 0;
 int32_t average_is_move_cap = 0;
 uint64_t node_limit = 0;
 int32_t average_hard_limit = 0;
-constinit thread_local uint64_t node_check_base = 0;
-constinit thread_local uint64_t node_check_gap = 0;
 int64_t move_overhead_ms = default_move_overhead_ms;
 
 // The clock reading at which the engine's turn began, when that came before
@@ -68,7 +65,7 @@ tprecise precise;
 // The clock of clock_now() in milliseconds, 64 bits wide (it does not wrap).
 int64_t clock_ms() {
     if (settings.easy != 0)
-        return static_cast<int64_t>(nodes) * 10;
+        return static_cast<int64_t>(main_search_thread().nodes) * 10;
     timespec ts;
     clock_gettime(settings.cpu_time ? CLOCK_PROCESS_CPUTIME_ID : CLOCK_MONOTONIC, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
@@ -117,12 +114,16 @@ void start_poll_pacing() {
     nodes_at_poll = 0;
     time_at_poll = clock_now();
     // The pacing changed: the next node runs the checks.
-    node_check_gap = 0;
+    main_search_thread().node_check_gap = 0;
 }
 
 int32_t clock_now() {
+    return clock_now(main_search_thread());
+}
+
+int32_t clock_now(const tsearch_thread &t) {
     if (settings.easy != 0)
-        return static_cast<int32_t>(static_cast<uint32_t>(nodes));
+        return static_cast<int32_t>(static_cast<uint32_t>(t.nodes));
     timespec ts;
     if (settings.cpu_time) {
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
@@ -168,7 +169,8 @@ tclock_limits allocate_moves_in_time() {
     const bool exact_increment = settings.increment == precise.increment_s;
     in.clock_ms = exact_clock ? precise.clock_ms : 10 * static_cast<int64_t>(engine_clock);
     in.increment_ms = exact_increment ? precise.increment_ms : 1000 * static_cast<int64_t>(settings.increment);
-    const int64_t played = game.gamecnt > game.base_gamecnt ? (game.gamecnt - game.base_gamecnt) / 2 : 0;
+    const tposition &pos = main_search_thread().pos;
+    const int64_t played = pos.gamecnt > pos.base_gamecnt ? (pos.gamecnt - pos.base_gamecnt) / 2 : 0;
     in.moves_played = static_cast<int32_t>(played);
     const int64_t control = settings.moves_per_control;
     in.moves_to_go = control > 0 ? static_cast<int32_t>(control - played % control) : 0;
@@ -177,8 +179,8 @@ tclock_limits allocate_moves_in_time() {
     soft_limit = clamp32(limits.soft_ms / 10);
     settings.time_budget = clamp32(limits.hard_ms / 10);
     if (verbose()) {
-        printf("    -> soft time limit %g s\n", static_cast<double>(limits.soft_ms) * 0.001);
-        printf("    -> hard time limit %g s\n", static_cast<double>(limits.hard_ms) * 0.001);
+        tell_user(message_note, "    -> soft time limit %g s", static_cast<double>(limits.soft_ms) * 0.001);
+        tell_user(message_note, "    -> hard time limit %g s", static_cast<double>(limits.hard_ms) * 0.001);
     }
     return limits;
 }
@@ -339,24 +341,24 @@ void allocate_time() {
     }
 }
 
-int keep_iterating() {
+int keep_iterating(const tsearch_thread &t) {
     int mode = settings.time_mode;
     if (mode == 3)
-        return game.depth < settings.depth_limit ? 1 : 0;
+        return t.pos.depth < settings.depth_limit ? 1 : 0;
     if (mode != 0 && mode != 1)
         return 1;
-    const int64_t t = elapsed_ms();
+    const int64_t elapsed = elapsed_ms();
     const int64_t soft = soft_ms();
     int64_t limit;
-    if (easy_move == 1)
+    if (t.easy_move == 1)
         limit = soft / 3;
-    else if (easy_move == 2)
+    else if (t.easy_move == 2)
         limit = soft / 6;
-    else if (best_changes == 0)
+    else if (t.best_changes == 0)
         limit = soft;
     else
-        limit = (static_cast<int64_t>(best_changes) + 8) * soft / 8;
-    return t <= limit ? 1 : 0;
+        limit = (static_cast<int64_t>(t.best_changes) + 8) * soft / 8;
+    return elapsed <= limit ? 1 : 0;
 }
 
 namespace {
@@ -373,9 +375,9 @@ inline bool at_multiple(uint64_t count, int32_t interval) {
 
 // When input waits, the host handles it and says whether the search goes
 // on, stops and discards its move, or stops and plays it.
-void ask_host() {
-    if (search_host->input_waiting() != 0) {
-        const int verdict = search_host->handle_input();
+void ask_host(const tsearch_thread &t) {
+    if (t.host->input_waiting() != 0) {
+        const int verdict = t.host->handle_input();
         if (verdict != search_go_on)
             abort_search = verdict;
     }
@@ -387,8 +389,8 @@ void ask_host() {
 // (clock reading and input), the node budget, the next input poll, and the
 // first node of a search.  Running the checks at a node where none of
 // these holds does nothing, so skipping such nodes changes nothing.
-void note_next_check() {
-    const uint64_t n = nodes;
+void note_next_check(tsearch_thread &t) {
+    const uint64_t n = t.nodes;
     uint64_t next = (n | 1023) + 1;
     const uint64_t interval = static_cast<uint32_t>(time_check_interval);
     if (interval == 0)
@@ -402,17 +404,17 @@ void note_next_check() {
         next = poll > n ? poll : n + 1;
     if (n < 1)
         next = 1;
-    node_check_base = n;
-    node_check_gap = next - n;
+    t.node_check_base = n;
+    t.node_check_gap = next - n;
 }
 
 }  // namespace
 
-void node_checks() {
+void node_checks(tsearch_thread &t) {
     // The deepest ply these checks have seen in the iteration, for the
     // front end's seldepth (they run every thousand nodes or so: a sample).
-    if (game.ply > deepest_ply)
-        deepest_ply = game.ply;
+    if (t.pos.ply > t.deepest_ply)
+        t.deepest_ply = t.pos.ply;
     // Hard limit, checked every time_check_interval nodes; the interval is
     // re-estimated so that a check falls about when two thirds of the
     // remaining time are used.
@@ -422,7 +424,7 @@ void node_checks() {
     // from the node rate so far, and a process that a loaded machine leaves
     // waiting for the processor would otherwise see its limit late.  (At an
     // easy level the clock is the node count, and the interval keeps it.)
-    const bool due = at_multiple(nodes, time_check_interval) || (settings.easy == 0 && (nodes & 1023) == 0);
+    const bool due = at_multiple(t.nodes, time_check_interval) || (settings.easy == 0 && (t.nodes & 1023) == 0);
     if (hard_stop && !settings.analyze && due) {
         // In milliseconds and 64 bits: a fixed time near the top of the
         // 32-bit range would wrap the end of the search around and stop
@@ -435,7 +437,7 @@ void node_checks() {
             else
                 settings.ponder = 3;
         } else if (remaining != budget) {
-            const __int128 n = static_cast<__int128>(nodes) * remaining / (budget - remaining) * 2 / 3;
+            const __int128 n = static_cast<__int128>(t.nodes) * remaining / (budget - remaining) * 2 / 3;
             time_check_interval = n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
         }
         int64_t most = budget / 2;  // five budgets of centiseconds
@@ -446,30 +448,30 @@ void node_checks() {
     }
 
     // A node budget (UCI's go nodes) stops the search and plays its move.
-    if (node_limit != 0 && nodes >= node_limit)
+    if (node_limit != 0 && t.nodes >= node_limit)
         abort_search = 2;
     // Waiting input is looked at every 1024 nodes, a millisecond or so, so
     // that a ponder hit, "?" or "stop" is acted on at once; the adaptive poll
     // below keeps its rhythm of about once a second for the progress line.
-    if ((nodes & 1023) == 0)
-        ask_host();
+    if ((t.nodes & 1023) == 0)
+        ask_host(t);
 
     // Input poll, about once a second.
-    if (nodes > nodes_at_poll + static_cast<uint64_t>(poll_interval) || nodes == 1) {
-        int32_t t = clock_now();
-        if (t == time_at_poll)
-            t++;
+    if (t.nodes > nodes_at_poll + static_cast<uint64_t>(poll_interval) || t.nodes == 1) {
+        int32_t now = clock_now(t);
+        if (now == time_at_poll)
+            now++;
         int64_t next = static_cast<int64_t>(poll_interval);
-        next = static_cast<int64_t>(t) - time_at_poll < 100 ? next * 11 / 10 : next * 10 / 11;
+        next = static_cast<int64_t>(now) - time_at_poll < 100 ? next * 11 / 10 : next * 10 / 11;
         if (next > max_poll_interval)
             next = max_poll_interval;
         if (next < min_poll_interval)
             next = min_poll_interval;
         poll_interval = static_cast<int32_t>(next);
-        time_at_poll = t;
-        search_host->progress(root_moves, root_move_index, root_move_count);
-        ask_host();
-        nodes_at_poll = nodes;
+        time_at_poll = now;
+        t.host->progress(t.root_moves, t.root_move_index, t.root_move_count);
+        ask_host(t);
+        nodes_at_poll = t.nodes;
     }
-    note_next_check();
+    note_next_check(t);
 }

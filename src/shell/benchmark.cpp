@@ -117,7 +117,7 @@ int run_benchmark() {
         searching = 2;  // a batch: the end of input does not cut it short
         root_search();
         searching = 0;
-        total += static_cast<int64_t>(nodes);
+        total += static_cast<int64_t>(main_search_thread().nodes);
     }
     int32_t t = clock_now() - start;
     if (t <= 0)

@@ -394,10 +394,11 @@ void hint() {
         const int count = legal_moves(list);
         if (count == 0 || game_status() >= 2)
             return;
-        const bool played_line = gamecnt > 0 && pv[0][0].from != 0 && same_move(G[gamecnt - 1].m, pv[0][0], 0);
-        if (played_line && pv[0][1].from != 0)
+        const bool played_line = gamecnt > 0 && main_search_thread().pv[0][0].from != 0 &&
+                                 same_move(G[gamecnt - 1].m, main_search_thread().pv[0][0], 0);
+        if (played_line && main_search_thread().pv[0][1].from != 0)
             for (int i = 0; i < count; i++)
-                if (same_move(list[i], pv[0][1], 0))
+                if (same_move(list[i], main_search_thread().pv[0][1], 0))
                     m = list[i];
         if (m.from == 0) {
             m = ponder_guess(list, count);

@@ -58,7 +58,7 @@ int find_ponder_move(const tmove &m) {
 // main loop then starts the ponder search at once.
 void start_pondering() {
     const int post = settings.post;
-    ponder_move = pv[0][1];
+    ponder_move = main_search_thread().pv[0][1];
     ponder_side = side;
     ponder_count = legal_moves(ponder_list);
     int index = ponder_move.from != 0 ? find_ponder_move(ponder_move) : -1;

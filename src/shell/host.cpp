@@ -176,8 +176,9 @@ void analysis_status() {
         total = progress_count;
         left = progress_count - progress_index - 1;
     }
-    printf("stat01: %i %llu %i %i %i%s%s\n", elapsed > 0 ? elapsed : 0, static_cast<unsigned long long>(nodes),
-           iteration, left, total, move[0] ? " " : "", move);
+    printf("stat01: %i %llu %i %i %i%s%s\n", elapsed > 0 ? elapsed : 0,
+           static_cast<unsigned long long>(main_search_thread().nodes), main_search_thread().iteration, left, total,
+           move[0] ? " " : "", move);
 }
 
 void analysis_line(const char *line, int at_end) {
@@ -259,7 +260,16 @@ void progress(const tmove *list, int index, int count) {
         show_progress(list, index, count);
 }
 
-constexpr tsearch_host host = {poll_input, handle_input, host_thinking, progress, host_interrupt};
+// The search's messages: its notes as they stand, an error as xboard's
+// error box (the console prints the bare text).
+void message(int kind, const char *text) {
+    if (kind == message_error && settings.xboard)
+        printf("tellusererror %s\n", text);
+    else
+        printf("%s\n", text);
+}
+
+constexpr tsearch_host host = {poll_input, handle_input, host_thinking, progress, host_interrupt, message};
 
 }  // namespace
 

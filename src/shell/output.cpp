@@ -42,7 +42,7 @@ void emit(const char *text, char *dest) {
 
 int pv_length() {
     int n = 0;
-    while (n < pv_size && pv[0][n].from != 0)
+    while (n < pv_size && main_search_thread().pv[0][n].from != 0)
         n++;
     return n;
 }
@@ -57,7 +57,7 @@ void build_pv(writer &w, int per_line, int indent, int xboard) {
     for (int i = 0; i < n; i++) {
         if (i > 0 && per_line > 0 && i % per_line == 0 && xboard != 2)
             w.put("\n%*s", indent, "");
-        move_text(pv[0][i], text);
+        move_text(main_search_thread().pv[0][i], text);
         w.put("%s", text);
     }
     if (n < 3)
@@ -66,7 +66,7 @@ void build_pv(writer &w, int per_line, int indent, int xboard) {
 }
 
 int nodes_per_second(int32_t t) {
-    double r = static_cast<double>(nodes) / (t * 0.01);
+    double r = static_cast<double>(main_search_thread().nodes) / (t * 0.01);
     if (r > 2147483647.0)
         return 2147483647;
     if (r < -2147483648.0)
@@ -77,24 +77,26 @@ int nodes_per_second(int32_t t) {
 // One thinking line of the given kind as the mode `xboard` would print it;
 // empty when that mode prints nothing for it.
 void build_thinking(writer &w, int kind, int xboard, int32_t t) {
-    const int score = pv[0][0].value;
+    const tsearch_thread &st = main_search_thread();
+    const int score = st.pv[0][0].value;
     char text[move_buffer_size];
     if (xboard == 2) {
         if (kind == 0) {
             if (settings.ponder >= 2)
                 return;
             const int a = score < 0 ? -score : score;
-            w.put("tellics whisper depth=%i; eval=%c%i.%02i; nodes=%lli; nps=%i\n", iteration, score >= 0 ? '+' : '-',
-                  a / 100, a % 100, static_cast<long long>(nodes), nodes_per_second(t < 1 ? 1 : t));
+            w.put("tellics whisper depth=%i; eval=%c%i.%02i; nodes=%lli; nps=%i\n", st.iteration,
+                  score >= 0 ? '+' : '-', a / 100, a % 100, static_cast<long long>(st.nodes),
+                  nodes_per_second(t < 1 ? 1 : t));
             return;
         }
         if (kind == 3)
             kind = 1;
     }
     if (kind == 0) {
-        const int32_t last = best_time - search_start;
-        w.put("Depth=%i, Value=%i, Time=%i.%02i, Last turn=%i.%02i, Nodes=%i", iteration, score, t / 100, t % 100,
-              last / 100, last % 100, static_cast<int32_t>(static_cast<uint32_t>(nodes)));
+        const int32_t last = st.best_time - search_start;
+        w.put("Depth=%i, Value=%i, Time=%i.%02i, Last turn=%i.%02i, Nodes=%i", st.iteration, score, t / 100, t % 100,
+              last / 100, last % 100, static_cast<int32_t>(static_cast<uint32_t>(st.nodes)));
         if (t != 0)
             w.put(", N/s=%i\n", nodes_per_second(t));
         else
@@ -105,23 +107,23 @@ void build_thinking(writer &w, int kind, int xboard, int32_t t) {
             w.put("     Mate in %i\n", (mate_score + 1 - score) / 2);
         return;
     }
-    w.put("%3i", iteration);
+    w.put("%3i", st.iteration);
     if (kind == 3)
         w.put(" -> %3i:%02i.%02li", t / 6000, (t / 100) % 60, static_cast<long>(t % 100));
     else
         w.put("%7i %5li", score, static_cast<long>(t));
-    w.put(" %8lli  ", static_cast<long long>(nodes));
+    w.put(" %8lli  ", static_cast<long long>(st.nodes));
     switch (kind) {
     case 1: build_pv(w, 6, 27, xboard); break;
     case 2:
     case 4:
     case 5:
-        move_text(pv[0][0], text);
+        move_text(st.pv[0][0], text);
         w.put("%s%s", text, kind == 2 ? "!       \n" : kind == 4 ? "??      \n" : "!!      \n");
         break;
     case 3:
-        w.put("%2i turn%s", best_changes,
-              best_changes == 1 ? "                          \n" : "s                         \n");
+        w.put("%2i turn%s", st.best_changes,
+              st.best_changes == 1 ? "                          \n" : "s                         \n");
         break;
     default: break;
     }
@@ -142,7 +144,7 @@ void show_thinking(int kind, char *dest) {
     const int32_t t = clock_now() - search_start;
     // (The lines of MultiPV are reported together at the end of each
     // iteration, and all of them, however early.)
-    const bool held = abort_search != 0 || (t < show_delay && search_lines == 1);
+    const bool held = abort_search != 0 || (t < show_delay && main_search_thread().search_lines == 1);
     if (kind >= 1 && kind <= 5 && !settings.analyze && held)
         return;
     char text[thinking_buffer_size];
@@ -170,8 +172,9 @@ void show_progress(const tmove *list, int index, int count, char *dest) {
     char move[move_buffer_size];
     move_text(list[index], move);
     writer w(text, sizeof text);
-    w.put("(%2i)   %3li:%02li   %9lli  (%2i/%2i) %s     ", iteration, static_cast<long>(t / 6000),
-          static_cast<long>((t / 100) % 60), static_cast<long long>(nodes), index + 1, count, move);
+    w.put("(%2i)   %3li:%02li   %9lli  (%2i/%2i) %s     ", main_search_thread().iteration, static_cast<long>(t / 6000),
+          static_cast<long>((t / 100) % 60), static_cast<long long>(main_search_thread().nodes), index + 1, count,
+          move);
     // 79 backspaces bring the cursor back to the start of the line.
     w.put("%s", "\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b"
                 "\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b");

@@ -623,7 +623,7 @@ void go(const char *args) {
         settings.post = 0;
         settings.book = book;
         settings.learn = learn;
-        hint = pv[0][1];
+        hint = main_search_thread().pv[0][1];
     }
     wait_for_release();
     pondering = 0;
@@ -702,21 +702,31 @@ void uci_progress(const tmove *list, int index, int count) {
         return;
     char m[16];
     move_uci(list[index], root_side, m);
-    printf("info depth %i currmove %s currmovenumber %i\n", iteration, m, index + 1);
+    printf("info depth %i currmove %s currmovenumber %i\n", main_search_thread().iteration, m, index + 1);
 }
 
 // The thinking lines, and go mate's end: an iteration that has proven a
 // mate in the moves asked for (or fewer) is the last.
 void uci_host_thinking(int kind) {
     host_thinking(kind);
-    if (kind == 3 && mate_target > 0 && searching_now && report_line == 0) {
-        const int score = pv[0][0].value;
+    if (kind == 3 && mate_target > 0 && searching_now && main_search_thread().report_line == 0) {
+        const int score = main_search_thread().pv[0][0].value;
         if (score > mate_found && (mate_score + 1 - score) / 2 <= mate_target)
             abort_search = 2;
     }
 }
 
-constexpr tsearch_host uci_host = {poll_input, uci_handle_input, uci_host_thinking, uci_progress, host_interrupt};
+// The search's messages: its notes as they stand, an error as an info
+// string (the one line of free text a UCI front end shows).
+void uci_message(int kind, const char *text) {
+    if (kind == message_error)
+        printf("info string %s\n", text);
+    else
+        printf("%s\n", text);
+}
+
+constexpr tsearch_host uci_host = {poll_input,   uci_handle_input, uci_host_thinking,
+                                   uci_progress, host_interrupt,   uci_message};
 
 }  // namespace
 
@@ -802,11 +812,12 @@ int uci_input_during_search() {
 }
 
 void uci_thinking(int kind, int32_t) {
+    const tsearch_thread &st = main_search_thread();
     if (kind == 4)
         return;  // a fail low: the new score follows
     const int64_t elapsed = wall_ms() - go_start_ms;
     const long long ms = elapsed > 0 ? elapsed : 0;
-    const long long nps = ms > 0 ? static_cast<long long>(nodes * 1000 / static_cast<uint64_t>(ms)) : 0;
+    const long long nps = ms > 0 ? static_cast<long long>(st.nodes * 1000 / static_cast<uint64_t>(ms)) : 0;
     char text[4096];
     int n = 0;
     auto put = [&](const char *fmt, auto... args) {
@@ -818,14 +829,14 @@ void uci_thinking(int kind, int32_t) {
     };
     // The deepest ply: of the search's sample, and at least the line's length.
     int line_length = 0;
-    while (line_length < pv_size && pv[0][line_length].from != 0)
+    while (line_length < pv_size && st.pv[0][line_length].from != 0)
         line_length++;
-    const int sel = deepest_ply > line_length ? deepest_ply : line_length;
-    put("info depth %i seldepth %i", iteration, sel > iteration ? sel : iteration);
-    if (search_lines > 1 && kind != 3)
-        put(" multipv %i", report_line + 1);
+    const int sel = st.deepest_ply > line_length ? st.deepest_ply : line_length;
+    put("info depth %i seldepth %i", st.iteration, sel > st.iteration ? sel : st.iteration);
+    if (st.search_lines > 1 && kind != 3)
+        put(" multipv %i", st.report_line + 1);
     if (kind != 3) {
-        const int score = pv[0][0].value;
+        const int score = st.pv[0][0].value;
         if (score > 29900)
             put(" score mate %i", (30001 - score) / 2);
         else if (score < -29900)
@@ -835,15 +846,15 @@ void uci_thinking(int kind, int32_t) {
         if (kind == 2 || kind == 5)
             put(" lowerbound");
     }
-    put(" nodes %llu nps %lld hashfull %i time %lld", static_cast<unsigned long long>(nodes), nps, table_permille(),
+    put(" nodes %llu nps %lld hashfull %i time %lld", static_cast<unsigned long long>(st.nodes), nps, table_permille(),
         ms);
-    if (kind != 3 && pv[0][0].from != 0) {
+    if (kind != 3 && st.pv[0][0].from != 0) {
         put(" pv");
         // The best line in full, or the move alone while it is re-searched.
         const int last = kind == 2 || kind == 5 ? 1 : pv_size;
-        for (int i = 0; i < last && i < pv_size && pv[0][i].from != 0; i++) {
+        for (int i = 0; i < last && i < pv_size && st.pv[0][i].from != 0; i++) {
             char m[16];
-            move_uci(pv[0][i], i % 2 == 0 ? root_side : root_side ^ 3, m);
+            move_uci(st.pv[0][i], i % 2 == 0 ? root_side : root_side ^ 3, m);
             put(" %s", m);
         }
     }

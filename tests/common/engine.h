@@ -33,7 +33,12 @@ inline void no_progress(const tmove *, int, int) {}
 inline void record_interrupt(int on) {
     reported_interrupt += on ? '1' : '0';
 }
-inline constexpr tsearch_host test_host = {no_input, go_on, record_thinking, no_progress, record_interrupt};
+// The search's messages are printed as the console prints them.
+inline void print_message(int, const char *text) {
+    printf("%s\n", text);
+}
+inline constexpr tsearch_host test_host = {no_input,         go_on,        record_thinking, no_progress,
+                                           record_interrupt, print_message};
 
 inline void engine_reset(int hash_entries = 70000) {
     static bool once = false;
@@ -63,7 +68,7 @@ inline void engine_reset(int hash_entries = 70000) {
     // What the previous search and evaluation left behind: the lines of the
     // PV table (the ordering's ply moves), the attack map and knowledge of the
     // last evaluation.
-    memset(pv, 0, sizeof pv);
+    memset(main_search_thread().pv, 0, sizeof main_search_thread().pv);
     memset(attack_map, 0, sizeof attack_map);
     memset(&thread_eval_state().Wknow, 0, sizeof thread_eval_state().Wknow);
     memset(&thread_eval_state().Bknow, 0, sizeof thread_eval_state().Bknow);
@@ -76,6 +81,6 @@ inline void engine_reset(int hash_entries = 70000) {
         v = 0;
     abort_search = 0;
     draw_score = 0;
-    root_score = 0;
+    main_search_thread().root_score = 0;
     ply = 0;
 }

@@ -61,7 +61,7 @@ TEST(TimeLimit, NodeBudgetStopsTheSearch) {
     node_limit = 0;
     EXPECT_NE(m.from, 0);
     EXPECT_EQ(abort_search, 2);
-    EXPECT_GE(nodes, 30000u);
-    EXPECT_LT(nodes, 30000u + 1024u);
+    EXPECT_GE(main_search_thread().nodes, 30000u);
+    EXPECT_LT(main_search_thread().nodes, 30000u + 1024u);
     unmake_move(m);
 }

@@ -49,8 +49,8 @@ TEST_P(DeepSignature, FreshSearchToDepthEight) {
     tmove m = root_search();
     unmake_move(m);
     EXPECT_EQ(coord(m), expected.move) << "position " << p + 1;
-    EXPECT_EQ(nodes, expected.nodes) << "position " << p + 1 << " (" << (tuning_build ? "tuning" : "fixed")
-                                     << " configuration)";
+    EXPECT_EQ(main_search_thread().nodes, expected.nodes)
+        << "position " << p + 1 << " (" << (tuning_build ? "tuning" : "fixed") << " configuration)";
 }
 
 INSTANTIATE_TEST_SUITE_P(BenchmarkPositions, DeepSignature, testing::Range(0, 10));

@@ -37,7 +37,7 @@ TEST(DepthCost, CheckEvasions) {
         tmove list[32];
         for (int i = 0; i < c.replies; i++)
             list[i] = tmove{E1, E2, 0, KING | WHITE, 0, KING | WHITE, 0, 100};
-        evasion_costs(list, c.replies, c.est, c.rs);
+        evasion_costs(game, list, c.replies, c.est, c.rs);
         for (int i = 0; i < c.replies; i++)
             ASSERT_EQ(list[i].cost, c.cost)
                 << c.replies << " replies, depth " << c.node_depth << ", " << c.earlier_checks << " earlier checks";
@@ -75,7 +75,7 @@ TEST(DepthCost, Recaptures) {
         tmove list[max_moves];
         int count = legal_moves(list);
         depth = c.node_depth;
-        recapture_costs(list, count, 0, 0);
+        recapture_costs(game, list, count, 0, 0);
         EXPECT_EQ(cost_of(list, count, c.recapture), c.cost) << c.fen << " depth " << c.node_depth;
         // Only moves to the square of the capture are extended.
         for (int i = 0; i < count; i++) {
@@ -85,7 +85,7 @@ TEST(DepthCost, Recaptures) {
         }
         // Far ahead of the root score: no recapture extension.
         count = legal_moves(list);
-        recapture_costs(list, count, 50, 0);
+        recapture_costs(game, list, count, 50, 0);
         EXPECT_EQ(cost_of(list, count, c.recapture), 100);
     }
 }
@@ -114,7 +114,7 @@ TEST(DepthCost, PassedPawnPush) {
         int count = legal_moves(list);
         depth = 300;
         thread_eval_state().search.total_material = G[gamecnt].mtrl + G[gamecnt].xmtrl;
-        pawn_push_costs(list, count, 0, 0);
+        pawn_push_costs(game, thread_eval_state(), list, count, 0, 0);
         EXPECT_EQ(cost_of(list, count, c.push), c.cost) << c.fen;
     }
 }
@@ -128,14 +128,14 @@ TEST(DepthCost, PawnEndgameAfterTheLastPieceWasTaken) {
     tmove list[max_moves];
     int count = legal_moves(list);
     depth = 300;
-    pawn_endgame_costs(list, count);
+    pawn_endgame_costs(game, list, count);
     EXPECT_EQ(cost_of(list, count, "e2d3"), 100 - 200);
     EXPECT_EQ(cost_of(list, count, "c2d3"), 100 - 200);
     EXPECT_EQ(cost_of(list, count, "e2f2"), 100);
     // Not at depth 200 or below.
     count = legal_moves(list);
     depth = 200;
-    pawn_endgame_costs(list, count);
+    pawn_endgame_costs(game, list, count);
     EXPECT_EQ(cost_of(list, count, "e2d3"), 100);
 }
 
@@ -161,11 +161,11 @@ TEST(DepthCost, PawnStrikeWithOneAnswer) {
         tmove list[max_moves];
         int count = legal_moves(list);
         ply = c.strike_ply;
-        pawn_strike_costs(list, count, 0, 0);
+        pawn_strike_costs(game, list, count, 0, 0);
         EXPECT_EQ(cost_of(list, count, "g4f5"), c.cost) << c.fen;
         pawnstrike_extensions_on = 0;
         count = legal_moves(list);
-        pawn_strike_costs(list, count, 0, 0);
+        pawn_strike_costs(game, list, count, 0, 0);
         EXPECT_EQ(cost_of(list, count, "g4f5"), 100);
     }
     ply = 0;

@@ -53,8 +53,8 @@ protected:
     void store(uint32_t key, int d, int score, int alpha, int beta, const char *best = nullptr) {
         G[gamecnt].hash = key;
         depth = d;
-        pv[ply][ply] = best ? find_move(best) : tmove{};
-        tt_store(score, alpha, beta);
+        main_search_thread().pv[ply][ply] = best ? find_move(best) : tmove{};
+        tt_store(main_search_thread(), score, alpha, beta);
     }
     const thashentry &slot(uint32_t key, int j) { return hash_table[(key + j) % size]; }
 };
@@ -70,15 +70,15 @@ TEST_F(Table, MateScoresTravelBetweenPlies) {
     // The probe happens in the node search before anything is generated.
     ply = 2;
     depth = 300;
-    EXPECT_EQ(search(-30000, 30000), 29997);
-    EXPECT_EQ(pv[2][2].from, 0);
+    EXPECT_EQ(search(main_search_thread(), -30000, 30000), 29997);
+    EXPECT_EQ(main_search_thread().pv[2][2].from, 0);
 
     // Being mated: -29995 at ply 4 is stored as -29999 and read back at ply 2.
     ply = 4;
     store(key, 500, -29995, -30000, 30000);
     EXPECT_EQ(slot(key, 0).score, -29999);
     ply = 2;
-    EXPECT_EQ(search(-30000, 30000), -29997);
+    EXPECT_EQ(search(main_search_thread(), -30000, 30000), -29997);
 }
 
 TEST_F(Table, MateScoreIsUsedFromAShallowEntryOnlyNearTheLeaves) {
@@ -86,11 +86,11 @@ TEST_F(Table, MateScoreIsUsedFromAShallowEntryOnlyNearTheLeaves) {
     store(G[gamecnt].hash, 100, 29990, -30000, 30000);
     ply = 1;
     depth = 250;
-    EXPECT_EQ(search(-30000, 30000), 29992);
+    EXPECT_EQ(search(main_search_thread(), -30000, 30000), 29992);
     depth = 300;  // too deep for the entry: searched instead
-    const uint64_t before = nodes;
-    EXPECT_NE(search(-30000, 30000), 29992);
-    EXPECT_GT(nodes - before, 1u);
+    const uint64_t before = main_search_thread().nodes;
+    EXPECT_NE(search(main_search_thread(), -30000, 30000), 29992);
+    EXPECT_GT(main_search_thread().nodes - before, 1u);
 }
 
 TEST_F(Table, BoundsAndTheirMoves) {

@@ -37,7 +37,7 @@ TEST(Search, FindsMatesWithTheirDistance) {
         engine_reset();
         set_position(c.fen);
         search_to(1000);
-        EXPECT_EQ(pv[0][0].value, 30000 - c.plies) << c.fen;
+        EXPECT_EQ(main_search_thread().pv[0][0].value, 30000 - c.plies) << c.fen;
         // The final line is reported last, with the mate's score in pv.
         ASSERT_FALSE(reported_thinking.empty()) << c.fen;
         EXPECT_EQ(reported_thinking.back(), '0') << c.fen;
@@ -77,8 +77,8 @@ TEST(Search, StalemateAndRepetitionScoreTheDrawValue) {
     ASSERT_EQ(gamecnt, 1);  // black to move at move 1
     ply = 1;
     depth = 300;
-    EXPECT_EQ(search(-30000, 30000), 20);
-    EXPECT_EQ(pv[1][1].from, 0);
+    EXPECT_EQ(search(main_search_thread(), -30000, 30000), 20);
+    EXPECT_EQ(main_search_thread().pv[1][1].from, 0);
 
     // The white king shuffles out and back: the position after four plies
     // repeats; the moves cost the same, so no path bonus.
@@ -91,9 +91,9 @@ TEST(Search, StalemateAndRepetitionScoreTheDrawValue) {
     play("g8h8");
     ply = 2;
     depth = 300;
-    EXPECT_EQ(search(-30000, 30000), -20);
+    EXPECT_EQ(search(main_search_thread(), -30000, 30000), -20);
     ply = 1;  // odd ply: +20 for the side to move there
-    EXPECT_EQ(search(-30000, 30000), 20);
+    EXPECT_EQ(search(main_search_thread(), -30000, 30000), 20);
 }
 
 TEST(Search, RepetitionPathBonusFavoursTheForcedSide) {
@@ -118,8 +118,8 @@ TEST(Search, RepetitionPathBonusFavoursTheForcedSide) {
             make_move(m);
         }
         ASSERT_EQ(ply, 4);
-        EXPECT_EQ(search(-30000, 30000), c.expected);
-        EXPECT_EQ(pv[4][4].from, 0);
+        EXPECT_EQ(search(main_search_thread(), -30000, 30000), c.expected);
+        EXPECT_EQ(main_search_thread().pv[4][4].from, 0);
     }
 }
 
@@ -128,10 +128,10 @@ TEST(Search, OneLegalMoveIsPlayedWithoutIterating) {
     set_position("7k/8/5K2/8/8/8/8/6R1 b - - 0 1");  // only Kh8-h7
     tmove list[max_moves];
     ASSERT_EQ(legal_moves(list), 1);
-    iteration = 77;
+    main_search_thread().iteration = 77;
     search_to(1000);
-    EXPECT_EQ(easy_move, 3);
-    EXPECT_EQ(iteration, 77);
+    EXPECT_EQ(main_search_thread().easy_move, 3);
+    EXPECT_EQ(main_search_thread().iteration, 77);
     EXPECT_EQ(reported_thinking, "");  // not even a final line
 }
 
@@ -177,8 +177,8 @@ TEST(Search, PrincipalVariationIsALegalLine) {
     // Play the line out: every move must be legal where it stands.
     tmove line[pv_size];
     int n = 0;
-    while (n < pv_size && pv[0][n].from != 0) {
-        line[n] = pv[0][n];
+    while (n < pv_size && main_search_thread().pv[0][n].from != 0) {
+        line[n] = main_search_thread().pv[0][n];
         n++;
     }
     ASSERT_GE(n, 2);
@@ -245,6 +245,39 @@ TEST(Search, LearnedScoreChangesALaterSearch) {
 // With polling off the search lets the interrupt signal end it, and takes
 // that back when it is over; with polling on the input stops it and the
 // interrupt stays as it was.
+// What the search has to say goes to the host, kind and text, and nothing
+// to standard output: the error of a full game record, the notes only when
+// thinking is shown.
+std::string said;
+void record_message(int kind, const char *text) {
+    said += (kind == message_error ? "error: " : "note: ") + std::string(text) + "\n";
+}
+constexpr tsearch_host saying_host = {no_input, go_on, record_thinking, no_progress, record_interrupt, record_message};
+
+TEST(Search, MessagesGoToTheHostAndNothingIsPrinted) {
+    engine_reset();
+    set_search_host(&saying_host);
+    set_position("r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4");
+    for (int post = 0; post < 2; post++) {
+        said.clear();
+        settings.post = post;
+        EXPECT_EQ(printed([] { search_to(390); }), "");
+        // Mate in one, found by the root moves' scoring: a very clear move.
+        EXPECT_EQ(said.rfind("note:     -> easy move      (2)  Qh5xf7", 0), post ? 0u : std::string::npos) << said;
+    }
+
+    // No room left in the game record: no move, and the user is told.
+    said.clear();
+    const int count = gamecnt;
+    gamecnt = game_stack_size - 2;
+    tmove m{};
+    EXPECT_EQ(printed([&m] { m = root_search(); }), "");
+    gamecnt = count;
+    EXPECT_EQ(m.from, 0);
+    EXPECT_EQ(said, "error: game record full\n");
+    set_search_host(&test_host);
+}
+
 TEST(Search, InterruptOnlyWithoutPolling) {
     for (int polling = 0; polling < 2; polling++) {
         engine_reset();

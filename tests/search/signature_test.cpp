@@ -41,9 +41,10 @@ TEST(Signature, BenchmarkPositionsAtFixedDepth) {
         unmake_move(m);
         const std::string move = coord(m);
         char row[96];
-        snprintf(row, sizeof row, "    {\"%s\", %llu},\n", move.c_str(), static_cast<unsigned long long>(nodes));
+        snprintf(row, sizeof row, "    {\"%s\", %llu},\n", move.c_str(),
+                 static_cast<unsigned long long>(main_search_thread().nodes));
         table += row;
-        if (move != expected[p].move || nodes != expected[p].nodes)
+        if (move != expected[p].move || main_search_thread().nodes != expected[p].nodes)
             same = false;
     }
     EXPECT_TRUE(same) << "signature of this build (" << (tuning_build ? "tuning" : "fixed") << "):\n" << table;
@@ -71,14 +72,14 @@ TEST(Signature, RepeatsWithinOneRun) {
     settings.hash_entries = 70000;
     ASSERT_TRUE(alloc_hash_table());
     hash_age = 0;
-    root_score = 0;
+    main_search_thread().root_score = 0;
     set_position(bench_positions[6]);
     settings.time_mode = 3;
     settings.depth_limit = signature_depth;
     tmove m = root_search();
     unmake_move(m);
     EXPECT_EQ(coord(m), expected.move);
-    EXPECT_EQ(nodes, expected.nodes);
+    EXPECT_EQ(main_search_thread().nodes, expected.nodes);
 }
 
 }  // namespace

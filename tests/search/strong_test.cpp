@@ -142,9 +142,9 @@ TEST_F(Strong, FindsMatesDrawsAndTactics) {
         if (c.move[0] != 0)
             EXPECT_EQ(coord(m), c.move) << c.fen;
         if (c.exact)
-            EXPECT_EQ(pv[0][0].value, c.score) << c.fen;
+            EXPECT_EQ(main_search_thread().pv[0][0].value, c.score) << c.fen;
         else
-            EXPECT_GE(pv[0][0].value, c.score) << c.fen;
+            EXPECT_GE(main_search_thread().pv[0][0].value, c.score) << c.fen;
         ASSERT_FALSE(reported_thinking.empty()) << c.fen;
         EXPECT_EQ(reported_thinking.back(), '0') << c.fen;
     }
@@ -158,31 +158,32 @@ TEST_F(Strong, FindsMatesDrawsAndTactics) {
 TEST_F(Strong, SharesTheRootDriver) {
     set_position(bench_positions[3]);
     strong_to(4);
-    ASSERT_NE(pv[0][1].from, 0);
+    ASSERT_NE(main_search_thread().pv[0][1].from, 0);
     set_position("7k/8/8/8/8/8/6q1/7K w - - 0 1");
     EXPECT_EQ(coord(strong_to(10)), "h1g2");
     // The line is that move alone: no move of the search before is left
     // for a ponder move.
-    EXPECT_EQ(coord(pv[0][0]), "h1g2");
-    EXPECT_EQ(pv[0][1].from, 0);
+    EXPECT_EQ(coord(main_search_thread().pv[0][0]), "h1g2");
+    EXPECT_EQ(main_search_thread().pv[0][1].from, 0);
 
     set_position(bench_positions[0]);
     strong_to(5);
-    EXPECT_EQ(iteration, 5);
-    EXPECT_EQ(learn_depth, 0);
+    EXPECT_EQ(main_search_thread().iteration, 5);
+    EXPECT_EQ(main_search_thread().learn_depth, 0);
 
     // A host that asks to stop at the first poll.
     static int polls;
     polls = 0;
     constexpr tsearch_host stopping = {[] { return 1; }, [] { return polls++ == 0 ? search_stop_play : search_go_on; },
-                                       record_thinking, no_progress, record_interrupt};
+                                       record_thinking,  no_progress,
+                                       record_interrupt, print_message};
     set_search_host(&stopping);
     set_position(bench_positions[6]);
     settings.time_mode = 3;
     settings.depth_limit = 2000;
     const tmove m = root_search();
     EXPECT_NE(m.from, 0);
-    EXPECT_LT(iteration, 20);
+    EXPECT_LT(main_search_thread().iteration, 20);
     unmake_move(m);
     set_search_host(&test_host);
 }
@@ -192,9 +193,9 @@ TEST_F(Strong, SharesTheRootDriver) {
 TEST_F(Strong, ChoosingClearsTheOtherSearch) {
     set_position(bench_positions[3]);
     strong_to(6);
-    EXPECT_NE(root_score, 0);
+    EXPECT_NE(main_search_thread().root_score, 0);
     ASSERT_TRUE(set_search_kind(search_classic));
-    EXPECT_EQ(root_score, 0);
+    EXPECT_EQ(main_search_thread().root_score, 0);
     EXPECT_EQ(strong_table.buckets, nullptr);
     ASSERT_NE(hash_table, nullptr);
     set_position(bench_positions[6]);
@@ -203,7 +204,7 @@ TEST_F(Strong, ChoosingClearsTheOtherSearch) {
     tmove m = root_search();
     unmake_move(m);
     // The classic search's fixed-depth signature of this position.
-    EXPECT_EQ(nodes, tuning_build ? 44012u : 41117u);
+    EXPECT_EQ(main_search_thread().nodes, tuning_build ? 44012u : 41117u);
     EXPECT_FALSE(set_search_kind(7));
     EXPECT_EQ(search_kind, search_classic);
 }
@@ -249,9 +250,10 @@ TEST_F(Strong, SignatureAtDepthTen) {
             const tmove m = strong_to(10);
             const std::string move = coord(m);
             char row[96];
-            snprintf(row, sizeof row, "{\"%s\", %llu}, ", move.c_str(), static_cast<unsigned long long>(nodes));
+            snprintf(row, sizeof row, "{\"%s\", %llu}, ", move.c_str(),
+                     static_cast<unsigned long long>(main_search_thread().nodes));
             table += row;
-            if (move != expected[p].move || nodes != expected[p].nodes)
+            if (move != expected[p].move || main_search_thread().nodes != expected[p].nodes)
                 same = false;
         }
         EXPECT_TRUE(same) << "strong signature of this build (" << (tuning_build ? "tuning" : "fixed") << ", "

@@ -43,14 +43,15 @@ TEST(TableSize, AnUnavailableSizeIsHalvedUntilItFits) {
         const rlimit limit{now + headroom, now + headroom};
         if (now == 0 || setrlimit(RLIMIT_AS, &limit) != 0)
             _exit(2);
+        set_search_host(&test_host);
         settings.hash_entries = wanted;
         const bool ok = alloc_hash_table();
         printf("entries %d\n", settings.hash_entries);
         // The smaller table is in use: a stored position is found again.
         set_fen(start_fen);
-        tt_store(37, -100, 100);
+        tt_store(main_search_thread(), 37, -100, 100);
         thashentry copy;
-        const thashentry *e = tt_find(copy);
+        const thashentry *e = tt_find(main_search_thread(), copy);
         printf("found %d\n", e != nullptr && e->key == G[gamecnt].hash ? 1 : 0);
         fflush(stdout);
         _exit(ok ? 0 : 1);

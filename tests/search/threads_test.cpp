@@ -36,7 +36,7 @@ tmove search_to(int plies, uint64_t *main_nodes = nullptr) {
     settings.depth_limit = 100 * plies;
     tmove m = root_search();
     if (main_nodes != nullptr)
-        *main_nodes = nodes;
+        *main_nodes = main_search_thread().nodes;
     unmake_move(m);
     return m;
 }

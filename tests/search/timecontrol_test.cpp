@@ -17,9 +17,9 @@ protected:
         set_position(start_fen);  // material 8700, no half-moves played
         base_gamecnt = gamecnt;   // (the shell notes where the game began)
         settings.easy = 1;
-        nodes = 0;
-        easy_move = 0;
-        best_changes = 0;
+        main_search_thread().nodes = 0;
+        main_search_thread().easy_move = 0;
+        main_search_thread().best_changes = 0;
         // The worked examples keep a move overhead of 20 ms.
         move_overhead_ms = 20;
     }
@@ -190,26 +190,27 @@ TEST_F(Clock, KeepIterating) {
         settings.time_mode = c.mode;
         search_start = 0;
         soft_limit = 800;
-        easy_move = c.easy;
-        best_changes = c.changes;
-        nodes = static_cast<uint64_t>(c.elapsed);
-        EXPECT_EQ(keep_iterating(), c.go_on) << c.mode << " " << c.easy << " " << c.changes << " " << c.elapsed;
+        main_search_thread().easy_move = c.easy;
+        main_search_thread().best_changes = c.changes;
+        main_search_thread().nodes = static_cast<uint64_t>(c.elapsed);
+        EXPECT_EQ(keep_iterating(main_search_thread()), c.go_on)
+            << c.mode << " " << c.easy << " " << c.changes << " " << c.elapsed;
     }
     settings.time_mode = 3;
     settings.depth_limit = 800;
     depth = 790;
-    EXPECT_EQ(keep_iterating(), 1);
+    EXPECT_EQ(keep_iterating(main_search_thread()), 1);
     depth = 890;
-    EXPECT_EQ(keep_iterating(), 0);
+    EXPECT_EQ(keep_iterating(main_search_thread()), 0);
 }
 
 // Run the node checks node by node until the search is stopped.
 uint64_t nodes_until_abort(uint64_t most) {
     abort_search = 0;
-    for (nodes = 1; nodes <= most; nodes++) {
-        node_checks();
+    for (main_search_thread().nodes = 1; main_search_thread().nodes <= most; main_search_thread().nodes++) {
+        node_checks(main_search_thread());
         if (abort_search != 0)
-            return nodes;
+            return main_search_thread().nodes;
     }
     return 0;
 }
@@ -257,7 +258,7 @@ TEST(RootTime, FixedTimeSearchStopsAndPlaysItsBestMove) {
     tmove m = root_search();
     EXPECT_EQ(abort_search, 2);
     EXPECT_NE(m.from, 0);
-    EXPECT_LT(nodes, 20000u);
+    EXPECT_LT(main_search_thread().nodes, 20000u);
     unmake_move(m);
     settings.easy = 0;
 }
@@ -277,7 +278,8 @@ int hold_up_once() {
 }
 
 TEST(RootTime, ProcessClockIgnoresTimeNotComputing) {
-    const tsearch_host holding_host = {hold_up_once, go_on, record_thinking, no_progress, record_interrupt};
+    const tsearch_host holding_host = {hold_up_once,     go_on,        record_thinking, no_progress,
+                                       record_interrupt, print_message};
     for (int cpu_time = 0; cpu_time < 2; cpu_time++) {
         engine_reset();
         set_search_host(&holding_host);
@@ -294,9 +296,9 @@ TEST(RootTime, ProcessClockIgnoresTimeNotComputing) {
         EXPECT_NE(m.from, 0);
         EXPECT_EQ(abort_search, 2) << "cpu_time " << cpu_time;
         if (cpu_time) {
-            EXPECT_GT(nodes, 5000u);
+            EXPECT_GT(main_search_thread().nodes, 5000u);
         } else {
-            EXPECT_LT(nodes, 200u);
+            EXPECT_LT(main_search_thread().nodes, 200u);
         }
     }
     settings.cpu_time = 0;
@@ -318,16 +320,16 @@ TEST(PollPacing, StartsAfreshAtEverySearchAndStaysBounded) {
         unmake_move(m);
         // The interval grows only with the polls of this search, whose
         // intervals add up to at most its nodes.
-        EXPECT_LE(poll_interval, 2 * (nodes + first_poll_interval)) << "search " << i;
-        EXPECT_LE(nodes_at_poll, nodes) << "search " << i;
+        EXPECT_LE(poll_interval, 2 * (main_search_thread().nodes + first_poll_interval)) << "search " << i;
+        EXPECT_LE(nodes_at_poll, main_search_thread().nodes) << "search " << i;
     }
 
     // Polls in quick succession at the bound: the interval stays there
     // (no overflow on the way, which the sanitizer build would report).
     poll_interval = max_poll_interval;
     for (int i = 0; i < 50; i++) {
-        nodes = nodes_at_poll + static_cast<uint64_t>(poll_interval) + 1;
-        node_checks();
+        main_search_thread().nodes = nodes_at_poll + static_cast<uint64_t>(poll_interval) + 1;
+        node_checks(main_search_thread());
         EXPECT_LE(poll_interval, max_poll_interval);
         EXPECT_GE(poll_interval, max_poll_interval * 10 / 11);
     }
@@ -335,14 +337,15 @@ TEST(PollPacing, StartsAfreshAtEverySearchAndStaysBounded) {
     // A search left the last poll far ahead of a new search's count: the new
     // one still polls at its first node and again within the first interval.
     nodes_at_poll = static_cast<uint64_t>(1) << 40;
-    nodes = 0;
+    main_search_thread().nodes = 0;
     start_poll_pacing();
     EXPECT_EQ(poll_interval, first_poll_interval);
-    nodes = 1;
-    node_checks();
+    main_search_thread().nodes = 1;
+    node_checks(main_search_thread());
     EXPECT_EQ(nodes_at_poll, 1u);
-    for (nodes = 2; nodes_at_poll == 1 && nodes < 10 * first_poll_interval; nodes++)
-        node_checks();
+    for (main_search_thread().nodes = 2; nodes_at_poll == 1 && main_search_thread().nodes < 10 * first_poll_interval;
+         main_search_thread().nodes++)
+        node_checks(main_search_thread());
     EXPECT_GT(nodes_at_poll, 1u);
     EXPECT_LE(nodes_at_poll, 1u + first_poll_interval * 11 / 10 + 1);
 }
@@ -368,9 +371,9 @@ TEST(RootTime, TurnStartMarkedBeforeTheSearchCountsFromTheMark) {
     EXPECT_GE(search_start, after + 3);
 
     settings.easy = 1;
-    nodes = 100;
+    main_search_thread().nodes = 100;
     mark_turn_start();
-    nodes = 5000;
+    main_search_thread().nodes = 5000;
     allocate_time();
     EXPECT_EQ(search_start, 5000);
     settings.easy = 0;
@@ -392,7 +395,7 @@ TEST(RootTime, RootScoringStopsInACrowdedPosition) {
     tmove m = root_search();
     EXPECT_NE(m.from, 0);
     EXPECT_NE(abort_search, 0);
-    EXPECT_LT(nodes, 2 * root_scoring_node_cap);
+    EXPECT_LT(main_search_thread().nodes, 2 * root_scoring_node_cap);
     unmake_move(m);
     settings.easy = 0;
 }

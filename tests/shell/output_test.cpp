@@ -57,25 +57,25 @@ protected:
         // At an easy level the clock reads the node count, which lets a test
         // set the elapsed time exactly.
         settings.easy = 1;
-        iteration = 5;
-        best_changes = 1;
-        memset(pv, 0, sizeof pv);
+        main_search_thread().iteration = 5;
+        main_search_thread().best_changes = 1;
+        memset(main_search_thread().pv, 0, sizeof main_search_thread().pv);
     }
     void TearDown() override { settings.easy = 0; }
 
     // Elapsed time t with `n` nodes searched.
     void at(int32_t t, uint64_t n) {
-        nodes = n;
+        main_search_thread().nodes = n;
         search_start = static_cast<int32_t>(n) - t;
-        best_time = search_start;
+        main_search_thread().best_time = search_start;
     }
     void line(int count, int score) {
         const tmove moves[4] = {mv(E2, E4, 0, WP, 0, WP), mv(E7, E5, 0, BP, 0, BP), mv(G1, F3, 0, WN, 0, WN),
                                 mv(D8, H4, 0, BQ, 0, BQ)};
         for (int i = 0; i < count; i++)
-            pv[0][i] = moves[i % 4];
-        pv[0][count].from = 0;
-        pv[0][0].value = static_cast<int16_t>(score);
+            main_search_thread().pv[0][i] = moves[i % 4];
+        main_search_thread().pv[0][count].from = 0;
+        main_search_thread().pv[0][0].value = static_cast<int16_t>(score);
     }
     std::string kind(int k) {
         char text[thinking_buffer_size];
@@ -96,7 +96,7 @@ TEST_F(Thinking, HeadIs27ColumnsAndTailsByKind) {
 
     at(12345, 5000);  // 2 minutes 3.45 seconds
     EXPECT_EQ(kind(3), "  5 ->   2:03.45     5000   1 turn                          \n");
-    best_changes = 2;
+    main_search_thread().best_changes = 2;
     EXPECT_EQ(kind(3), "  5 ->   2:03.45     5000   2 turns                         \n");
 
     // The protocol mode prints an iteration's end as a new line of the PV.
@@ -126,14 +126,14 @@ TEST_F(Thinking, LongPvWrapsUnderTheFirstMove) {
     settings.xboard = 0;
     show_pv(8, 5, text);
     EXPECT_EQ(std::string(text), six + "Ng1-f3  Qd8-h4  \n     Pe2-e4  Pe7-e5  Ng1-f3  Qd8-h4  Pe2-e4  Pe7-e5  \n");
-    pv[0][0].from = 0;
+    main_search_thread().pv[0][0].from = 0;
     show_pv(8, 5, text);
     EXPECT_STREQ(text, "           \n");
 }
 
 TEST_F(Thinking, FinalLineConsoleForm) {
     at(250, 100000);
-    best_time = search_start + 120;
+    main_search_thread().best_time = search_start + 120;
     line(2, 123);
     EXPECT_EQ(kind(0), "Depth=5, Value=123, Time=2.50, Last turn=1.20, Nodes=100000, N/s=40000\n"
                        "PV = Pe2-e4  Pe7-e5             \n");
@@ -194,7 +194,7 @@ TEST_F(Thinking, LogGetsTheConsoleForm) {
 TEST_F(Thinking, ProgressLineEndsInBackspaces) {
     const tmove list[3] = {mv(G1, F3, 0, WN, 0, WN), mv(E2, E4, 0, WP, 0, WP), mv(D2, D4, 0, WP, 0, WP)};
     at(6150, 1234);  // 1 minute 1.5 seconds
-    iteration = 7;
+    main_search_thread().iteration = 7;
     char text[progress_buffer_size];
     show_progress(list, 1, 3, text);
     EXPECT_EQ(std::string(text), "( 7)     1:01        1234  ( 2/ 3) Pe2-e4       " + std::string(79, '\b'));
@@ -210,7 +210,7 @@ TEST(Search, FirstIterationIsDepth290ShownAs3) {
     settings.time_mode = 3;
     settings.depth_limit = 300;  // exactly one iteration
     unmake_move(root_search());
-    EXPECT_EQ(iteration, 3);
+    EXPECT_EQ(main_search_thread().iteration, 3);
     EXPECT_EQ(depth, 290);
     char text[thinking_buffer_size];
     show_thinking(0, text);
