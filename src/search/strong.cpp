@@ -200,8 +200,7 @@ inline bool is_draw(tposition &pos) {
 }
 
 // Make m and set the child's key; the child's frame records the move.
-inline void make_child(tstrong_thread &t, const tmove &m, int cont) {
-    tposition &pos = *t.pos;
+inline void make_child(tstrong_thread &t, tposition &pos, const tmove &m, int cont) {
     const int parent = pos.ply;
     const uint8_t castle_before = pos.G[pos.gamecnt].castle;
     const tmove before = pos.gamecnt >= 1 ? pos.G[pos.gamecnt - 1].m : tmove{};
@@ -266,8 +265,7 @@ inline tcontinuation continuation_of(tstrong_thread &t) {
     return tcontinuation{frame(t, pos.ply - 1).cont, frame(t, pos.ply - 2).cont};
 }
 
-inline int quiet_score(const tstrong_thread &t, const tmove &m, const tcontinuation &c) {
-    const tposition &pos = *t.pos;
+inline int quiet_score(const tstrong_thread &t, const tposition &pos, const tmove &m, const tcontinuation &c) {
     const int pt = piece_to(mover_of(pos, m), destination_of(pos, m));
     int s = t.history[pos.side][hsquare_table.v[m.from]][hsquare_table.v[destination_of(pos, m)]];
     if (c.one >= 0)
@@ -304,7 +302,7 @@ void score_moves(tstrong_thread &t, tmove_picker &p, uint16_t table_move, const 
         } else if (code == counter) {
             s = score_counter;
         } else {
-            s = quiet_score(t, m, c);
+            s = quiet_score(t, pos, m, c);
         }
         p.scores[i] = s;
     }
@@ -447,7 +445,7 @@ int quiesce(tstrong_thread &t, int alpha, int beta, bool pv_node, bool checks) {
     tmove best_move{};
     for (int i; (i = pick(p)) >= 0;) {
         const tmove &m = moves[i];
-        make_child(t, m, -1);
+        make_child(t, pos, m, -1);
         strong_prefetch(t.key[pos.ply]);
         const int v = -quiesce(t, -beta, -alpha, pv_node, false);
         unmake_move(pos, m);
@@ -622,7 +620,7 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
         const bool capture = is_capture(m);
         const bool quiet = !capture && !is_promotion(m);
         const int score = p.scores[i];
-        const int hist = quiet ? quiet_score(t, m, cont) : 0;
+        const int hist = quiet ? quiet_score(t, pos, m, cont) : 0;
         const int dr = t.reduction[depth < 63 ? depth : 63][move_count + 1 < 63 ? move_count + 1 : 63];
 
         // Pruning at low depth, once the node has a move that escapes a
@@ -674,7 +672,7 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
         // deepening the tree ply after ply.
         const bool losing_check = may_prune && ((capture && score < score_good_capture / 2) ||
                                                 (quiet_check && !is_castling(m) && see_move(pos, m.from, m.to) < 0));
-        make_child(t, m, piece_to(mover_of(pos, m), destination_of(pos, m)));
+        make_child(t, pos, m, piece_to(mover_of(pos, m), destination_of(pos, m)));
         const bool gives_check = in_check(pos) == 2;
         assert(!quiet || gives_check == quiet_check || is_castling(m));
         strong_prefetch(t.key[pos.ply]);
