@@ -320,7 +320,8 @@ inline constexpr int32_t max_search_threads = 256;
 // True on a helper thread, which searches until the stop request and never
 // keeps time, polls input, prints or plays.
 extern constinit thread_local bool search_helper;
-// 0 on the main thread, 1, 2, ... on the helpers (odd ones start deeper).
+// 0 on the main thread, 1, 2, ... on the helpers (odd ones start deeper in
+// the classic search).
 extern constinit thread_local int32_t helper_index;
 // The processors the machine has: the most threads a search may use.
 int32_t processor_count();
@@ -336,7 +337,14 @@ struct tcompleted {
     tmove line[pv_size];
 };
 extern constinit thread_local tcompleted completed_iteration;
-// An iteration was completed with this score; its line is pv[0].
+// The depth this thread's next iteration searches, given the one after its
+// last (both in the search's own units): the same at one thread; with
+// helpers, past the depths another thread has completed, and for a helper
+// past a depth that half the threads are searching.
+int32_t iteration_depth(int32_t depth);
+// An iteration was completed with this score; its line is pv[0].  With
+// helpers, a fixed-depth search ends once any thread has completed its
+// depth.
 void note_iteration(int32_t depth, int32_t score);
 // The root driver: the helpers start on the root list (before the main
 // thread iterates), then stop, and the line of the thread with the deepest

@@ -375,8 +375,9 @@ bool strong_iterate(tmove *list, int count) {
     if (!settings.polling)
         search_host->interrupt(1);
 
-    // Helpers: every other one a ply deeper.
-    for (int depth = 1 + (helper_index & 1); iterate_again(root_state.completed) && abort_search == 0; depth++) {
+    // With helpers, the threads spread over the depths (threads.cpp).
+    for (int depth = 1; iterate_again(root_state.completed) && abort_search == 0; depth++) {
+        depth = iteration_depth(depth);
         iteration = depth;
         t.root_depth = depth;
         t.sel_depth = 0;
