@@ -14,6 +14,12 @@ is scored against the record's operations:
   c0  points of moves ("f5=10, Be5+=2"): the points of the move played,
       0 for any other move.
 
+With -N, each position is searched to a node count by a fresh engine
+process through UCI (go nodes N): nothing carries over from one position
+to the next and no clock is read, so a run gives the same moves on a
+loaded machine as on an idle one, and two binaries are compared without
+timing noise (for an engine whose search is deterministic on one thread).
+
 Moves are compared as positions: the position after the engine's move and
 the position after each move of the record, both made by a vantrel process
 (-c), so that the record's standard algebraic notation ("Rxb2", "Be5+",
@@ -26,8 +32,8 @@ xboard mode it holds its output back when it writes to a pipe, often until
 it ends); "vantrel" for this project's build/vantrel without learning or
 books.
 
-Prints the solved positions (bm/am records) and the points (c0 records),
-and writes one line per position to the result file (-o, default
+Prints the solved positions (bm/am records), the numbers of those missed
+and the points (c0 records), and writes one line per position to the result file (-o, default
 build/epd/SUITE-ENGINE.tsv): number, id, the engine's move, solved (1/0 or
 - when the record has no bm or am), points, maximum points, depth, score,
 seconds, and the record's bm/am/c0 text.
@@ -194,9 +200,11 @@ def points_of(c0):
 class Engine:
     """One engine process searching positions, in xboard protocol or UCI."""
 
-    def __init__(self, argv, uci, seconds, depth, cwd):
+    def __init__(self, argv, uci, seconds, depth, nodes, cwd):
         self.argv, self.uci, self.seconds, self.depth, self.cwd = argv, uci, seconds, depth, cwd
+        self.nodes = nodes
         self.ping = 0
+        self.searched = False
         self.start()
 
     def start(self):
@@ -235,15 +243,23 @@ class Engine:
         move is None when the engine gave none in time (it is started
         anew then)."""
         limit = (self.seconds if self.seconds else 0) * 3 + 20
-        if self.depth and not self.seconds:
+        if (self.depth or self.nodes) and not self.seconds:
             limit = 3600
+        if self.nodes and self.searched:
+            # A fresh process for every position: no table, history or
+            # root score from the one before.
+            self.e.close()
+            self.start()
+        self.searched = True
         e = self.e
         if self.uci:
             e.send("ucinewgame")
             e.send("isready")
             self.wait_for(lambda l: l == "readyok", 30)
             e.send("position fen " + fen)
-            if self.seconds and self.depth:
+            if self.nodes:
+                e.send("go nodes %d" % self.nodes + (" depth %d" % self.depth if self.depth else ""))
+            elif self.seconds and self.depth:
                 e.send("go movetime %d depth %d" % (self.seconds * 1000, self.depth))
             elif self.depth:
                 e.send("go depth %d" % self.depth)
@@ -334,6 +350,8 @@ def main():
     ap.add_argument("-t", "--seconds", type=float, default=None, help="seconds a position (default 1)")
     ap.add_argument("-d", "--depth", type=int, default=None, help="fixed depth (with -t: whichever comes first)")
     ap.add_argument("-j", "--jobs", type=int, default=4, help="positions at a time (default 4)")
+    ap.add_argument("-N", "--nodes", type=int, default=None,
+                    help="nodes a position, each in a fresh process through UCI (with -d: whichever first)")
     ap.add_argument("-u", "--uci", action="store_true", help="the engine speaks UCI")
     ap.add_argument("-n", "--count", type=int, default=0, help="only the first N positions")
     ap.add_argument("-o", "--out", help="the per-position result file")
@@ -341,7 +359,13 @@ def main():
                     help="the vantrel program that compares moves (default build/vantrel)")
     ap.add_argument("-q", "--quiet", action="store_true", help="no line per position")
     args = ap.parse_args()
-    if args.seconds is None and args.depth is None:
+    if args.nodes is not None:
+        if args.nodes <= 0:
+            ap.error("the node count must be positive")
+        if args.seconds is not None:
+            ap.error("-N and -t exclude each other: a node count is meant to be free of the clock")
+        args.uci = True
+    if args.seconds is None and args.depth is None and args.nodes is None:
         args.seconds = 1
     if args.seconds is not None and args.seconds <= 0 or args.depth is not None and args.depth <= 0:
         ap.error("time and depth must be positive")
@@ -385,7 +409,7 @@ def main():
 
     def worker():
         try:
-            engine = Engine(argv, args.uci, args.seconds, args.depth, workdir)
+            engine = Engine(argv, args.uci, args.seconds, args.depth, args.nodes, workdir)
             conv = Converter([args.converter])
         except (OSError, RuntimeError) as exc:
             failures.append(str(exc))
@@ -445,11 +469,15 @@ def main():
     points = sum(r[4] for r in scored)
     maximum = sum(r[5] for r in scored)
     nomove = sum(1 for r in done if r[2] == "none")
-    limit = ("%g s" % args.seconds if args.seconds else "") + (" depth %d" % args.depth if args.depth else "")
+    limit = ("%g s" % args.seconds if args.seconds else "") + (" depth %d" % args.depth if args.depth else "") + (
+        " %d nodes" % args.nodes if args.nodes else "")
     print("suite %s, engine %s, %s a position, %d positions in %.0f s" % (
         args.suite, " ".join(argv), limit.strip(), len(done), time.monotonic() - began))
     if judged:
         print("solved %d of %d (%.1f %%)" % (solved, len(judged), 100.0 * solved / len(judged)))
+        missed = [str(r[0]) for r in judged if r[3] != 1]
+        if missed:
+            print("missed: " + " ".join(missed))
     if scored:
         print("points %d of %d (%.1f %%)" % (points, maximum, 100.0 * points / maximum))
     if nomove:

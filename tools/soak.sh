@@ -11,6 +11,9 @@
 #     -j N     matches played at the same time (default 12)
 #     -e PROG  the engine (default build/vantrel)
 #     -a ARGS  extra arguments for the engine
+#     -C N     the cores xboard gives the engines that take them (its
+#              `cores N`; through polyglot the UCI option Threads); without
+#              it xboard gives one core, whatever -a asks for
 #     -d DIR   the books and ECO file the engine uses (default data/)
 #     -w DIR   work folder, emptied first (default build/soak)
 #     -o LIST  opponents, comma-separated (default fairymax,hoichess,sjeng)
@@ -60,19 +63,20 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 
 games=1000 per=10 jobs=12 engine=$here/build/vantrel engine_args= data=$here/data
 work=$here/build/soak opponents=fairymax,hoichess,sjeng controls=40/10,5+0.05,st1 load=0 uci=0
-summary_only=0 fen=0
+summary_only=0 fen=0 cores=
 
 usage() {
     sed -n '/^#   tools/,/^#$/p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
 }
-while getopts "g:n:j:e:a:d:w:o:c:fL:ur" opt; do
+while getopts "g:n:j:e:a:C:d:w:o:c:fL:ur" opt; do
     case "$opt" in
     g) games=$OPTARG ;;
     n) per=$OPTARG ;;
     j) jobs=$OPTARG ;;
     e) engine=$OPTARG ;;
     a) engine_args=$OPTARG ;;
+    C) cores=$OPTARG ;;
     d) data=$OPTARG ;;
     w) work=$OPTARG ;;
     o) opponents=$OPTARG ;;
@@ -84,7 +88,7 @@ while getopts "g:n:j:e:a:d:w:o:c:fL:ur" opt; do
     *) usage ;;
     esac
 done
-for n in "$games" "$per" "$jobs" "$load"; do
+for n in "$games" "$per" "$jobs" "$load" ${cores:+"$cores"}; do
     [[ "$n" =~ ^[0-9]+$ ]] || { echo "soak: not a number: $n"; usage; }
 done
 [ "$per" -ge 2 ] && [ $((per % 2)) = 0 ] || { echo "soak: games per match must be even"; exit 2; }
@@ -185,6 +189,8 @@ EOF
 
     local pflag=-xponder
     [ "$ponder" = 1 ] && pflag=-ponder
+    local smp=()
+    [ -n "$cores" ] && smp=(-smpCores "$cores")
     # Each game of a FEN match from the next opening of the file (-lpi -1),
     # the file turned round to start at a place of its own, so that the
     # matches do not all play the same openings.
@@ -200,7 +206,7 @@ EOF
     timeout "$limit" xboard -noGUI -debug -nameOfDebugFile "$dir/xboard.debug" \
         -saveSettingsOnExit false -soundProgram '' \
         -fcp "${first[*]}" -fd "$dir/engine" -scp "$dir/opponent.sh" -sd "$dir/opponent" \
-        -mg "$count" $(control_args "$ctl") "$pflag" "${openings[@]}" -sgf "$dir/games.pgn" -xexit \
+        -mg "$count" $(control_args "$ctl") "$pflag" "${smp[@]}" "${openings[@]}" -sgf "$dir/games.pgn" -xexit \
         -autoCallFlag true -testLegality true -testClaims true -matchPause 500 \
         -adjudicateDrawMoves 80 >"$dir/xboard.out" 2>&1 &
     xboard_pid=$!
@@ -469,7 +475,7 @@ done
 [ "${#pairs[@]}" -gt 0 ] || { echo "soak: no opponent for these time controls"; exit 2; }
 matches=$(((games + per - 1) / per))
 echo "soak: $games games in $matches matches of $per, $jobs at a time, engine $engine $engine_args" \
-     "($([ "$uci" = 1 ] && echo "UCI through polyglot" || echo xboard)), load $load, work in $work"
+     "($([ "$uci" = 1 ] && echo "UCI through polyglot" || echo xboard)${cores:+, $cores cores}), load $load, work in $work"
 start=$SECONDS
 left=$games
 for ((m = 0; m < matches; m++)); do

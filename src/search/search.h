@@ -319,8 +319,14 @@ struct tcompleted {
     int32_t score;
     tmove line[pv_size];
 };
+// The depth thread t's next iteration searches, given the one after its
+// last (both in the search's own units): the same at one thread; with
+// helpers, past the depths another thread has completed, and for a helper
+// past a depth that half the threads are searching.
+int32_t iteration_depth(tsearch_thread &t, int32_t depth);
 // An iteration of thread t was completed with this score; its line is the
-// thread's pv[0].
+// thread's pv[0].  With helpers, a fixed-depth search ends once any thread
+// has completed its depth.
 void note_iteration(tsearch_thread &t, int32_t depth, int32_t score);
 // The root driver: the helpers start on the main thread's root list
 // (before it iterates), then stop, and the line of the thread with the
@@ -460,6 +466,9 @@ struct tsearch_thread {
     tmove saved_line[max_search_lines][pv_size]{};
     // The deepest completed iteration of this thread's search.
     tcompleted completed_iteration{};
+    // With helpers: the depth (in plies) this thread is counted on in the
+    // threads' tally of who searches which depth (threads.cpp), 0 none.
+    int32_t own_depth = 0;
 
     // The node checks run only once nodes - node_check_base reaches
     // node_check_gap: node_checks() leaves there the node count and the

@@ -6,8 +6,9 @@
 // distance, a table cut-off at non-PV nodes, razoring, reverse futility, or
 // a null move that fails high.  Among the moves, quiet ones late in the list
 // at low depth are pruned (move count, futility, exchange loss), losing
-// captures at low depth too, and the rest of the late moves are searched
-// with reduced depth first.  Checks and the singular table move are
+// captures at low depth too (not those on the enemy king's shelter), and
+// the rest of the late moves are searched with reduced depth first.  Checks,
+// the singular table move and the first answer to a mate threat are
 // extended.  The order: table move, winning captures by victim and capture
 // history, the two killers, the counter-move, quiet moves by their history
 // and continuation history, losing captures last.
@@ -71,6 +72,14 @@ inline int victim_value(const tmove &m) {
 // pieces (zugzwang is rare while a side has them).
 inline int pieces_material(tposition &pos) {
     return pos.G[pos.gamecnt].mtrl - 100 * __builtin_popcountll(pieces_of(pos, PAWN | pos.side));
+}
+
+// Whether move m lands within two squares (in both directions) of the
+// enemy king, the squares of its shelter and of the pieces that attack it.
+inline bool lands_near_enemy_king(const tposition &pos, const tmove &m) {
+    const int k = pos.plist[pos.side ^ 3].next;
+    const int files = std::abs(m.to % 10 - k % 10), ranks = std::abs(m.to / 10 - k / 10);
+    return files <= 2 && ranks <= 2;
 }
 
 // Whether quiet move m (no castling) gives check, from the board before it
@@ -542,6 +551,9 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
 
     const tcontinuation cont = continuation_of(t);
     const bool null_before = frame(t, pos.ply - 1).cont < 0 && pos.ply > 0;
+    // The null move's search found that the opponent, given a free move,
+    // mates: the side to move must answer a threat.
+    bool mate_threat = false;
 
     if (!pv_node && !incheck && !excluded) {
         // Razoring: far below alpha at low depth, only captures can help.
@@ -567,6 +579,7 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
             unmake_null_move(pos);
             if (stopped(t))
                 return 0;
+            mate_threat = v <= -mate_zone;
             if (v >= beta) {
                 if (v >= mate_zone)
                     v = beta;
@@ -638,8 +651,11 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
                     continue;
                 if (lmr_depth <= 6 && see_move(pos, m.from, m.to) < -25 * lmr_depth * lmr_depth)
                     continue;
-            } else if (capture && depth <= 6 && score < score_good_capture / 2 &&
+            } else if (capture && depth <= 6 && score < score_good_capture / 2 && !lands_near_enemy_king(pos, m) &&
                        see_move(pos, m.from, m.to) < -90 * depth) {
+                // A capture that loses material by the exchange count is
+                // pruned, except on the enemy king's shelter: there the
+                // count misses what the opened king costs.
                 continue;
             }
         }
@@ -678,6 +694,11 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
         strong_prefetch(t.key[pos.ply]);
         move_count++;
         if (gives_check && !losing_check && extension == 0 && pos.ply < 2 * t.root_depth)
+            extension = 1;
+        // Under a mate threat the first move (the table's or the best by
+        // the ordering, most often the defence) gets a ply more, so that
+        // the mate is seen beyond it rather than at the horizon.
+        if (mate_threat && move_count == 1 && extension == 0 && pos.ply < 2 * t.root_depth)
             extension = 1;
         const int new_depth = depth - 1 + extension;
 

@@ -365,8 +365,9 @@ bool strong_iterate(tsearch_thread &st, tmove *list, int count) {
     if (!settings.polling)
         st.host->interrupt(1);
 
-    // Helpers: every other one a ply deeper.
-    for (int depth = 1 + (st.helper_index & 1); iterate_again(t) && abort_search == 0; depth++) {
+    // With helpers, the threads spread over the depths (threads.cpp).
+    for (int depth = 1; iterate_again(t) && abort_search == 0; depth++) {
+        depth = iteration_depth(st, depth);
         st.iteration = depth;
         t.root_depth = depth;
         t.sel_depth = 0;

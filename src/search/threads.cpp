@@ -3,20 +3,26 @@
 //
 // Each helper waits for a root (a copy of the main thread's position, the
 // root list and the settings), searches it with its own search record
-// (tsearch_thread: position, ordering tables, line, root state), its own
-// evaluation scratch and caches (the thread_local records of the board and
-// the evaluation), and stops when the main thread's stop request is set.  What one thread stores in the table steers the
-// others' move ordering and cut-offs, and so their searches diverge; the
-// odd-numbered helpers also start one ply deeper.  The main thread alone
+// (tsearch_thread: position, evaluation state, ordering tables, line, root
+// state), and stops when the main thread's stop request is set.  What one
+// thread stores in the table steers the others' move ordering and cut-offs,
+// and so their searches diverge.  The threads also spread over the depths:
+// in the strong search no thread searches a depth another has completed,
+// and a helper leaves a depth that half the threads are on for the next
+// one (iteration_depth); in the classic search the odd-numbered helpers
+// start one ply deeper.  A fixed-depth search ends as soon as any thread
+// has completed its depth (note_iteration).  The main thread alone
 // keeps time, reads input, prints, consults the books and the learning
 // file, and plays the move: the helpers run with the quiet host, no
 // thinking output, no learning and no log, and never run the node checks.
 //
 // At the end the main thread chooses the line of the thread with the
-// deepest completed iteration (its own on a tie, else the better score).
+// deepest completed iteration (its own on a tie, else the better score),
+// and shows the depth that line was searched to.
 #include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -56,7 +62,25 @@ struct tjob {
     int32_t count;
     int32_t root_score;
     uint32_t clear_number;  // clear_search_state() calls so far
+    int32_t threads;        // the threads of this search, the main one with them
+    int32_t end_depth;      // a fixed-depth search ends when a thread completes this; 0 never
+    int32_t ply;            // one ply in the search's depth units (1 strong, 100 classic)
 };
+
+// How far the threads of the current search have got, so that they spread
+// over the depths instead of all searching the same one: the deepest
+// iteration any thread has completed, and how many threads are searching
+// each depth now (in plies).  Reset by the main thread before the helpers
+// start, then read and written by every thread while they search; the
+// figures only steer which depth a thread takes next, so relaxed atomics
+// suffice.
+constexpr int32_t tracked_depths = 64;
+std::atomic<int32_t> deepest_done{0};
+std::atomic<int32_t> on_depth[tracked_depths];
+// Set by the helper that ended a fixed-depth search at its depth, so that
+// the main thread gives back no stop request afterwards, as a search that
+// reached its depth on one thread would.
+std::atomic<bool> ended_at_depth{false};
 
 // The pool: shared by the main thread and the helpers, guarded by `lock`.
 // (POSIX objects with static initializers: nothing to destroy at exit,
@@ -103,6 +127,7 @@ void helper_search(thelper &h, uint32_t &cleared) {
     tmove *list = t.root_list;
     memcpy(list, job.list, sizeof(tmove) * static_cast<size_t>(job.count));
     t.completed_iteration = tcompleted{};
+    t.own_depth = 0;
     iterate_root(t, list, job.count);
     h.result = t.completed_iteration;
     h.nodes = t.nodes;
@@ -225,12 +250,30 @@ void start_helpers(const tmove *list, int count) {
         job.count = count;
         job.root_score = main_record.root_score;
         job.clear_number = clears;
+        job.threads = live + 1;
+        job.ply = search_kind == search_strong && settings.easy == 0 ? 1 : 100;
+        job.end_depth = 0;
+        if (settings.time_mode == 3 && settings.analyze == 0 && settings.ponder < 2) {
+            // Where the main thread would stop on its own: the strong search
+            // after the iteration of the depth limit, the classic one (whose
+            // depths run 2.9, 3.9, ... plies) once the next would reach it.
+            if (job.ply == 1)
+                job.end_depth =
+                    settings.depth_limit / 100 < strong_max_depth ? settings.depth_limit / 100 : strong_max_depth;
+            else
+                job.end_depth = settings.depth_limit - 100;
+        }
+        deepest_done.store(0, std::memory_order_relaxed);
+        ended_at_depth.store(false, std::memory_order_relaxed);
+        for (std::atomic<int32_t> &n : on_depth)
+            n.store(0, std::memory_order_relaxed);
+        main_record.own_depth = 0;
         running = live;
         job_number++;
     }
+    helpers_searching = true;
     pthread_cond_broadcast(&wake);
     pthread_mutex_unlock(&lock);
-    helpers_searching = true;
 }
 
 void finish_helpers() {
@@ -239,7 +282,9 @@ void finish_helpers() {
     helpers_searching = false;
     // The helpers stop at the stop request: set it (to play, which is what
     // the main thread does now) until they are done, then give it back.
-    const int32_t request = abort_search.load();
+    int32_t request = abort_search.load();
+    if (request == search_stop_play && ended_at_depth.load(std::memory_order_relaxed))
+        request = search_go_on;
     abort_search = search_stop_play;
     pthread_mutex_lock(&lock);
     while (running != 0)
@@ -261,6 +306,11 @@ void finish_helpers() {
             t.pv[0][k] = best->line[k];
         t.pv[0][k].from = 0;
         t.pv[0][0].value = static_cast<int16_t>(best->score);
+        // The depth shown with the line is the one it was searched to (the
+        // classic search's depths of 2.9, 3.9, ... plies show as 3, 4, ...).
+        const int32_t shown = job.ply == 1 ? best->depth : (best->depth + 10) / 100;
+        if (shown > t.iteration)
+            t.iteration = shown;
     }
 }
 
@@ -268,7 +318,49 @@ uint64_t helper_nodes() {
     return last_helper_nodes;
 }
 
+int32_t iteration_depth(tsearch_thread &t, int32_t depth) {
+    // At one thread the depths follow one another as they always have.
+    if (!t.helper && !helpers_searching)
+        return depth;
+    const int32_t ply = job.ply;
+    if (t.own_depth > 0)
+        on_depth[t.own_depth].fetch_sub(1, std::memory_order_relaxed);
+    // A depth another thread has completed is in the table already: go on
+    // from the one after it (the main thread once it has a move of its
+    // own).
+    const int32_t done = deepest_done.load(std::memory_order_relaxed);
+    if (depth <= done && (t.helper || t.completed_iteration.depth > 0))
+        depth = done + ply;
+    // A helper leaves a depth that half the threads are on to the others
+    // and takes the next: at each depth about half the threads search it
+    // and half one ply deeper.
+    if (t.helper)
+        while (depth / ply + 1 < tracked_depths &&
+               2 * on_depth[depth / ply].load(std::memory_order_relaxed) >= job.threads)
+            depth += ply;
+    // No deeper than the strong search's last iteration.
+    if (ply == 1 && depth > strong_max_depth)
+        depth = strong_max_depth;
+    t.own_depth = depth / ply < tracked_depths ? depth / ply : 0;
+    if (t.own_depth > 0)
+        on_depth[t.own_depth].fetch_add(1, std::memory_order_relaxed);
+    return depth;
+}
+
 void note_iteration(tsearch_thread &t, int32_t depth, int32_t score) {
+    if (t.helper || helpers_searching) {
+        int32_t done = deepest_done.load(std::memory_order_relaxed);
+        while (depth > done && !deepest_done.compare_exchange_weak(done, depth, std::memory_order_relaxed)) {
+        }
+        // A fixed-depth search has its answer once any thread has completed
+        // the depth: the helper asks the main thread to stop and play (unless
+        // a stop is already asked for, which keeps its own meaning).
+        if (t.helper && job.end_depth > 0 && depth >= job.end_depth) {
+            int32_t none = search_go_on;
+            if (abort_search.compare_exchange_strong(none, search_stop_play))
+                ended_at_depth.store(true, std::memory_order_relaxed);
+        }
+    }
     tcompleted &c = t.completed_iteration;
     c.depth = depth;
     c.score = score;

@@ -52,6 +52,8 @@ bool is_legal(const tmove &m) {
 
 // Four threads on the benchmark positions: every search ends, plays a legal
 // move of its root, leaves the position as it was, and the helpers worked.
+// The depth shown is at least the one asked for, also when a helper's line
+// is played because the helper completed the depth first.
 TEST_P(Threads, FourThreadsPlayLegalMovesOfTheRoot) {
     if (processor_count() < 4)
         GTEST_SKIP() << "fewer than 4 processors";
@@ -63,6 +65,7 @@ TEST_P(Threads, FourThreadsPlayLegalMovesOfTheRoot) {
         EXPECT_EQ(G[gamecnt].hash, key) << fen;
         EXPECT_TRUE(is_legal(m)) << fen;
         EXPECT_GT(helper_nodes(), 0u) << fen;
+        EXPECT_GE(main_search_thread().iteration, GetParam().plies) << fen;
         EXPECT_EQ(abort_search.load(), 0) << fen;
     }
 }
