@@ -26,6 +26,8 @@ namespace {
 // easy levels play the classic search whichever is chosen.
 void show_search_setting() {
     printf(" Search ................ %s", search_kind_name(search_kind));
+    if (strength_elo != 0)
+        printf(" (chosen by the strength)");
     if (search_kind == search_strong)
         printf(settings.easy != 0 ? " (easy levels play classic)" : " (reads and writes no learning file)");
     printf("\n");
@@ -62,7 +64,8 @@ void show_settings() {
     if (settings.easy != 0)
         printf(" Easy level ............ %i\n", settings.easy);
     if (strength_elo != 0)
-        printf(" Strength .............. %i Elo\n", strength_elo);
+        printf(" Strength .............. %i Elo, %llu nodes a move\n", strength_elo,
+               static_cast<unsigned long long>(strength_node_budget()));
     printf(" Resigning ............. ");
     if (settings.resign != 0)
         printf("%i.%02i\n", settings.resign / 100, settings.resign % 100);

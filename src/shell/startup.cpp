@@ -37,7 +37,7 @@ void show_usage() {
            "          -l <+/->  learning on/off           default: on\n"
            "          -a <classic/strong> search          default: classic\n"
            "          -w <+/->  tuned weights (strong)    default: on\n"
-           "          -y <strength in Elo, 1350...2100>   default: 0 (full strength)\n"
+           "          -y <strength in Elo, 1350...2250>   default: 0 (no limit)\n"
            "          -j <threads of the search>          default: 1\n"
            "          -v        print version and exit\n"
            "          -P <primary book directory>\n"
@@ -116,6 +116,7 @@ void parse_command_line(int argc, char **argv) {
             // Playing strength in Elo; 0 for full strength.
             if (set_strength_elo(number_or_usage(vt_optarg)) != 0)
                 usage_exit();
+            search_kind = playing_search_kind();
             break;
         }
         case 'f': {
@@ -152,7 +153,8 @@ void parse_command_line(int argc, char **argv) {
             const int32_t kind = search_kind_named(vt_optarg);
             if (kind < 0)
                 usage_exit();
-            search_kind = kind;
+            chosen_search = kind;
+            search_kind = playing_search_kind();
             break;
         }
         case 'w': strong_tuned_weights = switch_or_usage(vt_optarg); break;
