@@ -38,8 +38,8 @@ constexpr tstrength_point classic_table[] = {
 };
 constexpr tstrength_point strong_table[] = {
     {1990, 48990},
-    {2100, 125000},
-    {2250, 460000},
+    {2100, 80000},
+    {2250, 185000},
 };
 static_assert(classic_table[sizeof classic_table / sizeof classic_table[0] - 1].elo == classic_strength_top_elo);
 static_assert(strong_table[sizeof strong_table / sizeof strong_table[0] - 1].elo == max_strength_elo);
@@ -89,5 +89,6 @@ uint64_t strength_node_budget() {
         return 0;
     const double n = strength_search_kind(strength_elo) == search_strong ? budget_from(strong_table, strength_elo)
                                                                          : budget_from(classic_table, strength_elo);
-    return n < 1 ? 1 : static_cast<uint64_t>(n);
+    // (Rounded, so that a table's own points give their budgets exactly.)
+    return n < 1 ? 1 : static_cast<uint64_t>(std::llround(n));
 }

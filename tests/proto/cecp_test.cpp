@@ -134,7 +134,7 @@ TEST(Cecp, MemoryOptionsAndOtherCommands) {
         {"option Limit strength=1", "", " Strength .............. 2250 Elo"},
         // A strength chooses the search, whatever Search says, and lifting
         // it gives back the one chosen.
-        {"option Limit strength=1", "", " Search ................ strong (chosen by the strength)"},
+        {"option Limit strength=1", "", " Search ................ strong (chosen by the strength; reads and writes no"},
         {"option Search=strong\noption Elo=1500\noption Limit strength=1", "",
          " Search ................ classic (chosen by the strength)\n"},
         {"option Search=strong\noption Limit strength=1\noption Elo=1500\noption Limit strength=0", "",
