@@ -47,7 +47,7 @@ int parse_whole_int(const char *text, long long &value);
 // may take at the rating set, 0 for no limit.
 inline constexpr int32_t min_strength_elo = 1350;
 inline constexpr int32_t classic_strength_top_elo = 1900;
-inline constexpr int32_t max_strength_elo = 2250;
+inline constexpr int32_t max_strength_elo = 2170;
 extern int32_t strength_elo;
 int set_strength_elo(long long elo);
 uint64_t strength_node_budget();

@@ -1,14 +1,15 @@
 // Playing strength set in Elo (UCI's UCI_LimitStrength and UCI_Elo, the
 // xboard options "Limit strength" and "Elo" and the -y switch).  A rating
 // becomes a search and a budget of nodes for every move: the search stops
-// there and plays its best move so far, whatever the clock allows.  Up to
-// classic_strength_top_elo the classic search plays; its full strength
-// reaches no further, so the ratings above it are played by the strong
-// search, which gets far more out of a node.  Within each search the
-// budget grows by a constant factor for every step of rating between the
-// points of a table measured in games against opponents of known rating
-// (README, "Playing strength").  Budgets, unlike times, play the same on
-// any machine and under any load.
+// there and plays its best move so far (the clock still ends a move that
+// would overrun it).  Up to classic_strength_top_elo the classic search
+// plays; its full strength reaches no further, so the ratings above it are
+// played by the strong search, which gets more out of a node and goes on
+// gaining with more of them.  Within each search the budget grows by a
+// constant factor for every step of rating between the points of a table
+// measured in games against opponents of known rating (README, "Playing
+// strength").  Budgets, unlike times, play the same on any machine and
+// under any load.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -39,7 +40,7 @@ constexpr tstrength_point classic_table[] = {
 constexpr tstrength_point strong_table[] = {
     {1990, 48990},
     {2100, 80000},
-    {2250, 185000},
+    {2170, 185000},
 };
 static_assert(classic_table[sizeof classic_table / sizeof classic_table[0] - 1].elo == classic_strength_top_elo);
 static_assert(strong_table[sizeof strong_table / sizeof strong_table[0] - 1].elo == max_strength_elo);

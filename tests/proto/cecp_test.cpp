@@ -131,7 +131,7 @@ TEST(Cecp, MemoryOptionsAndOtherCommands) {
         {"st 1", "Setting average time to 1.000000 seconds\n", " Level ................. fixed time 1 seconds"},
         {"level 0 0:05 0.05", "level: all moves in 0:05, increment 0.05 seconds\n", ""},
         {"option Elo=1800", "", " Resigning"},
-        {"option Limit strength=1", "", " Strength .............. 2250 Elo"},
+        {"option Limit strength=1", "", " Strength .............. 2170 Elo"},
         // A strength chooses the search, whatever Search says, and lifting
         // it gives back the one chosen.
         {"option Limit strength=1", "", " Search ................ strong (chosen by the strength; reads and writes no"},

@@ -108,7 +108,7 @@ TEST(Uci, HandshakeOptionsAndReady) {
           "option name Move Overhead type spin default 30 min 0 max 5000\n",
           "option name UCI_AnalyseMode type check default false\n",
           "option name UCI_LimitStrength type check default false\n",
-          "option name UCI_Elo type spin default 2250 min 1350 max 2250\n"})
+          "option name UCI_Elo type spin default 2170 min 1350 max 2170\n"})
         EXPECT_NE(r.out.find(want), std::string::npos) << want << "\n" << r.out;
     expect_only_uci(r.out);
     // Nothing comes before the handshake (a strict GUI rejects an engine
