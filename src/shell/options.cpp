@@ -82,10 +82,9 @@ int set_search(const char *name) {
     const int32_t kind = search_kind_named(name);
     if (kind < 0)
         return 1;
-    if (!set_search_kind(kind)) {
-        printf("cannot alloc hashtable\n");
-        settings.hash_entries = 0;
-    }
+    // Under a strength limit the choice waits until the limit is lifted.
+    chosen_search = kind;
+    play_wanted_search();
     return 0;
 }
 
@@ -102,7 +101,7 @@ void show_more_features() {
            " option=\"Limit strength -check %i\" option=\"Elo -spin %i %i %i\""
            " option=\"Move Overhead -spin %lli 0 %lli\" option=\"MultiPV -spin %i 1 %i\" done=1\n",
            settings.book ? 1 : 0, settings.learn ? 1 : 0, settings.resign, settings.easy,
-           search_kind == search_classic ? "*" : "", search_kind == search_strong ? "*" : "",
+           chosen_search == search_classic ? "*" : "", chosen_search == search_strong ? "*" : "",
            strong_tuned_weights ? 1 : 0, limit_on, wanted_elo, min_strength_elo, max_strength_elo,
            static_cast<long long>(move_overhead_ms), static_cast<long long>(max_move_overhead_ms), analysis_lines,
            max_search_lines);
@@ -201,14 +200,17 @@ int apply_option(const char *name, const char *value) {
             return 1;
         limit_on = static_cast<int32_t>(v);
         set_strength_elo(limit_on ? wanted_elo : 0);
+        play_wanted_search();
         return 0;
     }
     if (strcmp(name, "Elo") == 0) {
         if (v < min_strength_elo || v > max_strength_elo)
             return 1;
         wanted_elo = static_cast<int32_t>(v);
-        if (limit_on)
+        if (limit_on) {
             set_strength_elo(wanted_elo);
+            play_wanted_search();
+        }
         return 0;
     }
     if (strcmp(name, "Move Overhead") == 0) {

@@ -38,15 +38,31 @@ int32_t hash_mb();
 // allowed); 0 when it is no number.
 int parse_whole_int(const char *text, long long &value);
 
-// Playing strength in Elo: 0 is full strength; otherwise min_strength_elo
-// to max_strength_elo (the engine's measured full strength, played without
-// a limit).  set_strength_elo: 0 set, 1 out of range (nothing changes).
-// strength_node_budget: the nodes a move may take at the rating set, 0 for
-// no limit.
+// Playing strength in Elo: 0 is no limit; otherwise min_strength_elo to
+// max_strength_elo, each rating a search and a node budget a move.  The
+// classic search plays up to classic_strength_top_elo, the strong one above
+// it, whatever the Search option chose.  set_strength_elo: 0 set, 1 out of
+// range (nothing changes); it records the rating, and a run-time setter
+// then calls play_wanted_search.  strength_node_budget: the nodes a move
+// may take at the rating set, 0 for no limit.
 inline constexpr int32_t min_strength_elo = 1350;
-inline constexpr int32_t max_strength_elo = 2100;
+inline constexpr int32_t classic_strength_top_elo = 1900;
+inline constexpr int32_t max_strength_elo = 2170;
 extern int32_t strength_elo;
 int set_strength_elo(long long elo);
 uint64_t strength_node_budget();
+// The search a rating plays (search_classic or search_strong).
+int32_t strength_search_kind(int32_t elo);
+// The search the user chose (the Search option, -a), played whenever no
+// strength is set.  A shell setting like `settings`: the user's choice
+// survives a strength limit that plays the other search for a while.
+extern int32_t chosen_search;
+// The search the engine should play now: the strength's, else the chosen.
+int32_t playing_search_kind();
+// Switch to playing_search_kind() when the search in use differs (which
+// clears the tables, see set_search_kind); an allocation failure prints the
+// usual message and leaves no table.  At start-up the command line sets
+// search_kind to playing_search_kind() instead, before the table exists.
+void play_wanted_search();
 // The xboard option MultiPV: the lines an analysis searches and shows.
 extern int32_t analysis_lines;

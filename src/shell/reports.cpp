@@ -22,12 +22,18 @@ const char *on_off(int flag) {
 
 namespace {
 
-// The search in use; the strong one leaves the learning file alone, and
-// easy levels play the classic search whichever is chosen.
+// The search in use (a strength limit chooses it); the strong one leaves
+// the learning file alone, and easy levels play the classic search
+// whichever is chosen.
 void show_search_setting() {
     printf(" Search ................ %s", search_kind_name(search_kind));
-    if (search_kind == search_strong)
-        printf(settings.easy != 0 ? " (easy levels play classic)" : " (reads and writes no learning file)");
+    const char *note = search_kind != search_strong ? ""
+                       : settings.easy != 0         ? "easy levels play classic"
+                                                    : "reads and writes no learning file";
+    if (strength_elo != 0)
+        printf(" (chosen by the strength%s%s)", note[0] != 0 ? "; " : "", note);
+    else if (note[0] != 0)
+        printf(" (%s)", note);
     printf("\n");
     printf(" Tuned weights ......... %s (strong search)\n", on_off(strong_tuned_weights));
 }
@@ -62,7 +68,8 @@ void show_settings() {
     if (settings.easy != 0)
         printf(" Easy level ............ %i\n", settings.easy);
     if (strength_elo != 0)
-        printf(" Strength .............. %i Elo\n", strength_elo);
+        printf(" Strength .............. %i Elo, %llu nodes a move\n", strength_elo,
+               static_cast<unsigned long long>(strength_node_budget()));
     printf(" Resigning ............. ");
     if (settings.resign != 0)
         printf("%i.%02i\n", settings.resign / 100, settings.resign % 100);

@@ -37,7 +37,7 @@ void show_usage() {
            "          -l <+/->  learning on/off           default: on\n"
            "          -a <classic/strong> search          default: classic\n"
            "          -w <+/->  tuned weights (strong)    default: on\n"
-           "          -y <strength in Elo, 1350...2100>   default: 0 (full strength)\n"
+           "          -y <strength in Elo, 1350...2170>   default: 0 (no limit)\n"
            "          -j <threads of the search>          default: 1\n"
            "          -v        print version and exit\n"
            "          -P <primary book directory>\n"
@@ -113,9 +113,11 @@ void parse_command_line(int argc, char **argv) {
             settings.hash_entries = static_cast<int32_t>(number_or_usage(vt_optarg));
             break;
         case 'y': {
-            // Playing strength in Elo; 0 for full strength.
+            // Playing strength in Elo, which also chooses the search; 0 for
+            // no limit.
             if (set_strength_elo(number_or_usage(vt_optarg)) != 0)
                 usage_exit();
+            search_kind = playing_search_kind();
             break;
         }
         case 'f': {
@@ -152,7 +154,8 @@ void parse_command_line(int argc, char **argv) {
             const int32_t kind = search_kind_named(vt_optarg);
             if (kind < 0)
                 usage_exit();
-            search_kind = kind;
+            chosen_search = kind;
+            search_kind = playing_search_kind();
             break;
         }
         case 'w': strong_tuned_weights = switch_or_usage(vt_optarg); break;

@@ -195,9 +195,8 @@ void identify() {
     printf("option name Move Overhead type spin default %lli min 0 max %lli\n",
            static_cast<long long>(default_move_overhead_ms), static_cast<long long>(max_move_overhead_ms));
     printf("option name UCI_AnalyseMode type check default false\n");
-    printf("option name UCI_LimitStrength type check default false\n");
-    printf("option name UCI_Elo type spin default %i min %i max %i\n", max_strength_elo, min_strength_elo,
-           max_strength_elo);
+    printf("option name UCI_LimitStrength type check default %s\n", limit_strength ? "true" : "false");
+    printf("option name UCI_Elo type spin default %i min %i max %i\n", uci_elo, min_strength_elo, max_strength_elo);
     printf("option name Threads type spin default %i min 1 max %i\n", search_threads(), processor_count());
     printf("option name Ponder type check default %s\n", ponder_wanted ? "true" : "false");
     printf("option name OwnBook type check default %s\n", settings.book ? "true" : "false");
@@ -205,7 +204,7 @@ void identify() {
     printf("option name Learning folder type string default %s\n", or_empty(learn_dir));
     printf("option name Learning type check default %s\n", settings.learn ? "true" : "false");
     printf("option name Easy level type spin default %i min 0 max 100\n", settings.easy);
-    printf("option name Search type combo default %s var classic var strong\n", search_kind_name(search_kind));
+    printf("option name Search type combo default %s var classic var strong\n", search_kind_name(chosen_search));
     printf("option name Tuned weights type check default %s\n", strong_tuned_weights ? "true" : "false");
     printf("uciok\n");
 }
@@ -333,13 +332,16 @@ void set_uci_option(const char *args) {
         if (!bad) {
             limit_strength = on;
             set_strength_elo(on ? uci_elo : 0);
+            play_wanted_search();
         }
     } else if (strcasecmp(name, "UCI_Elo") == 0) {
         bad = !parse_whole_int(value, n) || n < min_strength_elo || n > max_strength_elo;
         if (!bad) {
             uci_elo = static_cast<int>(n);
-            if (limit_strength)
+            if (limit_strength) {
                 set_strength_elo(uci_elo);
+                play_wanted_search();
+            }
         }
     } else if (strcasecmp(name, "Book folder") == 0) {
         free(book_folder_copy);
@@ -740,6 +742,11 @@ void uci_loop() {
     ponder_wanted = 0;
     learn_wanted = settings.learn;
     settings.ponder = 0;
+    // A strength given on the command line (-y) is the GUI's to change.
+    if (strength_elo != 0) {
+        limit_strength = 1;
+        uci_elo = strength_elo;
+    }
     input_line[0] = 0;
     // A GUI's table is 16 MB unless the command line chose a size (an
     // easy level plays without one).

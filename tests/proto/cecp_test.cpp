@@ -131,7 +131,15 @@ TEST(Cecp, MemoryOptionsAndOtherCommands) {
         {"st 1", "Setting average time to 1.000000 seconds\n", " Level ................. fixed time 1 seconds"},
         {"level 0 0:05 0.05", "level: all moves in 0:05, increment 0.05 seconds\n", ""},
         {"option Elo=1800", "", " Resigning"},
-        {"option Limit strength=1", "", " Strength .............. 2100 Elo"},
+        {"option Limit strength=1", "", " Strength .............. 2170 Elo"},
+        // A strength chooses the search, whatever Search says, and lifting
+        // it gives back the one chosen.
+        {"option Limit strength=1", "", " Search ................ strong (chosen by the strength; reads and writes no"},
+        {"option Search=strong\noption Elo=1500\noption Limit strength=1", "",
+         " Search ................ classic (chosen by the strength)\n"},
+        {"option Search=strong\noption Limit strength=1\noption Elo=1500\noption Limit strength=0", "",
+         " Search ................ strong (reads"},
+        {"option Limit strength=1\noption Limit strength=0", "", " Search ................ classic\n"},
         {"option Elo=1000", "Error (bad value): option Elo=1000\n", ""},
         {"option Move Overhead=100", "", ""},
         {"option Move Overhead=-3", "Error (bad value): option Move Overhead=-3\n", ""},

@@ -108,7 +108,7 @@ TEST(Uci, HandshakeOptionsAndReady) {
           "option name Move Overhead type spin default 30 min 0 max 5000\n",
           "option name UCI_AnalyseMode type check default false\n",
           "option name UCI_LimitStrength type check default false\n",
-          "option name UCI_Elo type spin default 2100 min 1350 max 2100\n"})
+          "option name UCI_Elo type spin default 2170 min 1350 max 2170\n"})
         EXPECT_NE(r.out.find(want), std::string::npos) << want << "\n" << r.out;
     expect_only_uci(r.out);
     // Nothing comes before the handshake (a strict GUI rejects an engine
@@ -437,27 +437,48 @@ TEST(Uci, EasyLevelKeepsToItsBudgetAfterAHugeOne) {
     EXPECT_EQ(s.finish(), 0);
 }
 
-// A strength below the full one is a budget of nodes that grows with the
-// rating, and UCI_LimitStrength applies it whatever the clock allows: with
-// ten minutes on the clock each move ends within the budget of its rating.
-TEST(Uci, EloIsANodeBudgetThatGrowsWithTheRating) {
+// A strength is a search and a budget of nodes that grows with the rating
+// within each search: the classic search up to its top, the strong one
+// above, whose node is worth more, so the budget starts lower again.  The
+// top of the range is the highest measured rating, still a budget.
+// UCI_LimitStrength applies the budget whatever the clock allows: with ten
+// minutes on the clock each move ends within the budget of its rating, in
+// either search.
+TEST(Uci, EloIsASearchAndANodeBudgetThatGrowsWithTheRating) {
     uint64_t last = 0;
-    for (long long elo = min_strength_elo; elo < max_strength_elo; elo += 25) {
+    int32_t kind = search_classic;
+    for (long long elo = min_strength_elo; elo <= max_strength_elo; elo += 25) {
         ASSERT_EQ(set_strength_elo(elo), 0);
-        EXPECT_GT(strength_node_budget(), last) << elo;
+        const int32_t now = strength_search_kind(static_cast<int32_t>(elo));
+        EXPECT_EQ(now, elo <= classic_strength_top_elo ? search_classic : search_strong) << elo;
+        if (now == kind) {
+            EXPECT_GT(strength_node_budget(), last) << elo;
+        }
+        kind = now;
         last = strength_node_budget();
     }
-    ASSERT_EQ(set_strength_elo(max_strength_elo), 0);
-    EXPECT_EQ(strength_node_budget(), 0u) << "full strength has no budget";
-    EXPECT_EQ(set_strength_elo(min_strength_elo - 1), 1);
-    EXPECT_EQ(set_strength_elo(max_strength_elo + 1), 1);
+    for (int32_t elo : {classic_strength_top_elo, classic_strength_top_elo + 1, max_strength_elo}) {
+        ASSERT_EQ(set_strength_elo(elo), 0);
+        EXPECT_GT(strength_node_budget(), 0u) << elo;
+    }
+    EXPECT_EQ(strength_search_kind(classic_strength_top_elo + 1), search_strong);
+    ASSERT_EQ(set_strength_elo(0), 0);
+    EXPECT_EQ(strength_node_budget(), 0u) << "no limit, no budget";
+    for (long long bad : {min_strength_elo - 1LL, max_strength_elo + 1LL, -1LL}) {
+        EXPECT_EQ(set_strength_elo(bad), 1) << bad;
+        EXPECT_EQ(strength_elo, 0) << bad;
+    }
 
-    for (int elo : {1500, 1800}) {
+    // The budget holds in both searches, the Search option set against the
+    // strength's choice.
+    for (int elo : {1500, 1800, max_strength_elo}) {
         set_strength_elo(elo);
         const long long budget = static_cast<long long>(strength_node_budget());
         set_strength_elo(0);
         session s("-b-");
-        s.send("uci\nsetoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value " + std::to_string(elo) +
+        s.send("uci\nsetoption name Search value " +
+               std::string(elo > classic_strength_top_elo ? "classic" : "strong") +
+               "\nsetoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value " + std::to_string(elo) +
                "\nposition startpos moves e2e4 e7e5\ngo wtime 600000 btime 600000\n");
         const size_t best = s.wait_for("bestmove", 0, 60);
         ASSERT_NE(best, std::string::npos) << elo << "\n" << s.out;

@@ -18,7 +18,7 @@ const std::string FEATURES =
     "feature ping=1 memory=1 smp=1 colors=0 option=\"Book -check 1\" option=\"Learning -check 0\""
     " option=\"Resign threshold -spin 0 0 30000\" option=\"Easy level -spin 0 0 100\""
     " option=\"Search -combo *classic /// strong\" option=\"Tuned weights -check 1\" option=\"Limit strength -check 0\""
-    " option=\"Elo -spin 2100 1350 2100\" option=\"Move Overhead -spin 30 0 5000\""
+    " option=\"Elo -spin 2170 1350 2170\" option=\"Move Overhead -spin 30 0 5000\""
     " option=\"MultiPV -spin 1 1 32\" done=1\n";
 const std::string START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n";
 

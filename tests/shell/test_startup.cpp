@@ -90,7 +90,7 @@ const std::string USAGE = "\n"
                           "          -l <+/->  learning on/off           default: on\n"
                           "          -a <classic/strong> search          default: classic\n"
                           "          -w <+/->  tuned weights (strong)    default: on\n"
-                          "          -y <strength in Elo, 1350...2100>   default: 0 (full strength)\n"
+                          "          -y <strength in Elo, 1350...2170>   default: 0 (no limit)\n"
                           "          -j <threads of the search>          default: 1\n"
                           "          -v        print version and exit\n"
                           "          -P <primary book directory>\n"
@@ -123,6 +123,8 @@ TEST(CommandLine, ErrorsPrintTheUsage) {
         "-e -1",      // nor are they negative
         "-j 0",       // at least one search thread
         "-j 100000",  // at most one a processor
+        "-y 1349",    // strengths run from 1350
+        "-y 2171",    // to the highest one measured
         "-q",         // unknown option
         "1 2 3 4",    // four trailing numbers
         "-l- bench",  // bench only alone
@@ -172,6 +174,13 @@ TEST(CommandLine, OptionsReachTheSettings) {
         {"30", " Level ................. ", "average time 30 seconds"},
         {"-- 30", " Level ................. ", "average time 30 seconds"},
         {"// 30", " Level ................. ", "average time 30 seconds"},
+        // A strength chooses the search whichever way round the switches
+        // come; a table point gives its own budget, not one node less.
+        {"-y 2100 -a classic", " Search ................ ",
+         "strong (chosen by the strength; reads and writes no learning file)"},
+        {"-a strong -y 1500", " Search ................ ", "classic (chosen by the strength)"},
+        {"-y 1500 -y 0 -a strong", " Search ................ ", "strong (reads and writes no learning file)"},
+        {"-y 1900", " Strength .............. ", "1900 Elo, 48990 nodes a move"},
     };
     for (auto &c : cases)
         EXPECT_EQ(about_line(c.args, c.label), c.value) << c.args;
