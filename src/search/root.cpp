@@ -478,7 +478,8 @@ tmove root_search(const tsearch_request *request) {
     t.completed_iteration = tcompleted{};
     if (search_kind == search_strong && settings.easy == 0)
         strong_begin_search(count);
-    start_helpers(list, count);
+    if (request == nullptr || !request->one_thread)
+        start_helpers(list, count);
     const bool full = iterate_root(t, list, count);
     finish_helpers();
     if (!full) {

@@ -64,6 +64,10 @@ struct tsearch_request {
     int32_t lines = 1;
     int32_t only_count = 0;
     tmove only[max_moves];
+    // The main thread searches alone, whatever the threads setting: a node
+    // budget that sets the playing strength counts one thread's nodes, and
+    // helpers would add strength it does not measure.
+    bool one_thread = false;
 };
 // Choose the engine's move, make it on the board and return it.  The side to
 // move must have a legal move; with none it returns at once (from 0).

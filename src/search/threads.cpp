@@ -277,6 +277,8 @@ void start_helpers(const tmove *list, int count) {
 }
 
 void finish_helpers() {
+    // A search without helpers has no helper nodes.
+    last_helper_nodes = 0;
     if (!helpers_searching)
         return;
     helpers_searching = false;

@@ -162,6 +162,7 @@ void engine_turn() {
         node_limit = strength_node_budget();
     tsearch_request request;
     request.lines = settings.analyze ? analysis_lines : 1;
+    request.one_thread = node_limit != 0;
     tmove m = root_search(&request);
     settings.book = book;
     node_limit = 0;

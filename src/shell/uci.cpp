@@ -599,6 +599,7 @@ void go(const char *args) {
     const uint64_t budget = limit_strength && !endless_after_hit ? strength_node_budget() : 0;
     if (budget != 0 && (node_limit == 0 || budget < node_limit))
         node_limit = budget;
+    g.request.one_thread = budget != 0;
 
     tmove list[max_moves];
     const int count = legal_moves(list);

@@ -70,6 +70,23 @@ TEST_P(Threads, FourThreadsPlayLegalMovesOfTheRoot) {
     }
 }
 
+// A search asked to run on one thread (a strength budget) leaves the
+// helpers idle at four threads.
+TEST_P(Threads, OneThreadRequestLeavesTheHelpersIdle) {
+    if (processor_count() < 4)
+        GTEST_SKIP() << "fewer than 4 processors";
+    ASSERT_TRUE(set_search_threads(4));
+    set_position(bench_positions[1]);
+    settings.time_mode = 3;
+    settings.depth_limit = 100 * GetParam().plies;
+    tsearch_request request;
+    request.one_thread = true;
+    const tmove m = root_search(&request);
+    unmake_move(m);
+    EXPECT_TRUE(is_legal(m));
+    EXPECT_EQ(helper_nodes(), 0u);
+}
+
 // The line a helper hands back is a line of this root: a mate that every
 // thread sees is played, whichever thread's line wins.
 TEST_P(Threads, MateIsPlayedAtFourThreads) {
