@@ -192,9 +192,6 @@ inline void bb_toggle(tposition &pos, int code, int sq) {
 inline bool bitboards_match() {
     return bitboards_match(game);
 }
-inline uint64_t &pieces_of(int code) {
-    return pieces_of(game, code);
-}
 inline void bb_toggle(int code, int sq) {
     bb_toggle(game, code, sq);
 }

@@ -110,9 +110,6 @@ inline int text_names_move(const char *text, const tmove &m) {
 inline int see(int f, int t, uint8_t *b) {
     return see(game, f, t, b);
 }
-inline int see_move(int f, int t) {
-    return see_move(game, f, t);
-}
 inline int game_status() {
     return game_status(game);
 }

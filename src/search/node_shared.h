@@ -168,12 +168,3 @@ inline int select_move(const tmove *moves, int i, int count) {
     }
     return best;
 }
-
-// The same tests of the thread's own `game`, for the strong search, which
-// still names it.
-inline int in_check() {
-    return in_check(game);
-}
-inline int draw_value() {
-    return draw_value(game);
-}

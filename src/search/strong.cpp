@@ -51,11 +51,11 @@ constexpr uint8_t castle_king_to[3][2] = {{0, 0}, {G1, C1}, {G8, C8}};
 
 // The moving piece and its destination, castling read as the king's move;
 // for the side to move (before the move is made).
-inline int mover_of(const tmove &m) {
-    return is_castling(m) ? (KING | game.side) : m.piece;
+inline int mover_of(const tposition &pos, const tmove &m) {
+    return is_castling(m) ? (KING | pos.side) : m.piece;
 }
-inline int destination_of(const tmove &m) {
-    return is_castling(m) ? castle_king_to[game.side][m.special - 1] : m.to;
+inline int destination_of(const tposition &pos, const tmove &m) {
+    return is_castling(m) ? castle_king_to[pos.side][m.special - 1] : m.to;
 }
 // Index of a piece code on a square in the continuation tables (0..767).
 inline int piece_to(int code, int sq) {
@@ -70,14 +70,14 @@ inline int victim_value(const tmove &m) {
 
 // Material of the side to move without its pawns: the null move needs
 // pieces (zugzwang is rare while a side has them).
-inline int pieces_material() {
-    return game.G[game.gamecnt].mtrl - 100 * __builtin_popcountll(pieces_of(PAWN | game.side));
+inline int pieces_material(tposition &pos) {
+    return pos.G[pos.gamecnt].mtrl - 100 * __builtin_popcountll(pieces_of(pos, PAWN | pos.side));
 }
 
 // Whether move m lands within two squares (in both directions) of the
 // enemy king, the squares of its shelter and of the pieces that attack it.
-inline bool lands_near_enemy_king(const tmove &m) {
-    const int k = game.plist[game.side ^ 3].next;
+inline bool lands_near_enemy_king(const tposition &pos, const tmove &m) {
+    const int k = pos.plist[pos.side ^ 3].next;
     const int files = std::abs(m.to % 10 - k % 10), ranks = std::abs(m.to / 10 - k / 10);
     return files <= 2 && ranks <= 2;
 }
@@ -85,20 +85,20 @@ inline bool lands_near_enemy_king(const tmove &m) {
 // Whether quiet move m (no castling) gives check, from the board before it
 // is made: the piece attacks the enemy king from its destination, or it
 // leaves a line from the king to a slider of its own.
-bool quiet_gives_check(const tmove &m) {
-    const int k = game.plist[game.side ^ 3].next;
+bool quiet_gives_check(const tposition &pos, const tmove &m) {
+    const int k = pos.plist[pos.side ^ 3].next;
     const int from = m.from, to = m.to, type = m.piece & 0x7c;
     auto slider_sees = [&](int s, int step, int type_needed_straight) {
         // From s along step, over empty squares (and the vacated origin),
         // to the king.
         for (int q = s + step; q != k; q += step)
-            if (game.board[q] != EMPTY && q != from)
+            if (pos.board[q] != EMPTY && q != from)
                 return false;
         return type_needed_straight != 0;
     };
     switch (type) {
     case PAWN:
-        if (game.side == WHITE ? (to + 9 == k || to + 11 == k) : (to - 9 == k || to - 11 == k))
+        if (pos.side == WHITE ? (to + 9 == k || to + 11 == k) : (to - 9 == k || to - 11 == k))
             return true;
         break;
     case KNIGHT: {
@@ -127,13 +127,13 @@ bool quiet_gives_check(const tmove &m) {
     if (step == 0 || line_table.step[k][to] == step)
         return false;
     for (int q = k + step; q != from; q += step)
-        if (game.board[q] != EMPTY)
+        if (pos.board[q] != EMPTY)
             return false;
     int q = from + step;
-    while (game.board[q] == EMPTY)
+    while (pos.board[q] == EMPTY)
         q += step;
-    const uint8_t p = game.board[q];
-    if ((p & 3) != game.side)
+    const uint8_t p = pos.board[q];
+    if ((p & 3) != pos.side)
         return false;
     const bool straight = step == 1 || step == -1 || step == 10 || step == -10;
     return (p & 0x7c) == QUEEN || (p & 0x7c) == (straight ? ROOK : BISHOP);
@@ -160,15 +160,16 @@ struct tstatic {
 
 // The weights of the strong search: those fitted to game results, or the
 // hand-set ones of the classic search (evaluate(), fixed at compile time).
-inline int32_t strong_evaluate() {
-    return strong_tuned_weights ? evaluate_with(thread_eval_state(), game, tuned_eval_weights)
-                                : evaluate(thread_eval_state(), game);
+inline int32_t strong_evaluate(teval_state &es, tposition &pos) {
+    return strong_tuned_weights ? evaluate_with(es, pos, tuned_eval_weights) : evaluate(es, pos);
 }
 
-inline tstatic static_value() {
-    thread_eval_state().search.total_material = game.G[game.gamecnt].mtrl + game.G[game.gamecnt].xmtrl;
-    const int v = clamp_eval(strong_evaluate());
-    return tstatic{v, (game.side == WHITE ? thread_eval_state().Wknow.quiet : thread_eval_state().Bknow.quiet) != 0};
+inline tstatic static_value(tstrong_thread &t) {
+    tposition &pos = *t.pos;
+    teval_state &es = *t.es;
+    es.search.total_material = pos.G[pos.gamecnt].mtrl + pos.G[pos.gamecnt].xmtrl;
+    const int v = clamp_eval(strong_evaluate(es, pos));
+    return tstatic{v, (pos.side == WHITE ? es.Wknow.quiet : es.Bknow.quiet) != 0};
 }
 
 // The table keeps both in its evaluation field: twice the evaluation, plus
@@ -180,8 +181,8 @@ inline tstatic unpacked(int field) {
     return tstatic{field >> 1, (field & 1) != 0};
 }
 // From the table when it holds the position's evaluation, else computed.
-inline tstatic static_of(const tstrong_probe &tt) {
-    return tt.hit && tt.eval != strong_no_eval ? unpacked(tt.eval) : static_value();
+inline tstatic static_of(tstrong_thread &t, const tstrong_probe &tt) {
+    return tt.hit && tt.eval != strong_no_eval ? unpacked(tt.eval) : static_value(t);
 }
 
 inline tstrong_frame &frame(tstrong_thread &t, int at) {
@@ -190,17 +191,17 @@ inline tstrong_frame &frame(tstrong_thread &t, int at) {
 
 // Draw by the fifty-move rule, bare material or a repetition of a position
 // since the last irreversible move.
-inline bool is_draw() {
-    const tgamenode &n = game.G[game.gamecnt];
+inline bool is_draw(tposition &pos) {
+    const tgamenode &n = pos.G[pos.gamecnt];
     if (n.rule50 >= 100)
         return true;
-    if (n.mtrl < 400 && no_material())
+    if (n.mtrl < 400 && no_material(pos))
         return true;
     if (n.rule50 >= 4) {
-        for (int i = game.gamecnt - 4; i >= 0; i -= 2) {
-            if (game.G[i].hash == n.hash)
+        for (int i = pos.gamecnt - 4; i >= 0; i -= 2) {
+            if (pos.G[i].hash == n.hash)
                 return true;
-            if (game.G[i].rule50 <= 1)
+            if (pos.G[i].rule50 <= 1)
                 break;
         }
     }
@@ -208,13 +209,13 @@ inline bool is_draw() {
 }
 
 // Make m and set the child's key; the child's frame records the move.
-inline void make_child(tstrong_thread &t, const tmove &m, int cont) {
-    const int parent = game.ply;
-    const uint8_t castle_before = game.G[game.gamecnt].castle;
-    const tmove before = game.gamecnt >= 1 ? game.G[game.gamecnt - 1].m : tmove{};
+inline void make_child(tstrong_thread &t, tposition &pos, const tmove &m, int cont) {
+    const int parent = pos.ply;
+    const uint8_t castle_before = pos.G[pos.gamecnt].castle;
+    const tmove before = pos.gamecnt >= 1 ? pos.G[pos.gamecnt - 1].m : tmove{};
     frame(t, parent).cont = cont;
-    make_move(m);
-    t.key[game.ply] = strong_child_key(t.key[parent], m, before, castle_before, game.G[game.gamecnt].castle);
+    make_move(pos, m);
+    t.key[pos.ply] = strong_child_key(pos, t.key[parent], m, before, castle_before, pos.G[pos.gamecnt].castle);
 }
 
 // History update that moves a counter towards +-strong_history_max by the
@@ -269,12 +270,13 @@ struct tcontinuation {
     int two;
 };
 inline tcontinuation continuation_of(tstrong_thread &t) {
-    return tcontinuation{frame(t, game.ply - 1).cont, frame(t, game.ply - 2).cont};
+    const tposition &pos = *t.pos;
+    return tcontinuation{frame(t, pos.ply - 1).cont, frame(t, pos.ply - 2).cont};
 }
 
-inline int quiet_score(const tstrong_thread &t, const tmove &m, const tcontinuation &c) {
-    const int pt = piece_to(mover_of(m), destination_of(m));
-    int s = t.history[game.side][hsquare_table.v[m.from]][hsquare_table.v[destination_of(m)]];
+inline int quiet_score(const tstrong_thread &t, const tposition &pos, const tmove &m, const tcontinuation &c) {
+    const int pt = piece_to(mover_of(pos, m), destination_of(pos, m));
+    int s = t.history[pos.side][hsquare_table.v[m.from]][hsquare_table.v[destination_of(pos, m)]];
     if (c.one >= 0)
         s += t.continuation[c.one][pt];
     if (c.two >= 0)
@@ -283,7 +285,8 @@ inline int quiet_score(const tstrong_thread &t, const tmove &m, const tcontinuat
 }
 
 void score_moves(tstrong_thread &t, tmove_picker &p, uint16_t table_move, const tcontinuation &c) {
-    const tstrong_frame &f = frame(t, game.ply);
+    tposition &pos = *t.pos;
+    const tstrong_frame &f = frame(t, pos.ply);
     const uint16_t counter = c.one >= 0 ? t.counter_move[c.one] : 0;
     for (int i = 0; i < p.count; i++) {
         const tmove &m = p.moves[i];
@@ -294,7 +297,7 @@ void score_moves(tstrong_thread &t, tmove_picker &p, uint16_t table_move, const 
         } else if (is_capture(m)) {
             const int mover = piece_value[m.piece >> 4];
             const int victim = victim_value(m);
-            const bool good = mover <= victim || is_en_passant(m) || see_move(m.from, m.to) >= 0;
+            const bool good = mover <= victim || is_en_passant(m) || see_move(pos, m.from, m.to) >= 0;
             s = (good ? score_good_capture : score_bad_capture) + victim * 64 +
                 t.capture_history[hpiece(m.piece)][hsquare_table.v[m.to]][victim_index(m)] / 4;
             if (is_promotion(m))
@@ -308,7 +311,7 @@ void score_moves(tstrong_thread &t, tmove_picker &p, uint16_t table_move, const 
         } else if (code == counter) {
             s = score_counter;
         } else {
-            s = quiet_score(t, m, c);
+            s = quiet_score(t, pos, m, c);
         }
         p.scores[i] = s;
     }
@@ -316,7 +319,8 @@ void score_moves(tstrong_thread &t, tmove_picker &p, uint16_t table_move, const 
 
 // The principal variation of ply p becomes m followed by that of ply p + 1.
 inline void update_line(tstrong_thread &t, const tmove &m) {
-    update_pv_row(t.pv[game.ply], t.pv[game.ply + 1], game.ply, strong_pv_size, m);
+    const tposition &pos = *t.pos;
+    update_pv_row(t.pv[pos.ply], t.pv[pos.ply + 1], pos.ply, strong_pv_size, m);
 }
 
 // The counters after a cut-off by `best`: the quiet moves tried before it
@@ -324,11 +328,12 @@ inline void update_line(tstrong_thread &t, const tmove &m) {
 // captures tried before it lose some.
 void update_histories(tstrong_thread &t, const tmove &best, int depth, const tmove *quiets, int quiet_count,
                       const tmove *captures, int capture_count, const tcontinuation &c) {
+    const tposition &pos = *t.pos;
     const int bonus = history_bonus(depth);
     auto quiet_update = [&](const tmove &m, int b) {
-        const int to = destination_of(m);
-        nudge(t.history[game.side][hsquare_table.v[m.from]][hsquare_table.v[to]], b);
-        const int pt = piece_to(mover_of(m), to);
+        const int to = destination_of(pos, m);
+        nudge(t.history[pos.side][hsquare_table.v[m.from]][hsquare_table.v[to]], b);
+        const int pt = piece_to(mover_of(pos, m), to);
         if (c.one >= 0)
             nudge(t.continuation[c.one][pt], b);
         if (c.two >= 0)
@@ -339,7 +344,7 @@ void update_histories(tstrong_thread &t, const tmove &best, int depth, const tmo
     };
     if (!is_capture(best) && !is_promotion(best)) {
         const uint16_t code = move_code(best);
-        tstrong_frame &f = frame(t, game.ply);
+        tstrong_frame &f = frame(t, pos.ply);
         if (f.killer[0] != code) {
             f.killer[1] = f.killer[0];
             f.killer[0] = code;
@@ -362,34 +367,36 @@ void update_histories(tstrong_thread &t, const tmove &best, int depth, const tmo
 // check is due, clear its line and note the deepest ply reached.  False
 // when the search must stop.
 inline bool enter_node(tstrong_thread &t, bool pv_node) {
+    const tposition &pos = *t.pos;
     t.nodes++;
     t.owner->nodes = t.nodes;
     node_checks_if_due(*t.owner);
     if (stopped(t))
         return false;
     if (pv_node)
-        t.pv[game.ply][game.ply].from = 0;
-    if (game.ply > t.sel_depth)
-        t.sel_depth = game.ply;
+        t.pv[pos.ply][pos.ply].from = 0;
+    if (pos.ply > t.sel_depth)
+        t.sel_depth = pos.ply;
     return true;
 }
 
 // `checks`: the first ply of the quiescence search, which looks at quiet
 // checks too.
 int quiesce(tstrong_thread &t, int alpha, int beta, bool pv_node, bool checks) {
+    tposition &pos = *t.pos;
     if (!enter_node(t, pv_node))
         return 0;
-    if (is_draw())
-        return draw_value();
-    const bool incheck = in_check() == 2;
-    if (game.ply >= strong_max_ply || game.gamecnt >= last_search_node)
-        return incheck ? draw_value() : static_value().eval;
+    if (is_draw(pos))
+        return draw_value(pos);
+    const bool incheck = in_check(pos) == 2;
+    if (pos.ply >= strong_max_ply || pos.gamecnt >= last_search_node)
+        return incheck ? draw_value(pos) : static_value(t).eval;
 
     // The first ply looks at more moves than the later ones: its results
     // count as depth 0, the others' as depth -1.
     const int qdepth = checks ? 0 : -1;
-    const uint64_t key = t.key[game.ply];
-    const tstrong_probe tt = strong_probe(key, game.ply);
+    const uint64_t key = t.key[pos.ply];
+    const tstrong_probe tt = strong_probe(key, pos.ply);
     if (!pv_node && tt.hit && tt.depth >= qdepth &&
         (tt.bound == strong_bound_exact || (tt.bound == strong_bound_lower && tt.score >= beta) ||
          (tt.bound == strong_bound_upper && tt.score <= alpha)))
@@ -404,12 +411,12 @@ int quiesce(tstrong_thread &t, int alpha, int beta, bool pv_node, bool checks) {
     p.count = 0;
     p.next = 0;
     if (incheck) {
-        generate(moves, p.count, 2);
+        generate(pos, moves, p.count, 2);
         if (p.count == 0)
-            return game.ply - mate_score;
+            return pos.ply - mate_score;
         best = -score_infinite;
     } else {
-        const tstatic e = static_of(tt);
+        const tstatic e = static_of(t, tt);
         eval = packed(e);
         best = e.eval;
         if (tt.hit && ((tt.bound == strong_bound_lower && tt.score > best) ||
@@ -417,7 +424,7 @@ int quiesce(tstrong_thread &t, int alpha, int beta, bool pv_node, bool checks) {
             best = tt.score;
         if (best >= beta) {
             if (!tt.hit)
-                strong_store(key, game.ply, qdepth, strong_bound_lower, best, eval, 0);
+                strong_store(key, pos.ply, qdepth, strong_bound_lower, best, eval, 0);
             return best;
         }
         if (best > alpha)
@@ -427,9 +434,9 @@ int quiesce(tstrong_thread &t, int alpha, int beta, bool pv_node, bool checks) {
         // generator leaves them out, and those that lose material in the
         // exchange as well.
         if (checks)
-            generate_checks(moves, p.count, 0);
+            generate_checks(pos, moves, p.count, 0);
         else
-            generate_captures(moves, p.count, alpha - best - 200, 0);
+            generate_captures(pos, moves, p.count, alpha - best - 200, 0);
     }
     for (int i = 0; i < p.count; i++) {
         const tmove &m = moves[i];
@@ -447,10 +454,10 @@ int quiesce(tstrong_thread &t, int alpha, int beta, bool pv_node, bool checks) {
     tmove best_move{};
     for (int i; (i = pick(p)) >= 0;) {
         const tmove &m = moves[i];
-        make_child(t, m, -1);
-        strong_prefetch(t.key[game.ply]);
+        make_child(t, pos, m, -1);
+        strong_prefetch(t.key[pos.ply]);
         const int v = -quiesce(t, -beta, -alpha, pv_node, false);
-        unmake_move(m);
+        unmake_move(pos, m);
         if (stopped(t))
             return 0;
         if (v > best) {
@@ -468,14 +475,14 @@ int quiesce(tstrong_thread &t, int alpha, int beta, bool pv_node, bool checks) {
     const int bound = best >= beta                  ? strong_bound_lower
                       : pv_node && best > old_alpha ? strong_bound_exact
                                                     : strong_bound_upper;
-    strong_store(key, game.ply, qdepth, bound, best, eval, best_move.from != 0 ? move_code(best_move) : tt.move);
+    strong_store(key, pos.ply, qdepth, bound, best, eval, best_move.from != 0 ? move_code(best_move) : tt.move);
     return best;
 }
 
 }  // namespace
 
-int strong_move_index(const tmove &m) {
-    return piece_to(mover_of(m), destination_of(m));
+int strong_move_index(const tposition &pos, const tmove &m) {
+    return piece_to(mover_of(pos, m), destination_of(pos, m));
 }
 
 // ---- node search ----------------------------------------------------------------------
@@ -483,29 +490,30 @@ int strong_move_index(const tmove &m) {
 int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_node, bool cut_node) {
     if (depth <= 0)
         return quiesce(t, alpha, beta, pv_node, true);
+    tposition &pos = *t.pos;
     if (!enter_node(t, pv_node))
         return 0;
 
-    if (is_draw())
-        return draw_value();
-    const int incheck_value = in_check();
+    if (is_draw(pos))
+        return draw_value(pos);
+    const int incheck_value = in_check(pos);
     const bool incheck = incheck_value == 2;
-    if (game.ply >= strong_max_ply || game.gamecnt >= last_search_node)
-        return incheck ? draw_value() : static_value().eval;
+    if (pos.ply >= strong_max_ply || pos.gamecnt >= last_search_node)
+        return incheck ? draw_value(pos) : static_value(t).eval;
 
     // Mate-distance pruning: no line from here can end better than a mate
     // on the next ply or worse than being mated now.
-    if (alpha < game.ply - mate_score)
-        alpha = game.ply - mate_score;
-    if (beta > mate_score - game.ply - 1)
-        beta = mate_score - game.ply - 1;
+    if (alpha < pos.ply - mate_score)
+        alpha = pos.ply - mate_score;
+    if (beta > mate_score - pos.ply - 1)
+        beta = mate_score - pos.ply - 1;
     if (alpha >= beta)
         return alpha;
 
-    tstrong_frame &f = frame(t, game.ply);
+    tstrong_frame &f = frame(t, pos.ply);
     const uint16_t excluded = f.excluded;
-    const uint64_t key = t.key[game.ply];
-    tstrong_probe tt = excluded ? tstrong_probe{false, 0, 0, strong_no_eval, 0, 0} : strong_probe(key, game.ply);
+    const uint64_t key = t.key[pos.ply];
+    tstrong_probe tt = excluded ? tstrong_probe{false, 0, 0, strong_no_eval, 0, 0} : strong_probe(key, pos.ply);
     if (!pv_node && tt.hit && tt.depth >= depth &&
         (tt.bound == strong_bound_exact || (tt.bound == strong_bound_lower && tt.score >= beta) ||
          (tt.bound == strong_bound_upper && tt.score <= alpha)))
@@ -519,7 +527,7 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
     if (!incheck) {
         // A side with pieces hanging or its king under attack is not pruned
         // on its evaluation (reverse futility).
-        const tstatic e = static_of(tt);
+        const tstatic e = static_of(t, tt);
         eval = e.eval;
         quiet_position = e.quiet;
         estimate = eval;
@@ -528,21 +536,21 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
             estimate = tt.score;
         // Improving: better than two plies ago (or four, when that side was
         // in check then).
-        int before = frame(t, game.ply - 2).eval;
-        if (before == strong_no_eval && game.ply >= 2)
-            before = frame(t, game.ply - 4).eval;
+        int before = frame(t, pos.ply - 2).eval;
+        if (before == strong_no_eval && pos.ply >= 2)
+            before = frame(t, pos.ply - 4).eval;
         improving = before == strong_no_eval || eval > before;
     }
     f.eval = eval;
     // The grandchildren's killers start afresh; the children's stay from
     // their siblings.  A null move's verification turns the null move off
     // at this ply only.
-    frame(t, game.ply + 2).killer[0] = frame(t, game.ply + 2).killer[1] = 0;
-    frame(t, game.ply + 1).excluded = 0;
-    frame(t, game.ply + 1).null_allowed = true;
+    frame(t, pos.ply + 2).killer[0] = frame(t, pos.ply + 2).killer[1] = 0;
+    frame(t, pos.ply + 1).excluded = 0;
+    frame(t, pos.ply + 1).null_allowed = true;
 
     const tcontinuation cont = continuation_of(t);
-    const bool null_before = frame(t, game.ply - 1).cont < 0 && game.ply > 0;
+    const bool null_before = frame(t, pos.ply - 1).cont < 0 && pos.ply > 0;
     // The null move's search found that the opponent, given a free move,
     // mates: the side to move must answer a threat.
     bool mate_threat = false;
@@ -561,14 +569,14 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
             return estimate;
         // Null move: passing still leaves the score above beta.
         if (depth >= 2 && !null_before && f.null_allowed && estimate >= beta && eval >= beta - 20 * depth + 150 &&
-            beta > -mate_zone && pieces_material() > 0) {
+            beta > -mate_zone && pieces_material(pos) > 0) {
             int r = 3 + depth / 3 + ((estimate - beta) / 200 < 3 ? (estimate - beta) / 200 : 3);
-            const tmove before = game.gamecnt >= 1 ? game.G[game.gamecnt - 1].m : tmove{};
+            const tmove before = pos.gamecnt >= 1 ? pos.G[pos.gamecnt - 1].m : tmove{};
             f.cont = -1;
-            make_null_move();
-            t.key[game.ply] = strong_null_key(key, before);
+            make_null_move(pos);
+            t.key[pos.ply] = strong_null_key(key, before);
             int v = -strong_search(t, -beta, -beta + 1, depth - r, false, !cut_node);
-            unmake_null_move();
+            unmake_null_move(pos);
             if (stopped(t))
                 return 0;
             mate_threat = v <= -mate_zone;
@@ -577,7 +585,7 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
                     v = beta;
                 // With little material left, or deep, a search without the
                 // side's null move confirms it (zugzwang).
-                if (depth < 10 && pieces_material() > 900)
+                if (depth < 10 && pieces_material(pos) > 900)
                     return v;
                 f.null_allowed = false;
                 const int w = strong_search(t, beta - 1, beta, depth - r, false, false);
@@ -600,11 +608,11 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
     p.moves = moves;
     p.count = 0;
     p.next = 0;
-    generate(moves, p.count, incheck_value);
+    generate(pos, moves, p.count, incheck_value);
     if (p.count == 0) {
         if (excluded)
             return alpha;
-        return incheck ? game.ply - mate_score : draw_value();
+        return incheck ? pos.ply - mate_score : draw_value(pos);
     }
     score_moves(t, p, tt.move, cont);
 
@@ -614,7 +622,7 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
     tmove quiets[64], captures[32];
     int quiet_count = 0, capture_count = 0;
     int move_count = 0;
-    const bool has_pieces = pieces_material() > 0;
+    const bool has_pieces = pieces_material(pos) > 0;
     const int lmp_limit = (3 + depth * depth) / (improving ? 1 : 2);
 
     for (int i; (i = pick(p)) >= 0;) {
@@ -625,15 +633,15 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
         const bool capture = is_capture(m);
         const bool quiet = !capture && !is_promotion(m);
         const int score = p.scores[i];
-        const int hist = quiet ? quiet_score(t, m, cont) : 0;
+        const int hist = quiet ? quiet_score(t, pos, m, cont) : 0;
         const int dr = t.reduction[depth < 63 ? depth : 63][move_count + 1 < 63 ? move_count + 1 : 63];
 
         // Pruning at low depth, once the node has a move that escapes a
         // mate; quiet checks are searched.
         // Whether a quiet move gives check is worked out only where the
         // pruning asks (and always in a debug build, which checks it).
-        const bool may_prune = game.ply > 0 && best > -mate_zone && has_pieces;
-        const bool quiet_check = quiet && (may_prune || debug_build) && (is_castling(m) || quiet_gives_check(m));
+        const bool may_prune = pos.ply > 0 && best > -mate_zone && has_pieces;
+        const bool quiet_check = quiet && (may_prune || debug_build) && (is_castling(m) || quiet_gives_check(pos, m));
         if (may_prune) {
             const int lmr_depth = depth - 1 - dr > 0 ? depth - 1 - dr : 0;
             if (quiet && !quiet_check) {
@@ -641,10 +649,10 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
                     continue;
                 if (!incheck && lmr_depth <= 7 && eval + 110 + 110 * lmr_depth + hist / 128 <= alpha)
                     continue;
-                if (lmr_depth <= 6 && see_move(m.from, m.to) < -25 * lmr_depth * lmr_depth)
+                if (lmr_depth <= 6 && see_move(pos, m.from, m.to) < -25 * lmr_depth * lmr_depth)
                     continue;
-            } else if (capture && depth <= 6 && score < score_good_capture / 2 && !lands_near_enemy_king(m) &&
-                       see_move(m.from, m.to) < -90 * depth) {
+            } else if (capture && depth <= 6 && score < score_good_capture / 2 && !lands_near_enemy_king(pos, m) &&
+                       see_move(pos, m.from, m.to) < -90 * depth) {
                 // A capture that loses material by the exchange count is
                 // pruned, except on the enemy king's shelter: there the
                 // count misses what the opened king costs.
@@ -655,7 +663,7 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
         // Singular extension: the table move alone holds the score, when a
         // reduced search of the other moves falls short of it.
         int extension = 0;
-        if (code == tt.move && !excluded && depth >= 7 && game.ply > 0 && game.ply < 2 * t.root_depth &&
+        if (code == tt.move && !excluded && depth >= 7 && pos.ply > 0 && pos.ply < 2 * t.root_depth &&
             (tt.bound & strong_bound_lower) && tt.depth >= depth - 3 && std::abs(tt.score) < mate_zone) {
             const int singular_beta = tt.score - 2 * depth;
             f.excluded = code;
@@ -664,7 +672,7 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
             if (stopped(t))
                 return 0;
             if (pv_node)
-                t.pv[game.ply][game.ply].from = 0;
+                t.pv[pos.ply][pos.ply].from = 0;
             if (v < singular_beta)
                 extension = 1;
             else if (singular_beta >= beta)
@@ -679,18 +687,18 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
         // other late move, which keeps the checks of a hopeless attack from
         // deepening the tree ply after ply.
         const bool losing_check = may_prune && ((capture && score < score_good_capture / 2) ||
-                                                (quiet_check && !is_castling(m) && see_move(m.from, m.to) < 0));
-        make_child(t, m, piece_to(mover_of(m), destination_of(m)));
-        const bool gives_check = in_check() == 2;
+                                                (quiet_check && !is_castling(m) && see_move(pos, m.from, m.to) < 0));
+        make_child(t, pos, m, piece_to(mover_of(pos, m), destination_of(pos, m)));
+        const bool gives_check = in_check(pos) == 2;
         assert(!quiet || gives_check == quiet_check || is_castling(m));
-        strong_prefetch(t.key[game.ply]);
+        strong_prefetch(t.key[pos.ply]);
         move_count++;
-        if (gives_check && !losing_check && extension == 0 && game.ply < 2 * t.root_depth)
+        if (gives_check && !losing_check && extension == 0 && pos.ply < 2 * t.root_depth)
             extension = 1;
         // Under a mate threat the first move (the table's or the best by
         // the ordering, most often the defence) gets a ply more, so that
         // the mate is seen beyond it rather than at the horizon.
-        if (mate_threat && move_count == 1 && extension == 0 && game.ply < 2 * t.root_depth)
+        if (mate_threat && move_count == 1 && extension == 0 && pos.ply < 2 * t.root_depth)
             extension = 1;
         const int new_depth = depth - 1 + extension;
 
@@ -727,7 +735,7 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
         }
         if (pv_node && (move_count == 1 || (v > alpha && v < beta)))
             v = -strong_search(t, -beta, -alpha, new_depth, true, false);
-        unmake_move(m);
+        unmake_move(pos, m);
         if (stopped(t))
             return 0;
 
@@ -761,7 +769,7 @@ int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_nod
         const int bound = best >= beta                  ? strong_bound_lower
                           : pv_node && best > old_alpha ? strong_bound_exact
                                                         : strong_bound_upper;
-        strong_store(key, game.ply, depth, bound, best,
+        strong_store(key, pos.ply, depth, bound, best,
                      eval == strong_no_eval ? eval : packed(tstatic{eval, quiet_position}),
                      best_move.from != 0 ? move_code(best_move) : tt.move);
     }

@@ -25,12 +25,13 @@
 // bits alone would give false table hits at a gigabyte table.  The key of
 // every position on the line is kept in the thread record beside the game
 // stack; the root's is computed from the board.
-uint64_t strong_key_of_position();
+uint64_t strong_key_of_position(const tposition &pos);
 // The key after move m from the position of key `parent`, where `before`
 // is the move that led to the parent (its double step gave the parent an
 // en-passant file) and `castle_before` / `castle_after` the castling rights
-// lost before and after m.  Called right after m is made.
-uint64_t strong_child_key(uint64_t parent, const tmove &m, const tmove &before, int castle_before, int castle_after);
+// lost before and after m.  Called right after m is made on pos.
+uint64_t strong_child_key(const tposition &pos, uint64_t parent, const tmove &m, const tmove &before, int castle_before,
+                          int castle_after);
 // The key after a null move from the position of key `parent`.
 uint64_t strong_null_key(uint64_t parent, const tmove &before);
 
@@ -129,9 +130,13 @@ struct tstrong_root {
 };
 
 // The strong search's part of one search thread's record (search.h): the
-// thread whose record `owner` is owns it.
+// thread whose record `owner` is owns it.  `pos` and `es` are the owner's
+// position and evaluation state, bound with the owner, so that the node
+// search reaches them without the chain through `owner`.
 struct tstrong_thread {
     tsearch_thread *owner;
+    tposition *pos;
+    teval_state *es;
     uint64_t nodes;
     int sel_depth;   // deepest ply reached in this iteration
     int root_depth;  // the iteration's depth
@@ -157,10 +162,10 @@ void strong_use_thread(tsearch_thread &s, tstrong_thread *t);
 void strong_clear_thread(tsearch_thread &s);
 
 // Index of move m of the side to move in the continuation tables (its
-// piece and destination, castling as the king's move).
-int strong_move_index(const tmove &m);
+// piece and destination, castling as the king's move), in position pos.
+int strong_move_index(const tposition &pos, const tmove &m);
 
-// Search the node of the current position to `depth` plies in the window
+// Search the node of the thread's position to `depth` plies in the window
 // (alpha, beta).
 int strong_search(tstrong_thread &t, int alpha, int beta, int depth, bool pv_node, bool cut_node);
 

@@ -142,18 +142,19 @@ void to_front(tstrong_thread &t, tmove *list, int i, int first = 0) {
 // (MultiPV); a pass after them leaves the best move's changes alone.
 int root_pass(tstrong_thread &t, tmove *list, int count, int alpha, int beta, int depth, int first = 0) {
     tsearch_thread &st = *t.owner;
+    tposition &pos = *t.pos;
     int best = -score_infinite;
     for (int i = first; i < count; i++) {
         st.root_move_index = i;
         const tmove m = list[i];
         const uint64_t before = t.nodes;
         const bool quiet = m.captured == 0 && (m.special == 1 || m.special == 2 || m.newpiece == m.piece);
-        const tmove previous = game.gamecnt >= 1 ? game.G[game.gamecnt - 1].m : tmove{};
-        const uint8_t castle_before = game.G[game.gamecnt].castle;
-        t.stack[2].cont = strong_move_index(m);
-        make_move(m);
-        t.key[1] = strong_child_key(t.key[0], m, previous, castle_before, game.G[game.gamecnt].castle);
-        const bool gives_check = in_check() == 2;
+        const tmove previous = pos.gamecnt >= 1 ? pos.G[pos.gamecnt - 1].m : tmove{};
+        const uint8_t castle_before = pos.G[pos.gamecnt].castle;
+        t.stack[2].cont = strong_move_index(pos, m);
+        make_move(pos, m);
+        t.key[1] = strong_child_key(pos, t.key[0], m, previous, castle_before, pos.G[pos.gamecnt].castle);
+        const bool gives_check = in_check(pos) == 2;
         const int new_depth = depth - 1 + (gives_check ? 1 : 0);
         int v;
         const int n = i - first;  // the move's place among those searched
@@ -172,7 +173,7 @@ int root_pass(tstrong_thread &t, tmove *list, int count, int alpha, int beta, in
             if (v > alpha && v < beta)
                 v = -strong_search(t, -beta, -alpha, new_depth, true, false);
         }
-        unmake_move(m);
+        unmake_move(pos, m);
         if (abort_search != 0 && (t.stoppable || t.nodes > root_scoring_node_cap))
             return best;
         t.root.effort[i] += t.nodes - before;
@@ -301,6 +302,8 @@ tstrong_thread &strong_thread_of(tsearch_thread &s) {
 void strong_use_thread(tsearch_thread &s, tstrong_thread *t) {
     init_reductions(*t);
     t->owner = &s;
+    t->pos = &s.pos;
+    t->es = &s.es;
     s.strong = t;
 }
 
@@ -347,7 +350,7 @@ bool strong_iterate(tsearch_thread &st, tmove *list, int count) {
         f.killer[0] = f.killer[1] = 0;
         f.null_allowed = true;
     }
-    t.key[0] = strong_key_of_position();
+    t.key[0] = strong_key_of_position(*t.pos);
     memset(&t.root, 0, sizeof t.root);
     // The table's move for the root goes first; the rest keep the
     // generator's order until the first iteration has scored them.

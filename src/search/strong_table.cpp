@@ -84,22 +84,23 @@ void *table_block = nullptr;
 
 }  // namespace
 
-uint64_t strong_key_of_position() {
+uint64_t strong_key_of_position(const tposition &pos) {
     uint64_t key = 0;
     for (int sq = 21; sq <= 98; sq++) {
-        const int code = game.board[sq];
+        const int code = pos.board[sq];
         if (code != EMPTY && code != EDGE)
             key ^= piece_term(code, sq);
     }
-    if (game.side == BLACK)
+    if (pos.side == BLACK)
         key ^= key_terms.side;
-    key ^= key_terms.castle[game.G[game.gamecnt].castle & 15];
-    if (game.gamecnt > 0)
-        key ^= ep_term(game.G[game.gamecnt - 1].m);
+    key ^= key_terms.castle[pos.G[pos.gamecnt].castle & 15];
+    if (pos.gamecnt > 0)
+        key ^= ep_term(pos.G[pos.gamecnt - 1].m);
     return key;
 }
 
-uint64_t strong_child_key(uint64_t parent, const tmove &m, const tmove &before, int castle_before, int castle_after) {
+uint64_t strong_child_key(const tposition &pos, uint64_t parent, const tmove &m, const tmove &before, int castle_before,
+                          int castle_after) {
     uint64_t key = parent ^ key_terms.side ^ ep_term(before) ^ ep_term(m);
     key ^= key_terms.castle[castle_before & 15] ^ key_terms.castle[castle_after & 15];
     if (m.special == 0) {
@@ -108,11 +109,11 @@ uint64_t strong_child_key(uint64_t parent, const tmove &m, const tmove &before, 
             key ^= piece_term(m.captured, m.to);
     } else if (m.special <= 2) {
         // The mover is the side that was to move in the parent.
-        const int c = game.side ^ 3, w = m.special - 1;
+        const int c = pos.side ^ 3, w = m.special - 1;
         key ^= piece_term(KING | c, king_from[c]) ^ piece_term(KING | c, king_to[c][w]) ^
                piece_term(ROOK | c, rook_from[c][w]) ^ piece_term(ROOK | c, rook_to[c][w]);
     } else {
-        key ^= piece_term(m.piece, m.from) ^ piece_term(m.newpiece, m.to) ^ piece_term(PAWN | game.side, m.special);
+        key ^= piece_term(m.piece, m.from) ^ piece_term(m.newpiece, m.to) ^ piece_term(PAWN | pos.side, m.special);
     }
     return key;
 }

@@ -45,7 +45,7 @@ TEST_F(Strong, IncrementalKeysMatchTheBoard) {
     for (const char *fen : starts) {
         for (int game = 0; game < 20; game++) {
             set_position(fen);
-            uint64_t key = strong_key_of_position();
+            uint64_t key = strong_key_of_position(::game);
             for (int p = 0; p < 40; p++) {
                 tmove list[max_moves];
                 const int count = legal_moves(list);
@@ -59,9 +59,9 @@ TEST_F(Strong, IncrementalKeysMatchTheBoard) {
                     const tmove m = list[rng() % count];
                     const uint8_t castle = G[gamecnt].castle;
                     make_move(m);
-                    key = strong_child_key(key, m, before, castle, G[gamecnt].castle);
+                    key = strong_child_key(::game, key, m, before, castle, G[gamecnt].castle);
                 }
-                ASSERT_EQ(key, strong_key_of_position()) << fen << " game " << game << " ply " << p;
+                ASSERT_EQ(key, strong_key_of_position(::game)) << fen << " game " << game << " ply " << p;
                 checked++;
             }
         }
@@ -79,9 +79,9 @@ TEST_F(Strong, KeysHoldCastlingAndEnPassant) {
     };
     for (const auto &p : pairs) {
         set_position(p[0]);
-        const uint64_t a = strong_key_of_position();
+        const uint64_t a = strong_key_of_position(game);
         set_position(p[1]);
-        EXPECT_NE(a, strong_key_of_position()) << p[0] << " / " << p[1];
+        EXPECT_NE(a, strong_key_of_position(game)) << p[0] << " / " << p[1];
     }
 }
 
