@@ -3,9 +3,10 @@
 //
 // `game` is one position record per thread: the shell's thread holds the
 // game being played, and each search thread a copy of the root it searches.
-// The board subsystem itself works only on the record it is given; the
-// evaluation and the search name `game` (the record of the thread running
-// them), and the wrappers below pass it for them.
+// The board subsystem itself works only on the record it is given, and so
+// do the evaluation and the search: a search thread's record refers to its
+// thread's `game` (search/threads.cpp).  The wrappers below pass the main
+// thread's record for the shell, the books and the book generator.
 //
 // The short names (board, side, G, ...) are for the shell, the books and
 // the book generator, which run on the main thread alone: they are bound
