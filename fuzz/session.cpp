@@ -232,6 +232,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     int kept_again = 0;  // steps that handled the same kept line in vain
     for (int step = 0; step < max_steps && !input_spent(); step++) {
         if (line_waiting()) {
+            // A line fed during an analysis may reach the interpreter after
+            // the analysis has ended (a line ahead of it stopped it): exit
+            // then ends the process, as quit does, and is left out here.
+            if (!settings.analyze &&
+                (strncmp(input_line, "exit", 4) == 0 || (input_line[0] == 0 && kept_starts_with("exit")))) {
+                char skipped[input_line_size];
+                if (input_line[0] != 0)
+                    input_line[0] = 0;
+                else
+                    read_line(skipped, input_line_size - 1);
+                continue;
+            }
             char before[input_line_size];
             memcpy(before, input_line, sizeof before);
             const int count = gamecnt;

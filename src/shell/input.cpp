@@ -95,6 +95,11 @@ int kept_input() {
     return kept_end - kept_start;
 }
 
+bool kept_starts_with(const char *word) {
+    const int n = static_cast<int>(strlen(word));
+    return kept_end - kept_start >= n && memcmp(kept + kept_start, word, static_cast<size_t>(n)) == 0;
+}
+
 int read_int(int &value) {
     int c = next_byte();
     while (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f')

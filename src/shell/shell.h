@@ -116,6 +116,8 @@ int poll_input();
 // bytes kept.
 int keep_line(const char *line);
 int kept_input();
+// Whether the kept lines begin with `word`.
+bool kept_starts_with(const char *word);
 
 // ---- command interpreter (command.cpp) -----------------------------------------------
 
