@@ -168,3 +168,15 @@ inline int select_move(const tmove *moves, int i, int count) {
     }
     return best;
 }
+
+// MultiPV: line k of the root (row 0 of pv, its first move valued at
+// `score`) kept in the thread's saved_line while row 0 goes on to the next
+// line.  Both root drivers keep their lines so.
+inline void save_line(tsearch_thread &t, int k, int score) {
+    t.pv[0][0].value = static_cast<int16_t>(score);
+    for (int i = 0; i < pv_size; i++) {
+        t.saved_line[k][i] = t.pv[0][i];
+        if (t.pv[0][i].from == 0)
+            break;
+    }
+}

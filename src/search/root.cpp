@@ -11,6 +11,7 @@
 #include "book/book.h"
 #include "core/settings.h"
 #include "eval/eval.h"
+#include "search/node_shared.h"
 #include "search/search.h"
 #include "search/strong.h"
 
@@ -26,15 +27,6 @@ constexpr int32_t max_depth = 4000;
 // passes before it have put in front of the list.  Each line is kept in the
 // thread's saved_line, as row 0 of pv shows it, while row 0 goes on to the
 // next; the best line is put back in row 0 when the iteration ends or stops.
-
-void save_line(tsearch_thread &t, int k, int score) {
-    t.pv[0][0].value = static_cast<int16_t>(score);
-    for (int i = 0; i < pv_size; i++) {
-        t.saved_line[k][i] = t.pv[0][i];
-        if (t.pv[0][i].from == 0)
-            break;
-    }
-}
 
 void restore_line(tsearch_thread &t, int k) {
     for (int i = 0; i < pv_size; i++) {

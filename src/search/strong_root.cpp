@@ -219,17 +219,6 @@ void sort_root(tstrong_thread &t, tmove *list, int count, int lines = 1) {
     }
 }
 
-// The lines of MultiPV, kept in the thread's saved_line while row 0 of pv
-// goes on to the next line.
-void keep_line(tsearch_thread &st, int k, int score) {
-    st.pv[0][0].value = static_cast<int16_t>(score);
-    for (int i = 0; i < pv_size; i++) {
-        st.saved_line[k][i] = st.pv[0][i];
-        if (st.pv[0][i].from == 0)
-            break;
-    }
-}
-
 // Line k back in row 0 of pv and in the thread's own line.
 void take_line(tstrong_thread &t, int k) {
     tsearch_thread &st = *t.owner;
@@ -250,7 +239,7 @@ void take_line(tstrong_thread &t, int k) {
 // False when the search was stopped meanwhile (the best line stays).
 bool further_lines(tstrong_thread &t, tmove *list, int count, int depth, int &v) {
     tsearch_thread &st = *t.owner;
-    keep_line(st, 0, v);
+    save_line(st, 0, v);
     int done = 1;
     bool stopped = false;
     for (int k = 1; k < st.search_lines && k < count; k++) {
@@ -260,7 +249,7 @@ bool further_lines(tstrong_thread &t, tmove *list, int count, int depth, int &v)
             stopped = true;
             break;
         }
-        keep_line(st, k, s);
+        save_line(st, k, s);
         done++;
     }
     st.report_line = 0;
