@@ -2,8 +2,10 @@
 // of tests/common, setting a position, and capturing what is printed.
 //
 // set_position() here has the name and parameters of the shell's
-// set_position(): include this header only in test programs that do not
-// link the shell (the search tests link the search layer and below).
+// set_position(), which returns a status instead of failing the test: it
+// has internal linkage, so that a test program that links the shell still
+// calls this one (with external linkage the two would be one symbol, and
+// the linker would keep the shell's).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,10 +19,14 @@
 #include "../common/engine.h"
 #include "../common/moves.h"
 
+namespace {
+
 // Set a position; fails the test when the FEN is refused.
 inline void set_position(const char *fen) {
     ASSERT_EQ(set_fen(fen), 0) << fen;
 }
+
+}  // namespace
 
 // Capture what a function prints to standard output.
 template <class F>

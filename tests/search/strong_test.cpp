@@ -139,8 +139,9 @@ TEST_F(Strong, FindsMatesDrawsAndTactics) {
         set_position(c.fen);
         ASSERT_TRUE(play(c.line)) << c.fen;
         const tmove m = strong_to(c.plies);
-        if (c.move[0] != 0)
+        if (c.move[0] != 0) {
             EXPECT_EQ(coord(m), c.move) << c.fen;
+        }
         if (c.exact)
             EXPECT_EQ(main_search_thread().pv[0][0].value, c.score) << c.fen;
         else
