@@ -122,6 +122,20 @@ bool out_of_time(const tstrong_thread &t) {
     return clock_now() - search_start > 3 * scaled_soft_limit(t);
 }
 
+// Whether the search is to stop now: before the first iteration is
+// complete a stop counts only once the root has had its scoring nodes.
+inline bool root_stopped(const tstrong_thread &t) {
+    return abort_search != 0 && (t.stoppable || t.nodes > root_scoring_node_cap);
+}
+
+// The aspiration window's first half-width around the last iteration's
+// score; it widens by half again and a little more at every fail.  In a
+// narrow window the best move's tree has more cut-offs, and a later move
+// that beats it is proved better sooner (its full-window search stops at
+// beta and the next pass searches it first), at the cost of a re-search
+// whenever the score moves.
+constexpr int aspiration_delta = 12;
+
 // Move the root move at i to `first` (the front of the moves searched),
 // its effort with it.
 void to_front(tstrong_thread &t, tmove *list, int i, int first = 0) {
@@ -157,6 +171,7 @@ int root_pass(tstrong_thread &t, tmove *list, int count, int alpha, int beta, in
         const bool gives_check = in_check(pos) == 2;
         const int new_depth = depth - 1 + (gives_check ? 1 : 0);
         int v;
+        bool beat_alpha = false;  // a full-depth search proved the move better than the best so far
         const int n = i - first;  // the move's place among those searched
         if (n == 0) {
             v = -strong_search(t, -beta, -alpha, new_depth, true, false);
@@ -170,12 +185,26 @@ int root_pass(tstrong_thread &t, tmove *list, int count, int alpha, int beta, in
             v = -strong_search(t, -alpha - 1, -alpha, new_depth - r, false, true);
             if (v > alpha && r > 0)
                 v = -strong_search(t, -alpha - 1, -alpha, new_depth, false, false);
+            beat_alpha = v > alpha && !root_stopped(t);
             if (v > alpha && v < beta)
                 v = -strong_search(t, -beta, -alpha, new_depth, true, false);
         }
         unmake_move(pos, m);
-        if (abort_search != 0 && (t.stoppable || t.nodes > root_scoring_node_cap))
+        if (root_stopped(t)) {
+            // Stopped in the full-window search of a move that had already
+            // beaten the best at full depth: the move is played, with the
+            // bound it proved as its score; its line beyond the move was cut
+            // short and is left out.
+            if (beat_alpha && first == 0) {
+                t.pv[1][1].from = 0;
+                update_pv_row(t.pv[0], t.pv[1], 0, strong_pv_size, m);
+                st.best_changes++;
+                st.best_time = clock_now(st);
+                to_front(t, list, i, first);
+                publish_line(t, alpha + 1);
+            }
             return best;
+        }
         t.root.effort[i] += t.nodes - before;
         if (v > best)
             best = v;
@@ -245,7 +274,7 @@ bool further_lines(tstrong_thread &t, tmove *list, int count, int depth, int &v)
     for (int k = 1; k < st.search_lines && k < count; k++) {
         st.report_line = k;
         const int s = root_pass(t, list, count, -score_infinite, score_infinite, depth, k);
-        if (abort_search != 0 && (t.stoppable || t.nodes > root_scoring_node_cap)) {
+        if (root_stopped(t)) {
             stopped = true;
             break;
         }
@@ -366,7 +395,7 @@ bool strong_iterate(tsearch_thread &st, tmove *list, int count) {
             t.root.effort[i] = 0;
         st.host->progress(list, 0, count);
 
-        int delta = 18;
+        int delta = aspiration_delta;
         int alpha = -score_infinite, beta = score_infinite;
         if (depth >= 4 && std::abs(t.root.score) < mate_zone) {
             alpha = t.root.score - delta;
@@ -375,7 +404,7 @@ bool strong_iterate(tsearch_thread &st, tmove *list, int count) {
         int v;
         for (;;) {
             v = root_pass(t, list, count, alpha, beta, depth);
-            if (abort_search != 0 && (t.stoppable || t.nodes > root_scoring_node_cap))
+            if (root_stopped(t))
                 break;
             if (v <= alpha) {
                 publish_line(t, v);
@@ -394,7 +423,7 @@ bool strong_iterate(tsearch_thread &st, tmove *list, int count) {
                 beta = score_infinite;
             }
         }
-        bool stopped = abort_search != 0 && (t.stoppable || t.nodes > root_scoring_node_cap);
+        bool stopped = root_stopped(t);
         if (!stopped && st.search_lines > 1)
             stopped = !further_lines(t, list, count, depth, v);
         if (stopped) {
