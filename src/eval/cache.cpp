@@ -4,6 +4,7 @@
 // time, and the coefficient trace.  Also the `score` command's breakdown.
 #include <atomic>
 #include <bit>
+#include <cassert>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -88,15 +89,27 @@ void use_weights(teval_state &es, const teval_weights &w) {
         es.caches.runtime_scores[i] = eval_cache_empty;
 }
 
+#ifndef NDEBUG
+// Debug builds: a side's counts in its knowledge record are its pieces on the board.
+bool counts_match(const tknow &k, tposition &pos, int c) {
+    return k.pawns == std::popcount(pieces_of(pos, PAWN | c)) &&
+           k.knights == std::popcount(pieces_of(pos, KNIGHT | c)) &&
+           k.bishops == std::popcount(pieces_of(pos, BISHOP | c)) &&
+           k.rooks == std::popcount(pieces_of(pos, ROOK | c)) && k.queens == std::popcount(pieces_of(pos, QUEEN | c));
+}
+#endif
+
 // The material balance for the side to move by the piece values of the
-// runtime record.
-int32_t record_material(tposition &pos) {
-    static constexpr int types[5] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN};
-    static constexpr int ids[5] = {ew_pawn_value, ew_knight_value, ew_bishop_value, ew_rook_value, ew_queen_value};
-    int32_t d = 0;
-    for (int i = 0; i < 5; i++)
-        d += eval_runtime_weights.v[ids[i]] *
-             (std::popcount(pieces_of(pos, types[i] | WHITE)) - std::popcount(pieces_of(pos, types[i] | BLACK)));
+// runtime record, after a static evaluation that scored the terms (no
+// hand-over): its scan counted every piece of both sides into Wknow and
+// Bknow.
+int32_t record_material(const teval_state &es, tposition &pos) {
+    const tknow &w = es.Wknow, &b = es.Bknow;
+    assert(counts_match(w, pos, WHITE) && counts_match(b, pos, BLACK));
+    const int16_t *v = eval_runtime_weights.v;
+    const int32_t d = v[ew_pawn_value] * (w.pawns - b.pawns) + v[ew_knight_value] * (w.knights - b.knights) +
+                      v[ew_bishop_value] * (w.bishops - b.bishops) + v[ew_rook_value] * (w.rooks - b.rooks) +
+                      v[ew_queen_value] * (w.queens - b.queens);
     return pos.side == WHITE ? d : -d;
 }
 
@@ -128,7 +141,7 @@ template <class R>
         D = node.mtrl - node.xmtrl;
     } else {
         S = static_eval_t<R>(es, pos);
-        D = es.scratch.handed_over ? node.mtrl - node.xmtrl : record_material(pos);
+        D = es.scratch.handed_over ? node.mtrl - node.xmtrl : record_material(es, pos);
     }
 
     // 2. Towards the fifty-move draw both parts shrink to nothing.  A counter
