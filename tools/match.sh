@@ -385,7 +385,10 @@ waiting_engine() {
 }
 
 # Counts of one match from its log, its PGN, the exit statuses and its
-# result file, as "key value" lines appended to the result file.
+# result file, as "key value" lines in its counts file.  The result file
+# itself is only ever appended to by the match, so that a summary taken
+# while the match still runs (-r) counts what it has so far and leaves the
+# match's own count at its end whole.
 count_match() {
     local dir=$1 m
     m=$(awk '$1 == "match" { print $2 }' "$dir/result")
@@ -420,7 +423,7 @@ count_match() {
                 fi
             done <"$dir/$tag.status"
         done
-    } >>"$dir/result"
+    } >"$dir/counts"
 }
 
 # The summary of all matches of the work folder; returns 1 when the first
@@ -479,7 +482,7 @@ summarise() {
                 v["pgn"], v["timeout"], v["xbfail"], v["setupfail"]
             exit bad1 > 0
         }
-    ' "$work"/match-*/result
+    ' "$work"/match-*/result "$work"/match-*/counts
     local status=$?
     if grep -qP '\t(first|second):' "$work/games.tsv"; then
         echo
@@ -496,7 +499,10 @@ if [ "$summary_only" = 1 ]; then
     [ -f "$work/run" ] || { echo "match: no earlier run in $work"; exit 2; }
     for r in "$work"/match-*/result; do
         d=$(dirname "$r")
-        awk '$1 ~ /^(match|asked|xboard|setup|left_.*)$/' "$r" >"$r.tmp" && mv "$r.tmp" "$r"
+        # A work folder of an older run kept its counts in the result file.
+        if grep -q '^played ' "$r"; then
+            awk '$1 ~ /^(match|asked|xboard|setup|left_.*)$/' "$r" >"$r.tmp" && mv "$r.tmp" "$r"
+        fi
         count_match "$d"
     done
     summarise
