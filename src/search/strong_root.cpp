@@ -149,6 +149,23 @@ void to_front(tstrong_thread &t, tmove *list, int i, int first = 0) {
     t.root.effort[first] = e;
 }
 
+// The root move at i beat alpha with the score v: the move and the line
+// below it become the thread's line, and a later move goes to `first`; in
+// the main pass (first 0) that counts as a change of the best move for the
+// clock.
+void take_new_best(tstrong_thread &t, tmove *list, int i, int first, int v) {
+    tsearch_thread &st = *t.owner;
+    update_pv_row(t.pv[0], t.pv[1], 0, strong_pv_size, list[i]);
+    if (i > first) {
+        if (first == 0) {
+            st.best_changes++;
+            st.best_time = clock_now(st);
+        }
+        to_front(t, list, i, first);
+    }
+    publish_line(t, v);
+}
+
 // One pass over the root moves from `first` on in the window (alpha, beta);
 // returns the best score (a bound when it falls outside the window).  A
 // move that beats alpha goes to `first` and its line becomes the program's.
@@ -197,11 +214,7 @@ int root_pass(tstrong_thread &t, tmove *list, int count, int alpha, int beta, in
             // short and is left out.
             if (beat_alpha && first == 0) {
                 t.pv[1][1].from = 0;
-                update_pv_row(t.pv[0], t.pv[1], 0, strong_pv_size, m);
-                st.best_changes++;
-                st.best_time = clock_now(st);
-                to_front(t, list, i, first);
-                publish_line(t, alpha + 1);
+                take_new_best(t, list, i, first, alpha + 1);
             }
             return best;
         }
@@ -209,15 +222,7 @@ int root_pass(tstrong_thread &t, tmove *list, int count, int alpha, int beta, in
         if (v > best)
             best = v;
         if (v > alpha) {
-            update_pv_row(t.pv[0], t.pv[1], 0, strong_pv_size, m);
-            if (n > 0) {
-                if (first == 0) {
-                    st.best_changes++;
-                    st.best_time = clock_now(st);
-                }
-                to_front(t, list, i, first);
-            }
-            publish_line(t, v);
+            take_new_best(t, list, i, first, v);
             if (depth > 1 && v < beta)
                 st.host->thinking(1);
             if (v >= beta)
